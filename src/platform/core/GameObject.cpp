@@ -1,0 +1,46 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/World.h"
+
+namespace bulwark {
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    raw->SetInstanceId(world_->nextInstanceId_++);
+    components_.push_back(std::move(c));
+    if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;
+    if (constructed_ && activeInHierarchy_ && !IsDestroyed()) world_->AwakeAndEnable(*raw);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active || IsDestroyed()) return;
+    activeSelf_ = active;
+    if (!constructed_) return;
+    Transform* p = transform_->parent();
+    world_->RefreshActive(*this, p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+bool GameObject::keepAlive() const {
+    const Transform* t = transform_;
+    while (t->parent()) t = t->parent();
+    return t->gameObject().keepAlive_;
+}
+
+bool GameObject::SendMessage(std::string_view op, const MessageArg& arg) {
+    bool any = false;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->IsDestroyed()) continue;
+        if (c->CallNamed(op, arg)) any = true;
+    }
+    return any;
+}
+
+GameObject& GameObject::CreateChild(std::string name) { return world_->CreateObject(std::move(name), transform_); }
+
+}  // namespace bulwark

@@ -1,0 +1,608 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/core/Log.h"
+#include "platform/core/Template.h"
+#include "platform/storage/Resources.h"
+
+namespace bulwark {
+
+RoutineClock& MutableRoutineClock();
+
+namespace {
+World* g_current = nullptr;
+std::mutex g_postMutex;
+}  // namespace
+
+World::World() : previousCurrent_(g_current) { g_current = this; }
+
+World::~World() {
+    destroying_ = true;
+    // Run OnDisable/OnDestroy so components can leave class-wide events; children go with their roots.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o && !o->IsDestroyed() && !o->transform().parent()) DestroyObjectNow(*o);
+    }
+    for (auto& e : routines_)
+        if (e.handle) e.handle.destroy();
+    routines_.clear();
+    objects_.clear();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = previousCurrent_;
+}
+
+World& World::Current() { return *g_current; }
+World* World::CurrentOrNull() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::NewObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject& o = *owned;
+    o.SetInstanceId(nextInstanceId_++);
+    o.constructed_ = false;
+    o.Attach(std::make_unique<Transform>());
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        o.transform_->parent_ = parent;
+        parent->children_.push_back(o.transform_);
+    }
+    return o;
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    GameObject& o = NewObject(std::move(name), parent);
+    if (!constructing()) {
+        o.constructed_ = true;
+        o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    }
+    return o;
+}
+
+void World::EndConstruction(GameObject& root) {
+    if (--constructing_ > 0) return;
+    // Every object built since construction began, in creation order (pre-order for a built tree).
+    std::vector<GameObject*> built;
+    for (auto& o : objects_)
+        if (o && !o->constructed_) built.push_back(o.get());
+    for (GameObject* o : built) {
+        o->constructed_ = true;
+        Transform* p = o->transform_->parent_;
+        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    }
+    for (GameObject* o : built) {
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            if (o->IsDestroyed() || !o->activeInHierarchy_) break;
+            Component* c = o->components_[j].get();
+            if (!c->IsDestroyed()) AwakeAndEnable(*c);
+        }
+    }
+    (void)root;
+}
+
+GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
+    if (!tmpl.valid()) {
+        Log::Error("The object you want to instantiate is null.");
+        return nullptr;
+    }
+    BeginConstruction();
+    GameObject& root = NewObject(tmpl.name, parent);
+    tmpl.build(root);
+    root.SetName(tmpl.name + "(Clone)");
+    EndConstruction(root);
+    return &root;
+}
+
+GameObject* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Transform* parent) {
+    if (!tmpl.valid()) {
+        Log::Error("The object you want to instantiate is null.");
+        return nullptr;
+    }
+    BeginConstruction();
+    GameObject& root = NewObject(tmpl.name, parent);
+    tmpl.build(root);
+    root.SetName(tmpl.name + "(Clone)");
+    root.transform().SetPosition(position);
+    root.transform().SetRotation(rotation);
+    EndConstruction(root);
+    return &root;
+}
+
+GameObject* World::Instantiate(std::string_view resourcePath, Transform* parent) {
+    const Template* t = Resources::LoadTemplate(resourcePath);
+    if (!t) {
+        Log::Error("No template at resource path " + std::string(resourcePath));
+        return nullptr;
+    }
+    return Instantiate(*t, parent);
+}
+
+void World::Destroy(GameObject* object, float delay) {
+    if (!object || object->IsDestroyed()) return;
+    if (delay > 0) {
+        timedDestroys_.push_back({Ref<Object>(object), true, time_.time + delay});
+        return;
+    }
+    if (object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void World::Destroy(Component* component, float delay) {
+    if (!component || component->IsDestroyed()) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::Error("Can't destroy Transform component of " + component->gameObject().name());
+        return;
+    }
+    if (delay > 0) {
+        timedDestroys_.push_back({Ref<Object>(component), false, time_.time + delay});
+        return;
+    }
+    if (component->destroyQueued_) return;
+    component->destroyQueued_ = true;
+    destroyQueue_.emplace_back(component);
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (!object || object->IsDestroyed()) return;
+    DestroyObjectNow(*object);
+}
+
+void World::KeepAlive(GameObject* object) {
+    if (!object) return;
+    object->transform().root()->gameObject().keepAlive_ = true;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        std::string_view head = name.substr(0, name.find('/'));
+        for (const auto& o : objects_)
+            if (o && !o->destroyQueued_ && o->activeInHierarchy_ && !o->transform_->parent_ && o->name_ == head)
+                if (Transform* t = o->transform_->Find(name.substr(head.size() + 1));
+                    t && t->gameObject().activeInHierarchy_)
+                    return &t->gameObject();
+        return nullptr;
+    }
+    for (const auto& o : objects_)
+        if (o && !o->destroyQueued_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o && !o->destroyQueued_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o && !o->destroyQueued_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> World::AllObjects(bool includeInactive) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o && !o->IsDestroyed() && (includeInactive || o->activeInHierarchy_)) out.push_back(o.get());
+    return out;
+}
+
+size_t World::ObjectCount() const {
+    size_t n = 0;
+    for (const auto& o : objects_)
+        if (o && !o->IsDestroyed()) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::AwakeAndEnable(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (!c.IsDestroyed() && c.enabled_ && c.gameObject_->activeInHierarchy_ && !c.gameObject_->IsDestroyed())
+        GoLive(c);
+}
+
+void World::GoLive(Component& c) {
+    if (c.live_ || c.IsDestroyed()) return;
+    c.live_ = true;
+    c.OnEnable();
+    if (!c.started_) QueueStart(c);
+}
+
+void World::GoDead(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    c.OnDisable();
+}
+
+void World::QueueStart(Component& c) {
+    if (c.startQueued_) return;
+    c.startQueued_ = true;
+    pendingStart_.emplace_back(&c);
+}
+
+void World::RunPendingStarts() {
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].Get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->live_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.clear();
+}
+
+void World::RefreshActive(GameObject& object, bool parentActive) {
+    // Flags of the whole subtree first, so hooks see a consistent hierarchy; then the hooks in pre-order.
+    std::vector<GameObject*> changed;
+    std::function<void(GameObject&, bool)> mark = [&](GameObject& o, bool pa) {
+        bool now = pa && o.activeSelf_;
+        if (now == o.activeInHierarchy_) return;
+        o.activeInHierarchy_ = now;
+        changed.push_back(&o);
+        for (Transform* ch : o.transform_->children_) mark(ch->gameObject(), now);
+    };
+    mark(object, parentActive);
+    for (GameObject* o : changed) {
+        if (o->IsDestroyed()) continue;
+        if (o->activeInHierarchy_) {
+            for (size_t j = 0; j < o->components_.size(); ++j) {
+                if (!o->activeInHierarchy_ || o->IsDestroyed()) break;
+                Component* c = o->components_[j].get();
+                if (!c->IsDestroyed()) AwakeAndEnable(*c);
+            }
+        } else {
+            for (size_t j = 0; j < o->components_.size(); ++j) {
+                Component* c = o->components_[j].get();
+                if (c->IsDestroyed()) continue;
+                StopRoutinesOf(*c);
+                if (!o->activeInHierarchy_) GoDead(*c);
+            }
+        }
+    }
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.IsDestroyed()) return;
+    c.destroyQueued_ = true;
+    GoDead(c);
+    if (c.awoken_) c.OnDestroy();
+    StopRoutinesOf(c);
+    c.MarkDestroyed();
+}
+
+void World::DestroyObjectNow(GameObject& o) {
+    if (o.IsDestroyed()) return;
+    o.destroyQueued_ = true;
+    auto children = o.transform_->children_;
+    for (Transform* ch : children) DestroyObjectNow(ch->gameObject());
+    for (size_t j = o.components_.size(); j-- > 0;) DestroyComponentNow(*o.components_[j]);
+    if (Transform* p = o.transform_->parent_) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), o.transform_), sib.end());
+        o.transform_->parent_ = nullptr;
+    }
+    o.activeInHierarchy_ = false;
+    o.MarkDestroyed();
+    for (auto& slot : objects_)
+        if (slot.get() == &o) {
+            graveyard_.push_back(std::move(slot));
+            break;
+        }
+}
+
+void World::RunDeferredDestroys() {
+    for (auto& td : timedDestroys_) {
+        Object* target = td.target.Get();
+        if (!target || time_.time < td.due) continue;
+        if (td.isObject) Destroy(static_cast<GameObject*>(target));
+        else Destroy(static_cast<Component*>(target));
+        td.target.Reset();
+    }
+    std::erase_if(timedDestroys_, [](const TimedDestroy& td) { return !td.target; });
+    // Destroying may queue more (OnDestroy destroying others): drain until empty.
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& r : queue) {
+            Object* target = r.Get();
+            if (!target) continue;
+            if (auto* go = dynamic_cast<GameObject*>(target)) DestroyObjectNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(target)) DestroyComponentNow(*c);
+        }
+    }
+}
+
+void World::Compact() {
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    for (auto& o : objects_) {
+        auto& comps = o->components_;
+        bool any = false;
+        for (auto& c : comps) any = any || c->IsDestroyed();
+        if (!any) continue;
+        for (auto& c : comps)
+            if (c->IsDestroyed()) componentGraveyard_.push_back(std::move(c));
+        std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return !c; });
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled || !e.target; });
+    graveyard_.clear();
+    componentGraveyard_.clear();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+void World::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build settings");
+        return;
+    }
+    pendingScene_ = std::string(name);
+}
+
+void World::LoadSceneNow(std::string_view name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build settings");
+        return;
+    }
+    PerformSceneLoad(std::string(name));
+}
+
+void World::PerformSceneLoad(const std::string& name) {
+    for (auto& s : systems_) s->SceneUnloading();
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o && !o->IsDestroyed() && !o->transform_->parent_ && !o->keepAlive_) DestroyObjectNow(*o);
+    }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](const Ref<Component>& r) { return !r; }),
+                        pendingStart_.end());
+    activeScene_ = name;
+    auto it = scenes_.find(name);
+    BeginConstruction();
+    GameObject* marker = nullptr;
+    it->second(*this);
+    // EndConstruction only needs a root for the signature; every unbuilt object is finished.
+    for (auto& o : objects_)
+        if (o && !o->constructed_) {
+            marker = o.get();
+            break;
+        }
+    if (marker) EndConstruction(*marker);
+    else --constructing_;
+    sceneLoaded.Raise(name);
+}
+
+// ---------------------------------------------------------------- routines and invokes
+
+RoutineId World::StartRoutineFor(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return 0;
+    if (!owner.gameObject().activeInHierarchy() || owner.IsDestroyed()) {
+        Log::Warning("Coroutine couldn't be started because the game object '" + owner.gameObject().name() +
+                     "' is inactive!");
+        h.destroy();
+        return 0;
+    }
+    RoutineId id = nextRoutineId_++;
+    RoutineClock& clock = MutableRoutineClock();
+    clock.time = time_.time;
+    clock.realTime = time_.realtimeSinceStartup;
+    clock.frame = time_.frameCount;
+    routines_.push_back({id, &owner, Ref<Component>(&owner), h, false, true});
+    size_t index = routines_.size() - 1;
+    StartRoutine(h);
+    // The vector may have grown while the routine ran; find the entry again by id.
+    if (index >= routines_.size() || routines_[index].id != id) {
+        for (index = 0; index < routines_.size() && routines_[index].id != id; ++index) {
+        }
+    }
+    RoutineEntry& e = routines_[index];
+    e.running = false;
+    if (h.promise().done || e.stopped) {
+        if (h.promise().error) ReportRoutineError(e);
+        h.destroy();
+        e.handle = {};
+        e.stopped = true;
+        return h.promise().done ? id : id;
+    }
+    return id;
+}
+
+void World::StopRoutine(RoutineId id) {
+    for (auto& e : routines_) {
+        if (e.id != id || e.stopped) continue;
+        e.stopped = true;
+        if (!e.running && e.handle) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+void World::StopRoutinesOf(const Component& owner) {
+    for (auto& e : routines_) {
+        if (e.owner != &owner || e.stopped) continue;
+        e.stopped = true;
+        if (!e.running && e.handle) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+void World::ReportRoutineError(const RoutineEntry& e) {
+    std::string what = "unknown error";
+    try {
+        std::rethrow_exception(e.handle.promise().error);
+    } catch (const std::exception& ex) {
+        what = ex.what();
+    } catch (...) {
+    }
+    Log::Error("Routine of " + (e.ownerRef ? e.ownerRef->Describe() : std::string("a destroyed component")) +
+               " failed: " + what);
+}
+
+void World::PollRoutines(bool endOfFrame) {
+    RoutineClock& clock = MutableRoutineClock();
+    clock.time = time_.time;
+    clock.realTime = time_.realtimeSinceStartup;
+    clock.frame = time_.frameCount;
+    clock.endOfFrame = endOfFrame;
+    size_t n = routines_.size();
+    bool anyDone = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (routines_[i].stopped || !routines_[i].handle) {
+            anyDone = true;
+            continue;
+        }
+        if (!routines_[i].ownerRef) {
+            routines_[i].stopped = true;
+            routines_[i].handle.destroy();
+            routines_[i].handle = {};
+            anyDone = true;
+            continue;
+        }
+        Routine::Handle h = routines_[i].handle;
+        routines_[i].running = true;
+        bool finished = PollRoutine(h, clock);
+        // Entries may have been appended (reallocation): index again.
+        RoutineEntry& e = routines_[i];
+        e.running = false;
+        if (finished || e.stopped) {
+            if (h.promise().error) ReportRoutineError(e);
+            h.destroy();
+            e.handle = {};
+            e.stopped = true;
+            anyDone = true;
+        }
+    }
+    clock.endOfFrame = false;
+    if (anyDone)
+        std::erase_if(routines_, [](const RoutineEntry& e) { return e.stopped && !e.running && !e.handle; });
+}
+
+size_t World::RunningRoutineCount() const {
+    size_t n = 0;
+    for (const auto& e : routines_)
+        if (!e.stopped && e.handle) ++n;
+    return n;
+}
+
+void World::RunInvokes() {
+    size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (invokes_[i].cancelled) continue;
+        Component* target = invokes_[i].target.Get();
+        if (!target) {
+            invokes_[i].cancelled = true;
+            continue;
+        }
+        if (time_.time < invokes_[i].due) continue;
+        std::string op = invokes_[i].op;
+        if (invokes_[i].rate < 0) invokes_[i].cancelled = true;
+        else invokes_[i].due = std::max(invokes_[i].due + invokes_[i].rate, time_.time + 1e-9);
+        if (!target->CallNamed(op))
+            Log::Error("Trying to Invoke method: " + target->Describe() + "." + op + " couldn't be called.");
+    }
+}
+
+void World::Post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(g_postMutex);
+    posted_.push_back(std::move(fn));
+}
+
+// ---------------------------------------------------------------- the frame
+
+template <class F>
+void World::ForEachLive(F&& f) {
+    size_t n = objects_.size();
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o || o->IsDestroyed() || !o->activeInHierarchy_) continue;
+        // Index 0 is the transform, which has no hooks.
+        for (size_t j = 1; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->live_ && c->started_ && !c->IsDestroyed()) f(*c);
+            if (o->IsDestroyed() || !o->activeInHierarchy_) break;
+        }
+    }
+}
+
+void World::Step(float realDeltaTime) {
+    g_current = this;
+    TimeState& t = time_;
+    ++t.frameCount;
+    float unscaled = std::clamp(realDeltaTime, 0.0f, t.maximumDeltaTime);
+    t.unscaledDeltaTime = unscaled;
+    t.deltaTime = unscaled * t.timeScale;
+    t.time += t.deltaTime;
+    t.unscaledTime += unscaled;
+    t.realtimeSinceStartup += realDeltaTime;
+
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard<std::mutex> lock(g_postMutex);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) fn();
+
+    RunPendingStarts();
+
+    // Fixed steps.
+    t.fixedAccumulator += t.deltaTime;
+    int steps = 0;
+    const float frameDelta = t.deltaTime;
+    while (t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime && steps < t.maxFixedStepsPerFrame) {
+        t.inFixedStep = true;
+        t.deltaTime = t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        RunPendingStarts();
+        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(t.fixedDeltaTime);
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        ++steps;
+    }
+    // A capped catch-up drops the backlog rather than spiralling.
+    if (steps == t.maxFixedStepsPerFrame && t.fixedAccumulator >= t.fixedDeltaTime) t.fixedAccumulator = 0;
+    t.inFixedStep = false;
+    t.deltaTime = frameDelta;
+
+    ForEachLive([](Component& c) { c.Update(); });
+    PollRoutines(false);
+    RunInvokes();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameStep(t.deltaTime);
+    ForEachLive([](Component& c) { c.LateUpdate(); });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateStep(t.deltaTime);
+    PollRoutines(true);
+
+    RunDeferredDestroys();
+    if (!pendingScene_.empty()) {
+        std::string scene = std::move(pendingScene_);
+        pendingScene_.clear();
+        PerformSceneLoad(scene);
+    }
+    Compact();
+}
+
+void World::StepFrames(int frames, float realDeltaTime) {
+    for (int i = 0; i < frames; ++i) Step(realDeltaTime);
+}
+
+void World::StepSeconds(float seconds, float realDeltaTime) {
+    int frames = static_cast<int>(std::ceil(seconds / realDeltaTime - 1e-4));
+    StepFrames(frames, realDeltaTime);
+}
+
+}  // namespace bulwark
