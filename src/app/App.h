@@ -1,0 +1,39 @@
+#pragma once
+// Entry points of the bulwark executable. main() parses the options and runs one of the two modes;
+// both boot the game the same way (BootGame), so the headless run is the window run without a screen.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace bulwark {
+
+class World;
+
+struct AppOptions {
+    bool headless = false;
+    float seconds = 10.0f;        // headless: game time to run before the report
+    uint64_t seed = 1;
+    std::string dataDir;          // empty: $BULWARK_DATA_DIR, else the XDG data folder
+    bool log = false;             // switch the engine log output back on
+    std::string script;           // headless: automation script to run
+    std::string scene;            // start in this scene instead of the menu ("arena" is the test arena)
+    int suit = -1;                // with --scene arena: the suit (0-4) to drop into it
+    std::string screenshot;       // write one frame to this PNG file and exit
+    float screenshotAt = 0.0f;    // ...after this many seconds of game time
+    int width = 1280;
+    int height = 720;
+};
+
+// Parses the command line. On a bad argument returns nullopt and sets `error`.
+std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std::string& error);
+std::string AppUsage();
+
+// Creates the engine systems, registers content and scenes and starts the first scene in `world`.
+void BootGame(World& world, const AppOptions& options);
+
+// The two modes; each returns the process exit code.
+int RunHeadless(const AppOptions& options);
+int RunWindow(const AppOptions& options);
+
+}  // namespace bulwark
