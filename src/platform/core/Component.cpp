@@ -1,5 +1,8 @@
 #include "platform/core/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <typeinfo>
 
 #include "platform/core/Log.h"
@@ -64,18 +67,18 @@ bool Component::CallNamed(std::string_view op, const MessageArg& arg) {
     return true;
 }
 
+std::string Component::ClassName() const {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string cls = status == 0 && demangled ? demangled : typeid(*this).name();
+    std::free(demangled);
+    // Only the class's own name: "bulwark::(anonymous namespace)::Probe" -> "Probe".
+    size_t colon = cls.rfind("::");
+    return colon == std::string::npos ? cls : cls.substr(colon + 2);
+}
+
 std::string Component::Describe() const {
-    std::string cls = typeid(*this).name();
-    // Strip the mangled namespace prefix ("N7bulwark10ClassNameE" -> "ClassName").
-    size_t pos = cls.find("bulwark");
-    if (pos != std::string::npos) {
-        std::string rest = cls.substr(pos + 7);
-        size_t i = 0;
-        while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) ++i;
-        cls = rest.substr(i);
-        if (!cls.empty() && cls.back() == 'E') cls.pop_back();
-    }
-    return gameObject_->name() + " (" + cls + ")";
+    return gameObject_->name() + " (" + ClassName() + ")";
 }
 
 }  // namespace bulwark

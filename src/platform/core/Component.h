@@ -73,6 +73,8 @@ public:
 
     // Scene-object style description used in log lines: "<object name> (<class>)".
     virtual std::string Describe() const;
+    // The class's own name without namespaces ("GameController").
+    std::string ClassName() const;
 
 private:
     friend class GameObject;

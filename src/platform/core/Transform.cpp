@@ -147,6 +147,4 @@ void Transform::DetachChildren() {
     for (Transform* c : copy) c->SetParent(nullptr, true);
 }
 
-std::string Transform::Describe() const { return gameObject().name() + " (Transform)"; }
-
 }  // namespace bulwark

@@ -70,8 +70,6 @@ public:
     // Counts every change of a local value of this transform; engine systems use it to notice moves.
     uint64_t changeCount() const { return changeCount_; }
 
-    std::string Describe() const override;
-
 private:
     friend class GameObject;
     friend class World;

@@ -278,6 +278,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     StopRoutinesOf(c);
     c.MarkDestroyed();
+    structureDirty_ = true;
 }
 
 void World::DestroyObjectNow(GameObject& o) {
@@ -293,6 +294,7 @@ void World::DestroyObjectNow(GameObject& o) {
     }
     o.activeInHierarchy_ = false;
     o.MarkDestroyed();
+    structureDirty_ = true;
     for (auto& slot : objects_)
         if (slot.get() == &o) {
             graveyard_.push_back(std::move(slot));
@@ -323,6 +325,8 @@ void World::RunDeferredDestroys() {
 }
 
 void World::Compact() {
+    if (!structureDirty_) return;
+    structureDirty_ = false;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
     for (auto& o : objects_) {
         auto& comps = o->components_;
@@ -333,7 +337,6 @@ void World::Compact() {
             if (c->IsDestroyed()) componentGraveyard_.push_back(std::move(c));
         std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return !c; });
     }
-    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled || !e.target; });
     graveyard_.clear();
     componentGraveyard_.clear();
 }
@@ -516,6 +519,7 @@ void World::RunInvokes() {
         if (!target->CallNamed(op))
             Log::Error("Trying to Invoke method: " + target->Describe() + "." + op + " couldn't be called.");
     }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled || !e.target; });
 }
 
 void World::Post(std::function<void()> fn) {
@@ -530,12 +534,13 @@ void World::ForEachLive(F&& f) {
     size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = objects_[i].get();
-        if (!o || o->IsDestroyed() || !o->activeInHierarchy_) continue;
+        // A destroyed object has left its slot or lost activeInHierarchy; a destroyed component is not live.
+        if (!o || !o->activeInHierarchy_) continue;
         // Index 0 is the transform, which has no hooks.
         for (size_t j = 1; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
-            if (c->live_ && c->started_ && !c->IsDestroyed()) f(*c);
-            if (o->IsDestroyed() || !o->activeInHierarchy_) break;
+            if (c->live_ && c->started_) f(*c);
+            if (!o->activeInHierarchy_) break;
         }
     }
 }

@@ -246,6 +246,7 @@ private:
     RoutineId nextRoutineId_ = 1;
     int constructing_ = 0;
     bool destroying_ = false;
+    bool structureDirty_ = false;  // something was destroyed: Compact has work
     World* previousCurrent_ = nullptr;
 };
 
