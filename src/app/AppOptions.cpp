@@ -1,0 +1,158 @@
+// Command-line parsing of the bulwark executable.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/App.h"
+
+namespace bulwark {
+namespace {
+
+bool ParseFloat(std::string_view text, float& out) {
+    if (text.empty()) return false;
+    std::string s(text);
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 1e7) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
+    if (text.empty()) return false;
+    std::string s(text);
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool ParseSeed(std::string_view text, uint64_t& out) {
+    if (text.empty() || text.front() == '-' || text.front() == '+') return false;
+    std::string s(text);
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size()) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string AppUsage() {
+    return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--log]\n"
+           "               [--script FILE] [--scene NAME] [--suit N] [--screenshot FILE --at S]\n"
+           "               [--width W --height H]\n"
+           "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
+           "  --seconds S        headless: seconds of game time to run (default 10)\n"
+           "  --seed N           seed of the random numbers (default 1)\n"
+           "  --data-dir DIR     folder of the save file and the preferences\n"
+           "  --log              show the game's log output\n"
+           "  --script FILE      headless: run an automation script\n"
+           "  --scene NAME       start in this scene instead of the main menu (\"arena\": test arena)\n"
+           "  --suit N           with --scene arena: the suit (0-4) to drop into it\n"
+           "  --screenshot FILE  write one frame to this PNG file and exit\n"
+           "  --at S             ...after S seconds of game time\n"
+           "  --width W, --height H   window size (default 1280 x 720)\n";
+}
+
+std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std::string& error) {
+    AppOptions o;
+    bool sawAt = false;
+    bool sawSuit = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        // Options that take a value.
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--log") {
+            o.log = true;
+        } else if (arg == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseFloat(v, o.seconds)) {
+                error = "--seconds expects a number of seconds >= 0, got '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseSeed(v, o.seed)) {
+                error = "--seed expects a non-negative integer, got '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+        } else if (std::string* text = arg == "--data-dir" ? &o.dataDir
+                                       : arg == "--script" ? &o.script
+                                       : arg == "--scene"  ? &o.scene
+                                                           : nullptr) {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = std::string(arg) + " expects a non-empty value";
+                return std::nullopt;
+            }
+            *text = std::string(v);
+        } else if (arg == "--suit") {
+            if (!value(v)) return std::nullopt;
+            long long n = 0;
+            if (!ParseInt(v, 0, 4, n)) {
+                error = "--suit expects a suit number from 0 to 4, got '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.suit = static_cast<int>(n);
+            sawSuit = true;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--screenshot expects a PNG file";
+                return std::nullopt;
+            }
+            o.screenshot = std::string(v);
+        } else if (arg == "--at") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseFloat(v, o.screenshotAt)) {
+                error = "--at expects a number of seconds >= 0, got '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            sawAt = true;
+        } else if (arg == "--width" || arg == "--height") {
+            if (!value(v)) return std::nullopt;
+            long long n = 0;
+            if (!ParseInt(v, 64, 16384, n)) {
+                error = std::string(arg) + " expects a number of pixels from 64 to 16384, got '" +
+                        std::string(v) + "'";
+                return std::nullopt;
+            }
+            (arg == "--width" ? o.width : o.height) = static_cast<int>(n);
+        } else {
+            error = "unknown argument '" + std::string(arg) + "'";
+            return std::nullopt;
+        }
+    }
+    if (sawAt && o.screenshot.empty()) {
+        error = "--at needs --screenshot";
+        return std::nullopt;
+    }
+    if (sawSuit && o.scene.empty()) {
+        error = "--suit needs --scene";
+        return std::nullopt;
+    }
+    if (!o.script.empty() && !o.headless) {
+        error = "--script needs --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace bulwark

@@ -1,0 +1,220 @@
+#include "app/ScriptRunner.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+namespace bulwark {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word; `rest` keeps what follows it, trimmed.
+std::string_view NextWord(std::string_view& rest) {
+    rest = Trim(rest);
+    size_t end = rest.find_first_of(" \t");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : Trim(rest.substr(end));
+    return word;
+}
+
+bool ToNumber(std::string_view text, float& out) {
+    if (text.empty()) return false;
+    std::string s(text);
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > 1e7) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// Reads exactly `count` numbers from `rest`.
+bool Numbers(std::string_view rest, size_t count, std::vector<float>& out) {
+    out.clear();
+    while (!Trim(rest).empty()) {
+        float v = 0;
+        if (!ToNumber(NextWord(rest), v)) return false;
+        out.push_back(v);
+    }
+    return out.size() == count;
+}
+
+}  // namespace
+
+bool ScriptRunner::Parse(std::string_view script, std::string& error) {
+    commands_.clear();
+    int lineNo = 0;
+    while (!script.empty() || lineNo == 0) {
+        size_t nl = script.find('\n');
+        std::string_view raw = script.substr(0, nl);
+        script = nl == std::string_view::npos ? std::string_view{} : script.substr(nl + 1);
+        ++lineNo;
+        std::string_view line = Trim(raw);
+        if (line.empty() || line.front() == '#') {
+            if (script.empty()) break;
+            continue;
+        }
+        std::string_view rest = line;
+        std::string_view word = NextWord(rest);
+        Command c;
+        c.line = lineNo;
+        auto bad = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why + ": " + std::string(line);
+            commands_.clear();
+            return false;
+        };
+        if (word == "wait") {
+            c.op = Op::Wait;
+            if (!Numbers(rest, 1, c.numbers) || c.numbers[0] < 0)
+                return bad("wait expects a number of seconds");
+        } else if (word == "click" || word == "press" || word == "release") {
+            c.op = word == "click" ? Op::Click : (word == "press" ? Op::Press : Op::Release);
+            if (rest.empty()) return bad(std::string(word) + " expects a button name");
+            c.text = std::string(rest);
+        } else if (word == "key") {
+            std::string_view dir = NextWord(rest);
+            if (dir != "down" && dir != "up") return bad("key expects 'down' or 'up' and a key");
+            c.op = dir == "down" ? Op::KeyDown : Op::KeyUp;
+            KeyCode k = KeyCodeFromName(rest);
+            if (rest.empty() || k == KeyCode::None) return bad("unknown key '" + std::string(rest) + "'");
+            c.text = std::string(rest);
+            c.key = static_cast<int>(k);
+        } else if (word == "touch") {
+            c.op = Op::Touch;
+            if (!Numbers(rest, 2, c.numbers)) return bad("touch expects X Y");
+        } else if (word == "drag") {
+            c.op = Op::Drag;
+            if (!Numbers(rest, 4, c.numbers)) return bad("drag expects X Y DX DY");
+        } else if (word == "dump") {
+            if (rest == "save")
+                c.op = Op::DumpSave;
+            else if (rest == "scene")
+                c.op = Op::DumpScene;
+            else
+                return bad("dump expects 'save' or 'scene'");
+        } else if (word == "expect") {
+            std::string_view kind = NextWord(rest);
+            if (kind != "log" && kind != "LOG") return bad("expect expects 'log' and a text");
+            if (rest.empty()) return bad("expect log expects a text");
+            c.op = Op::ExpectLog;
+            c.text = std::string(rest);
+        } else {
+            return bad("unknown command '" + std::string(word) + "'");
+        }
+        commands_.push_back(std::move(c));
+        if (script.empty()) break;
+    }
+    return true;
+}
+
+bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read script " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), error);
+}
+
+int ScriptRunner::Run(World& world, std::ostream& out, std::string& error) {
+    for (const Command& c : commands_) {
+        std::string why;
+        if (!Execute(world, c, out, why)) {
+            error = "line " + std::to_string(c.line) + ": " + why;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, std::string& why) {
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            world.Step(frameTime);
+    };
+    switch (c.op) {
+        case Op::Wait: {
+            int n = static_cast<int>(std::ceil(c.numbers[0] / frameTime - 1e-4));
+            frames(n);
+            return true;
+        }
+        case Op::KeyDown:
+            Input::InjectKeyDown(static_cast<KeyCode>(c.key));
+            frames(1);
+            return true;
+        case Op::KeyUp:
+            Input::InjectKeyUp(static_cast<KeyCode>(c.key));
+            frames(1);
+            return true;
+        case Op::Touch: {
+            Vec2 p{c.numbers[0], c.numbers[1]};
+            Input::InjectPointerDown(p);
+            frames(1);
+            Input::InjectPointerUp(p);
+            frames(1);
+            return true;
+        }
+        case Op::Drag: {
+            Vec2 p{c.numbers[0], c.numbers[1]};
+            Vec2 d{c.numbers[2], c.numbers[3]};
+            constexpr int kSteps = 10;
+            Input::InjectPointerDown(p);
+            frames(1);
+            for (int i = 1; i <= kSteps; ++i) {
+                float t = static_cast<float>(i) / kSteps;
+                Input::InjectPointerMove(Vec2{p.x + d.x * t, p.y + d.y * t});
+                frames(1);
+            }
+            Input::InjectPointerUp(Vec2{p.x + d.x, p.y + d.y});
+            frames(1);
+            return true;
+        }
+        case Op::ExpectLog:
+            if (!Log::Contains(c.text)) {
+                why = "expected log line not written: " + c.text;
+                return false;
+            }
+            return true;
+        case Op::DumpScene:
+            out << DumpSceneJson(world) << "\n";
+            out.flush();
+            return true;
+        case Op::DumpSave:
+        case Op::Click:
+        case Op::Press:
+        case Op::Release:
+            why = "not available in this build";
+            return false;
+    }
+    return true;
+}
+
+std::string DumpSceneJson(World& world) {
+    nlohmann::json objects = nlohmann::json::array();
+    for (GameObject* o : world.AllObjects()) {
+        Vec3 p = o->transform().position();
+        nlohmann::json j = {{"name", o->name()}, {"tag", o->tag()}, {"position", {p.x, p.y, p.z}}};
+        objects.push_back(std::move(j));
+    }
+    nlohmann::json doc = {{"scene", world.activeSceneName()}, {"objects", std::move(objects)}};
+    return doc.dump();
+}
+
+}  // namespace bulwark

@@ -1,0 +1,73 @@
+#pragma once
+// Automation scripts for the headless game: plain text, one command a line.
+//
+//   wait SECONDS          step game frames at the fixed frame time for that long
+//   click NAME            press and release the named button through the UI event system
+//   press NAME            the pointer goes down on the named button (and stays down)
+//   release NAME          the pointer comes up on the named button
+//   key down KEY          a key goes down ("k", "space", "left shift", ...); one frame passes
+//   key up KEY            the key comes up; one frame passes
+//   touch X Y             a tap at screen pixel (X, Y), origin bottom-left; two frames pass
+//   drag X Y DX DY        a touch from (X, Y) moved by (DX, DY) over a few frames, then lifted
+//   dump save             the live save record as one JSON line
+//   dump scene            the active scene objects (name, tag, position, UI text) as one JSON line
+//   expect log TEXT       fail unless a log line equal to TEXT has been written
+//   # comment             (and blank lines) ignored
+//
+// The whole script is parsed before it runs: a bad line stops it with its line number (exit code 2).
+// A command that cannot be carried out (no such button) or an expectation that fails stops the run with
+// its line number (exit code 1).
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bulwark {
+
+class World;
+
+class ScriptRunner {
+public:
+    enum class Op {
+        Wait,
+        Click,
+        Press,
+        Release,
+        KeyDown,
+        KeyUp,
+        Touch,
+        Drag,
+        DumpSave,
+        DumpScene,
+        ExpectLog
+    };
+    struct Command {
+        int line = 0;
+        Op op = Op::Wait;
+        std::string text;  // button name, key name or log text
+        std::vector<float> numbers;
+        int key = 0;  // KeyCode of key down / key up
+    };
+
+    // Parses a whole script. On the first bad line returns false with `error` naming the line.
+    bool Parse(std::string_view script, std::string& error);
+    bool LoadFile(const std::string& path, std::string& error);
+    const std::vector<Command>& commands() const { return commands_; }
+
+    // Runs the parsed commands against a booted world; dumps go to `out`. Returns 0, or 1 with `error`
+    // naming the line of the command that failed.
+    int Run(World& world, std::ostream& out, std::string& error);
+
+    // Game frames are stepped at this fixed frame time.
+    float frameTime = 1.0f / 60.0f;
+
+private:
+    bool Execute(World& world, const Command& c, std::ostream& out, std::string& why);
+    std::vector<Command> commands_;
+};
+
+// One line of JSON describing the active scene objects.
+std::string DumpSceneJson(World& world);
+
+}  // namespace bulwark
