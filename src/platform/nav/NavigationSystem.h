@@ -1,0 +1,110 @@
+#pragma once
+// Navigation over Recast/Detour: a tiled navigation mesh baked from the level's static geometry, a
+// DetourCrowd that moves the agents, and a tile cache that carves obstacles into the mesh at run time.
+//
+// The level calls Bake() once its static geometry (NavMeshSource components) is in place. Agents and
+// obstacles created before the bake join the mesh when it is ready. The crowd is updated in the frame
+// step with the scaled frame time, so it stops while the time scale is 0.
+//
+// Carving: a carving NavMeshObstacle becomes a tile-cache obstacle (box rotated about y, or cylinder);
+// the affected tiles are rebuilt from their cached layers in the next frame steps, and the crowd replans
+// paths that crossed them. A non-carving obstacle is a motionless crowd member that agents steer around.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+
+class dtCrowd;
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtTileCache;
+
+namespace bulwark {
+
+class NavMeshAgent;
+class NavMeshObstacle;
+
+// Bake parameters; the defaults suit human-sized agents on a level built in metres.
+struct NavMeshBuildSettings {
+    float cellSize = 0.3f;
+    float cellHeight = 0.2f;
+    float agentHeight = 2.0f;
+    float agentRadius = 0.5f;
+    float agentMaxClimb = 0.9f;
+    float agentMaxSlope = 45.0f;  // degrees
+    int tileSize = 48;            // cells per tile side
+    float regionMinSize = 8.0f;   // cells (squared into an area)
+    float regionMergeSize = 20.0f;
+    float edgeMaxLength = 12.0f;
+    float edgeMaxError = 1.3f;
+    float detailSampleDistance = 6.0f;  // cells
+    float detailSampleMaxError = 1.0f;  // cells
+    int maxObstacles = 256;
+    int maxAgents = 512;
+    float maxAgentRadius = 2.0f;  // the crowd's placement search reaches this far around an agent
+};
+
+enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
+
+// The result of a nearest-point query.
+struct NavMeshHit {
+    Vec3 position{};
+    float distance = 0;
+    bool hit = false;
+};
+
+class NavigationSystem : public WorldSystem {
+public:
+    explicit NavigationSystem(World& world);
+    ~NavigationSystem() override;
+
+    // The world's navigation system, created on first use.
+    static NavigationSystem& Of(World& world);
+
+    // Bakes the mesh from every active NavMeshSource in the world. Returns false (with a log line) when
+    // nothing walkable came out. Replaces any previous mesh; agents and obstacles are placed again.
+    bool Bake(const NavMeshBuildSettings& settings = {});
+    // Bakes from a triangle soup given in world space.
+    bool BakeTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                       const NavMeshBuildSettings& settings = {});
+    // Drops the mesh (agents leave it until the next bake).
+    void Clear();
+    bool HasNavMesh() const;
+    const NavMeshBuildSettings& settings() const { return settings_; }
+    int tileCount() const;
+    int polygonCount() const;
+
+    // Queries on the baked mesh.
+    // Nearest point on the mesh within `maxDistance` of `position`.
+    NavMeshHit SamplePosition(const Vec3& position, float maxDistance) const;
+    // Path corners from `from` to `to` (both snapped to the mesh); invalid when either is off it.
+    NavMeshPathStatus CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
+
+    // Runs pending obstacle carving now (tests and the level call it after placing obstacles).
+    void FlushObstacleUpdates();
+
+    void FrameStep(float dt) override;
+    void SceneUnloading() override;
+
+    // Engine internals for the agent and obstacle components.
+    dtCrowd* crowd() const;
+    dtNavMeshQuery* query() const;
+    dtTileCache* tileCache() const;
+    void RegisterAgent(NavMeshAgent& agent);
+    void UnregisterAgent(NavMeshAgent& agent);
+    void RegisterObstacle(NavMeshObstacle& obstacle);
+    void UnregisterObstacle(NavMeshObstacle& obstacle);
+    World& world() const { return world_; }
+
+private:
+    struct Impl;
+    World& world_;
+    NavMeshBuildSettings settings_{};
+    std::unique_ptr<Impl> impl_;
+    std::vector<NavMeshAgent*> agents_;
+    std::vector<NavMeshObstacle*> obstacles_;
+};
+
+}  // namespace bulwark
