@@ -1,0 +1,199 @@
+#include "platform/render/Mesh.h"
+
+#include <array>
+#include <cmath>
+#include <mutex>
+
+namespace bulwark {
+
+namespace {
+
+void AddQuad(Mesh& m, const Vec3& center, const Vec3& u, const Vec3& v, const Vec3& normal) {
+    uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    const Vec2 corners[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+    for (const Vec2& c : corners) {
+        m.vertices.push_back(center + u * c.x + v * c.y);
+        m.normals.push_back(normal);
+        m.uv.push_back({c.x + 0.5f, c.y + 0.5f});
+    }
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Triangles face the side their vertex normals point to (clockwise seen from there, left-handed).
+void FixWinding(Mesh& m) {
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vec3& a = m.vertices[m.indices[i]];
+        const Vec3& b = m.vertices[m.indices[i + 1]];
+        const Vec3& c = m.vertices[m.indices[i + 2]];
+        Vec3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
+        if (Vec3::Dot(Vec3::Cross(b - a, c - a), n) < 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
+    }
+}
+
+// A surface of revolution around y: `profile` gives (radius, y, normal-in-profile) for each ring.
+struct Ring {
+    float radius;
+    float y;
+    Vec2 normal;  // (outward, up)
+};
+
+void AddLathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
+    uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    for (size_t r = 0; r < rings.size(); ++r) {
+        for (int s = 0; s <= segments; ++s) {
+            float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            float cx = std::cos(a), cz = std::sin(a);
+            m.vertices.push_back({cx * rings[r].radius, rings[r].y, cz * rings[r].radius});
+            m.normals.push_back(
+                Vec3{cx * rings[r].normal.x, rings[r].normal.y, cz * rings[r].normal.x}.Normalized());
+            m.uv.push_back({static_cast<float>(s) / static_cast<float>(segments),
+                            static_cast<float>(r) / static_cast<float>(rings.size() - 1)});
+        }
+    }
+    uint32_t stride = static_cast<uint32_t>(segments + 1);
+    for (uint32_t r = 0; r + 1 < rings.size(); ++r)
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            uint32_t i0 = base + r * stride + s, i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
+            if (rings[r].radius > 1e-6f) m.indices.insert(m.indices.end(), {i0, i2, i1});
+            if (rings[r + 1].radius > 1e-6f) m.indices.insert(m.indices.end(), {i1, i2, i3});
+        }
+}
+
+void AddDisc(Mesh& m, float y, float radius, bool up, int segments) {
+    uint32_t center = static_cast<uint32_t>(m.vertices.size());
+    Vec3 n = up ? Vec3::Up() : Vec3::Down();
+    m.vertices.push_back({0, y, 0});
+    m.normals.push_back(n);
+    m.uv.push_back({0.5f, 0.5f});
+    for (int s = 0; s <= segments; ++s) {
+        float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        m.vertices.push_back({std::cos(a) * radius, y, std::sin(a) * radius});
+        m.normals.push_back(n);
+        m.uv.push_back({0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
+        m.indices.insert(m.indices.end(), {center, center + 1 + s, center + 2 + s});
+}
+
+std::vector<Ring> Hemisphere(float radius, float yCenter, bool top, int rings) {
+    std::vector<Ring> out;
+    for (int i = 0; i <= rings; ++i) {
+        // From the pole to the equator (top) or the equator to the pole (bottom).
+        float t = static_cast<float>(i) / static_cast<float>(rings);
+        float phi = top ? (kPi * 0.5f) * (1.0f - t) : -(kPi * 0.5f) * t;
+        float c = std::cos(phi), s = std::sin(phi);
+        out.push_back({c * radius, yCenter + s * radius, {c, s}});
+    }
+    return out;
+}
+
+void Build(Mesh& m, PrimitiveType type) {
+    constexpr int kSegments = 24;
+    switch (type) {
+        case PrimitiveType::Box:
+            m.name = "Cube";
+            AddQuad(m, {0.5f, 0, 0}, {0, 0, 1}, {0, 1, 0}, Vec3::Right());
+            AddQuad(m, {-0.5f, 0, 0}, {0, 0, -1}, {0, 1, 0}, Vec3::Left());
+            AddQuad(m, {0, 0.5f, 0}, {1, 0, 0}, {0, 0, 1}, Vec3::Up());
+            AddQuad(m, {0, -0.5f, 0}, {1, 0, 0}, {0, 0, -1}, Vec3::Down());
+            AddQuad(m, {0, 0, 0.5f}, {-1, 0, 0}, {0, 1, 0}, Vec3::Forward());
+            AddQuad(m, {0, 0, -0.5f}, {1, 0, 0}, {0, 1, 0}, Vec3::Back());
+            break;
+        case PrimitiveType::Sphere: {
+            m.name = "Sphere";
+            std::vector<Ring> rings = Hemisphere(0.5f, 0, true, 8);
+            std::vector<Ring> bottom = Hemisphere(0.5f, 0, false, 8);
+            rings.insert(rings.end(), bottom.begin() + 1, bottom.end());
+            AddLathe(m, rings, kSegments);
+            break;
+        }
+        case PrimitiveType::Capsule: {
+            m.name = "Capsule";
+            std::vector<Ring> rings = Hemisphere(0.5f, 0.5f, true, 6);
+            std::vector<Ring> bottom = Hemisphere(0.5f, -0.5f, false, 6);
+            rings.insert(rings.end(), bottom.begin(), bottom.end());
+            AddLathe(m, rings, kSegments);
+            break;
+        }
+        case PrimitiveType::Cylinder:
+            m.name = "Cylinder";
+            AddLathe(m, {{0.5f, 1.0f, {1, 0}}, {0.5f, -1.0f, {1, 0}}}, kSegments);
+            AddDisc(m, 1.0f, 0.5f, true, kSegments);
+            AddDisc(m, -1.0f, 0.5f, false, kSegments);
+            break;
+        case PrimitiveType::Plane:
+            m.name = "Plane";
+            AddQuad(m, {0, 0, 0}, {10, 0, 0}, {0, 0, 10}, Vec3::Up());
+            break;
+        case PrimitiveType::Quad:
+            m.name = "Quad";
+            AddQuad(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, Vec3::Back());
+            break;
+    }
+    FixWinding(m);
+    m.RecalculateBounds();
+}
+
+}  // namespace
+
+MeshBounds TransformBounds(const MeshBounds& b, const Mat4& m) {
+    Vec3 e{};
+    // Extents of the transformed box: the sum of the absolute axis contributions.
+    for (int row = 0; row < 3; ++row)
+        e[row] = std::fabs(m.At(row, 0)) * b.extents.x + std::fabs(m.At(row, 1)) * b.extents.y +
+                 std::fabs(m.At(row, 2)) * b.extents.z;
+    return {m.MultiplyPoint(b.center), e};
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices.empty()) {
+        bounds_ = {};
+    } else {
+        Vec3 lo = vertices[0], hi = vertices[0];
+        for (const Vec3& v : vertices)
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], v[i]);
+                hi[i] = std::max(hi[i], v[i]);
+            }
+        bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    }
+    MarkChanged();
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(vertices.size(), Vec3{});
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+        Vec3 n = Vec3::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (Vec3& n : normals)
+        n = n.Normalized();
+    MarkChanged();
+}
+
+SubMesh Mesh::GetSubMesh(int index) const {
+    if (subMeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};
+    index = std::clamp(index, 0, static_cast<int>(subMeshes.size()) - 1);
+    return subMeshes[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
+    static std::array<std::shared_ptr<const Mesh>, 6> cache;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[static_cast<size_t>(type)];
+    if (!slot) slot = Create(type);
+    return slot;
+}
+
+std::shared_ptr<Mesh> Mesh::Create(PrimitiveType type) {
+    auto m = std::make_shared<Mesh>();
+    Build(*m, type);
+    return m;
+}
+
+}  // namespace bulwark

@@ -1,0 +1,63 @@
+#pragma once
+// Triangle meshes: the primitives the game's placeholder art is made of (box, sphere, capsule, cylinder,
+// plane, quad) and custom meshes built in code. Primitives are unit sized like their colliders: a box of
+// side 1, a sphere of diameter 1, a capsule and a cylinder 2 high and 1 wide, a plane of 10 x 10 facing up.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace bulwark {
+
+enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+// Axis-aligned box by centre and half size.
+struct MeshBounds {
+    Vec3 center{};
+    Vec3 extents{};
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+};
+
+// Bounds of `b` after the transform `m` (still axis-aligned, so it may grow).
+MeshBounds TransformBounds(const MeshBounds& b, const Mat4& m);
+
+// One material slot's range of the index list.
+struct SubMesh {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;       // one per vertex (RecalculateNormals fills them)
+    std::vector<Vec2> uv;            // optional, one per vertex
+    std::vector<uint32_t> indices;   // triangles, clockwise seen from the front (left-handed)
+    std::vector<SubMesh> subMeshes;  // empty: one sub-mesh over all indices
+
+    // Call after changing the arrays; bumps the version so backends re-upload.
+    void RecalculateBounds();
+    void RecalculateNormals();
+    void MarkChanged() { ++version_; }
+    const MeshBounds& bounds() const { return bounds_; }
+    uint64_t version() const { return version_; }
+    int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
+    SubMesh GetSubMesh(int index) const;
+    size_t triangleCount() const { return indices.size() / 3; }
+
+    // The shared, read-only primitive of that type (built once).
+    static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
+    // A fresh primitive to modify (custom meshes start from these or from empty).
+    static std::shared_ptr<Mesh> Create(PrimitiveType type);
+
+private:
+    MeshBounds bounds_{};
+    uint64_t version_ = 1;
+};
+
+}  // namespace bulwark

@@ -1,0 +1,482 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace bulwark {
+
+namespace {
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+// Frustum planes of a view-projection matrix (OpenGL clip space), pointing inwards.
+std::array<Plane, 6> FrustumPlanes(const Mat4& vp) {
+    auto row = [&](int r) { return Vec4{vp.At(r, 0), vp.At(r, 1), vp.At(r, 2), vp.At(r, 3)}; };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto make = [](Vec4 a, Vec4 b, float s) {
+        return Plane{{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z}, a.w + s * b.w};
+    };
+    return {make(r3, r0, 1),  make(r3, r0, -1), make(r3, r1, 1),
+            make(r3, r1, -1), make(r3, r2, 1),  make(r3, r2, -1)};
+}
+
+bool Visible(const std::array<Plane, 6>& planes, const MeshBounds& b) {
+    for (const Plane& p : planes) {
+        float r =
+            b.extents.x * std::fabs(p.n.x) + b.extents.y * std::fabs(p.n.y) + b.extents.z * std::fabs(p.n.z);
+        if (Vec3::Dot(p.n, b.center) + p.d < -r) return false;
+    }
+    return true;
+}
+
+Color Mul(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// A soft round spot for particles without a texture of their own.
+const std::shared_ptr<Texture>& SoftParticleTexture() {
+    static const std::shared_ptr<Texture> tex = [] {
+        auto t = std::make_shared<Texture>();
+        t->name = "SoftParticle";
+        t->width = t->height = 64;
+        t->rgba.resize(64 * 64 * 4);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f,
+                      dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
+                float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                uint8_t* p = &t->rgba[static_cast<size_t>(y * 64 + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(std::lround(a * a * 255.0f));
+            }
+        return t;
+    }();
+    return tex;
+}
+
+const std::shared_ptr<Material>& DefaultParticleMaterial() {
+    static const std::shared_ptr<Material> m = [] {
+        auto mat = Material::Create("Default-Particle", Color::White(), BlendMode::Additive);
+        mat->unlit = true;
+        mat->mainTexture = SoftParticleTexture();
+        return mat;
+    }();
+    return m;
+}
+
+template <class T>
+void AddUnique(std::vector<T*>& v, T* x) {
+    if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+
+template <class T>
+void Erase(std::vector<T*>& v, T* x) {
+    std::erase(v, x);
+}
+
+// Builds camera-facing geometry into the list's vertices for one camera.
+class DynamicBuilder {
+public:
+    DynamicBuilder(DrawList& list, CameraPass& pass, const Vec3& camPos, const Quat& camRot)
+        : list_(list),
+          pass_(pass),
+          camPos_(camPos),
+          forward_(camRot * Vec3::Forward()),
+          right_(camRot * Vec3::Right()),
+          up_(camRot * Vec3::Up()) {}
+
+    const Vec3& right() const { return right_; }
+    const Vec3& up() const { return up_; }
+
+    void Begin() {
+        first_ = static_cast<uint32_t>(list_.vertices.size());
+        sum_ = {};
+    }
+    void Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Color ca, Color cb, Color cc,
+              Color cd, Vec2 ua = {0, 0}, Vec2 ub = {0, 1}, Vec2 uc = {1, 1}, Vec2 ud = {1, 0}) {
+        auto& v = list_.vertices;
+        v.push_back({a, ua, ca});
+        v.push_back({b, ub, cb});
+        v.push_back({c, uc, cc});
+        v.push_back({a, ua, ca});
+        v.push_back({c, uc, cc});
+        v.push_back({d, ud, cd});
+        sum_ += a + b + c + d;
+    }
+    // Closes the draw; blended draws go to the sorted list, opaque ones to the opaque list.
+    void End(const Material* material, BlendMode fallbackBlend,
+             const std::shared_ptr<Texture>& fallbackTexture = nullptr) {
+        uint32_t count = static_cast<uint32_t>(list_.vertices.size()) - first_;
+        if (count == 0) return;
+        DrawItem item;
+        item.kind = DrawKind::Dynamic;
+        item.firstVertex = first_;
+        item.vertexCount = count;
+        item.material = material;
+        item.blend = material ? material->blend : fallbackBlend;
+        item.texture = material && material->mainTexture ? material->mainTexture : fallbackTexture;
+        item.textureMode = item.texture ? TextureMode::Color : TextureMode::None;
+        item.lit = false;
+        Vec3 centre = sum_ / (static_cast<float>(count) / 6.0f * 4.0f);
+        item.sortDepth = Vec3::Dot(centre - camPos_, forward_);
+        (item.blend == BlendMode::Opaque ? pass_.opaque : pass_.blended).push_back(std::move(item));
+        ++list_.stats.dynamicDraws;
+    }
+
+    // A ribbon facing the camera through `pts`, with width and colour given per point.
+    void Ribbon(const std::vector<Vec3>& pts, const std::vector<float>& widths,
+                const std::vector<Color>& colors) {
+        size_t n = pts.size();
+        if (n < 2) return;
+        sides_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            Vec3 t = pts[std::min(i + 1, n - 1)] - pts[i == 0 ? 0 : i - 1];
+            Vec3 view = pts[i] - camPos_;
+            Vec3 side = Vec3::Cross(t, view);
+            if (side.SqrLength() < 1e-12f) side = Vec3::Cross(t, up_);
+            if (side.SqrLength() < 1e-12f) side = right_;
+            sides_[i] = side.Normalized() * (widths[i] * 0.5f);
+        }
+        for (size_t i = 0; i + 1 < n; ++i) {
+            float v0 = static_cast<float>(i) / static_cast<float>(n - 1),
+                  v1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            Quad(pts[i] - sides_[i], pts[i] + sides_[i], pts[i + 1] + sides_[i + 1],
+                 pts[i + 1] - sides_[i + 1], colors[i], colors[i], colors[i + 1], colors[i + 1], {v0, 0},
+                 {v0, 1}, {v1, 1}, {v1, 0});
+        }
+    }
+
+private:
+    DrawList& list_;
+    CameraPass& pass_;
+    Vec3 camPos_, forward_, right_, up_;
+    uint32_t first_ = 0;
+    Vec3 sum_{};
+    std::vector<Vec3> sides_;
+};
+
+}  // namespace
+
+void DrawList::Clear() {
+    width = height = 0;
+    passes.clear();
+    vertices.clear();
+    ui.clear();
+    stats = {};
+}
+
+Renderer& Renderer::Of(World& world) {
+    if (auto* r = world.GetSystem<Renderer>()) return *r;
+    return world.AddSystem<Renderer>(world);
+}
+
+Renderer::Renderer(World& world) : world_(world), backend_(std::make_shared<NullBackend>()) {}
+Renderer::~Renderer() = default;
+
+void Renderer::SetBackend(std::shared_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_shared<NullBackend>();
+}
+
+void Renderer::Add(Camera* c) {
+    AddUnique(cameras_, c);
+}
+void Renderer::Remove(Camera* c) {
+    Erase(cameras_, c);
+}
+void Renderer::Add(Light* l) {
+    AddUnique(lights_, l);
+}
+void Renderer::Remove(Light* l) {
+    Erase(lights_, l);
+}
+void Renderer::Add(MeshRenderer* r) {
+    AddUnique(meshes_, r);
+}
+void Renderer::Remove(MeshRenderer* r) {
+    Erase(meshes_, r);
+}
+void Renderer::Add(LineRenderer* r) {
+    AddUnique(lines_, r);
+}
+void Renderer::Remove(LineRenderer* r) {
+    Erase(lines_, r);
+}
+void Renderer::Add(TrailRenderer* r) {
+    AddUnique(trails_, r);
+}
+void Renderer::Remove(TrailRenderer* r) {
+    Erase(trails_, r);
+}
+void Renderer::Add(ParticleSystem* p) {
+    AddUnique(particles_, p);
+}
+void Renderer::Remove(ParticleSystem* p) {
+    Erase(particles_, p);
+}
+void Renderer::Add(TextMesh* t) {
+    AddUnique(texts_, t);
+}
+void Renderer::Remove(TextMesh* t) {
+    Erase(texts_, t);
+}
+
+std::vector<Camera*> Renderer::cameras() const {
+    std::vector<Camera*> out = cameras_;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+Camera* Renderer::mainCamera() const {
+    for (Camera* c : cameras_)
+        if (c->gameObject().CompareTag("MainCamera")) return c;
+    return cameras_.empty() ? nullptr : cameras_.front();
+}
+
+void Renderer::LateStep(float) {
+    if (!backend_->drawsFrames()) return;
+    BuildDrawList(Screen::width(), Screen::height());
+    backend_->DrawFrame(list_);
+    ++framesDrawn_;
+}
+
+const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* only, bool withUi) {
+    auto start = std::chrono::steady_clock::now();
+    list_.Clear();
+    list_.width = std::max(1, width);
+    list_.height = std::max(1, height);
+    list_.clearColor = clearColor;
+    if (only) {
+        BuildPass(*only, list_.width, list_.height);
+    } else {
+        for (const Camera* c : cameras())
+            BuildPass(*c, list_.width, list_.height);
+    }
+    if (withUi) BuildUi();
+    list_.stats.cameras = static_cast<int>(list_.passes.size());
+    list_.stats.vertices = list_.vertices.size();
+    lastBuildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return list_;
+}
+
+bool Renderer::RenderToImage(int width, int height, Image& out, const Camera* only, bool withUi) {
+    BuildDrawList(width, height, only, withUi);
+    return backend_->DrawToImage(list_, out);
+}
+
+void Renderer::BuildPass(const Camera& cam, int width, int height) {
+    CameraPass& pass = list_.passes.emplace_back();
+    const ViewRect& r = cam.rect;
+    pass.viewportX = static_cast<int>(std::lround(std::clamp(r.x, 0.0f, 1.0f) * static_cast<float>(width)));
+    pass.viewportY = static_cast<int>(std::lround(std::clamp(r.y, 0.0f, 1.0f) * static_cast<float>(height)));
+    pass.viewportWidth = std::max(1, static_cast<int>(std::lround(r.width * static_cast<float>(width))));
+    pass.viewportHeight = std::max(1, static_cast<int>(std::lround(r.height * static_cast<float>(height))));
+    float aspect = static_cast<float>(pass.viewportWidth) / static_cast<float>(pass.viewportHeight);
+    pass.view = cam.worldToCameraMatrix();
+    pass.projection = cam.ProjectionMatrix(aspect);
+    pass.clearColor = cam.clearFlags == CameraClearFlags::SolidColor;
+    pass.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
+    pass.background = cam.backgroundColor;
+    pass.ambient = ambientLight;
+    const Transform& ct = cam.transform();
+    Vec3 camPos = ct.position();
+    Quat camRot = ct.rotation();
+    Vec3 forward = camRot * Vec3::Forward();
+    pass.position = camPos;
+    auto planes = FrustumPlanes(pass.projection * pass.view);
+    auto inMask = [&](const Component& c) {
+        return (cam.cullingMask & (1 << (c.gameObject().layer() & 31))) != 0;
+    };
+
+    // Lights: every directional one, then the point lights that reach nearest to the camera.
+    std::vector<std::pair<float, const Light*>> points;
+    for (const Light* l : lights_) {
+        if (!inMask(*l)) continue;
+        if (l->type == LightType::Directional) {
+            pass.lights.push_back(
+                {LightType::Directional, {}, l->transform().forward(), l->color, l->intensity, 0});
+        } else {
+            points.push_back({Vec3::Distance(l->transform().position(), camPos) - l->range, l});
+        }
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < points.size() && i < static_cast<size_t>(Light::kMaxPointLights); ++i) {
+        const Light* l = points[i].second;
+        pass.lights.push_back(
+            {LightType::Point, l->transform().position(), {}, l->color, l->intensity, l->range});
+    }
+
+    // Meshes.
+    for (const MeshRenderer* mr : meshes_) {
+        const auto& mesh = mr->mesh();
+        if (!mesh || mesh->indices.empty() || !inMask(*mr)) continue;
+        Mat4 model = mr->transform().localToWorldMatrix();
+        MeshBounds wb = TransformBounds(mesh->bounds(), model);
+        if (!Visible(planes, wb)) continue;
+        float depth = Vec3::Dot(wb.center - camPos, forward);
+        const auto& mats = mr->materials();
+        size_t slots = std::max<size_t>(1, mats.size());
+        for (size_t i = 0; i < slots; ++i) {
+            const Material* m = i < mats.size() && mats[i] ? mats[i].get() : Material::Default().get();
+            DrawItem item;
+            item.kind = DrawKind::Mesh;
+            item.mesh = mesh;
+            item.subMesh = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
+            item.model = model;
+            item.material = m;
+            item.texture = m->mainTexture;
+            item.textureMode = m->mainTexture ? TextureMode::Color : TextureMode::None;
+            item.blend = m->blend;
+            item.lit = !m->unlit;
+            item.sortDepth = depth;
+            list_.stats.triangles += mesh->GetSubMesh(item.subMesh).indexCount / 3;
+            (m->transparent() ? pass.blended : pass.opaque).push_back(std::move(item));
+            ++list_.stats.meshDraws;
+        }
+    }
+
+    DynamicBuilder dyn(list_, pass, camPos, camRot);
+    std::vector<Vec3> pts;
+    std::vector<float> widths;
+    std::vector<Color> colors;
+
+    // Lines: width and colour run with the length along the line.
+    for (const LineRenderer* lr : lines_) {
+        if (lr->positionCount() < 2 || !inMask(*lr)) continue;
+        pts.clear();
+        for (const Vec3& p : lr->positions())
+            pts.push_back(lr->useWorldSpace ? p : lr->transform().TransformPoint(p));
+        float total = 0;
+        for (size_t i = 1; i < pts.size(); ++i)
+            total += Vec3::Distance(pts[i - 1], pts[i]);
+        widths.clear();
+        colors.clear();
+        Color tint = lr->material ? lr->material->color : Color::White();
+        float run = 0;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (i > 0) run += Vec3::Distance(pts[i - 1], pts[i]);
+            float t = total > 0 ? run / total : 0;
+            widths.push_back(math::LerpUnclamped(lr->startWidth, lr->endWidth, t));
+            colors.push_back(Mul(Color::Lerp(lr->startColor, lr->endColor, t), tint));
+        }
+        dyn.Begin();
+        dyn.Ribbon(pts, widths, colors);
+        dyn.End(lr->material.get(), BlendMode::Transparent);
+    }
+
+    // Trails: from the object back through its samples, fading with their age.
+    double now = world_.time().time;
+    for (const TrailRenderer* tr : trails_) {
+        if (tr->points().empty() || !inMask(*tr) || tr->time <= 0) continue;
+        pts.clear();
+        widths.clear();
+        colors.clear();
+        Color tint = tr->material ? tr->material->color : Color::White();
+        auto add = [&](const Vec3& p, float age) {
+            float t = std::clamp(age / tr->time, 0.0f, 1.0f);
+            pts.push_back(p);
+            widths.push_back(math::LerpUnclamped(tr->startWidth, tr->endWidth, t));
+            colors.push_back(Mul(Color::Lerp(tr->startColor, tr->endColor, t), tint));
+        };
+        Vec3 head = tr->transform().position();
+        if (Vec3::Distance(head, tr->points().back().position) > 1e-4f) add(head, 0);
+        for (auto it = tr->points().rbegin(); it != tr->points().rend(); ++it)
+            add(it->position, static_cast<float>(now - it->born));
+        dyn.Begin();
+        dyn.Ribbon(pts, widths, colors);
+        dyn.End(tr->material.get(), BlendMode::Transparent);
+    }
+
+    // Particles: one draw per system, each particle a quad facing the camera.
+    for (const ParticleSystem* ps : particles_) {
+        if (ps->particleCount() == 0 || !inMask(*ps)) continue;
+        const Material* mat = ps->material ? ps->material.get() : DefaultParticleMaterial().get();
+        Color tint = mat->color;
+        bool local = ps->simulationSpace == ParticleSpace::Local;
+        Mat4 toWorld = local ? ps->transform().localToWorldMatrix() : Mat4{};
+        dyn.Begin();
+        for (const ParticleSystem::Particle& p : ps->particles()) {
+            Vec3 c = local ? toWorld.MultiplyPoint(p.position) : p.position;
+            float half = ps->ParticleSize(p) * 0.5f;
+            Color col = Mul(ps->ParticleColor(p), tint);
+            Vec3 rx = dyn.right(), uy = dyn.up();
+            if (p.rotation != 0) {
+                float a = p.rotation * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+                rx = dyn.right() * cs + dyn.up() * sn;
+                uy = dyn.up() * cs - dyn.right() * sn;
+            }
+            rx *= half;
+            uy *= half;
+            dyn.Quad(c - rx - uy, c - rx + uy, c + rx + uy, c + rx - uy, col, col, col, col);
+        }
+        list_.stats.particles += ps->particleCount();
+        dyn.End(mat, BlendMode::Additive, mat->mainTexture ? nullptr : SoftParticleTexture());
+    }
+
+    // World texts.
+    Font* font = texts_.empty() ? nullptr : Font::Default();
+    std::vector<GlyphQuad> glyphs;
+    for (const TextMesh* tm : texts_) {
+        if (!font || tm->text.empty() || !inMask(*tm)) continue;
+        const Transform& t = tm->transform();
+        Vec3 scale = t.lossyScale();
+        float unit = tm->characterSize * std::fabs(scale.y) / font->LineHeight(1.0f);
+        Vec3 rx = tm->billboard ? dyn.right() : t.right();
+        Vec3 uy = tm->billboard ? dyn.up() : t.up();
+        auto lines = Font::SplitLines(tm->text);
+        float lineH = font->LineHeight(1.0f) * tm->lineSpacing;
+        float blockH = lineH * static_cast<float>(lines.size());
+        float blockW = 0;
+        for (auto l : lines)
+            blockW = std::max(blockW, font->MeasureWidth(l, 1.0f));
+        int a = static_cast<int>(tm->anchor);
+        float ax = (a % 3) * 0.5f * blockW;           // left, centre, right
+        float ay = (1.0f - (a / 3) * 0.5f) * blockH;  // upper, middle, lower: distance from the block bottom
+        glyphs.clear();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            float w = font->MeasureWidth(lines[i], 1.0f);
+            float x = tm->alignment == TextMeshAlignment::Left     ? 0
+                      : tm->alignment == TextMeshAlignment::Center ? (blockW - w) * 0.5f
+                                                                   : blockW - w;
+            float baseline = blockH - lineH * static_cast<float>(i) - font->Ascent(1.0f);
+            font->LayoutLine(lines[i], 1.0f, x, baseline, glyphs);
+        }
+        Vec3 origin = t.position();
+        auto at = [&](float x, float y) { return origin + rx * ((x - ax) * unit) + uy * ((y - ay) * unit); };
+        dyn.Begin();
+        for (const GlyphQuad& g : glyphs)
+            dyn.Quad(at(g.x0, g.y0), at(g.x0, g.y1), at(g.x1, g.y1), at(g.x1, g.y0), tm->color, tm->color,
+                     tm->color, tm->color, {g.u0, g.v0}, {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0});
+        dyn.End(nullptr, BlendMode::Transparent, font->atlas());
+    }
+
+    std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& x, const DrawItem& y) {
+        if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);
+        return std::less<const Mesh*>()(x.mesh.get(), y.mesh.get());
+    });
+    std::stable_sort(pass.blended.begin(), pass.blended.end(), [](const DrawItem& x, const DrawItem& y) {
+        if (x.material && y.material && x.material->renderQueue != y.material->renderQueue)
+            return x.material->renderQueue < y.material->renderQueue;
+        return x.sortDepth > y.sortDepth;
+    });
+}
+
+void Renderer::BuildUi() {}
+
+}  // namespace bulwark

@@ -1,0 +1,99 @@
+#pragma once
+// The renderer of one World: keeps the enabled cameras, lights and renderers, builds the frame's draw
+// list in its late step (after every LateUpdate, so cameras that follow have moved) and hands it to the
+// backend. Without a drawing backend (headless) it builds nothing per frame; BuildDrawList and
+// RenderToImage still work on demand.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Image.h"
+#include "platform/render/RenderBackend.h"
+
+namespace bulwark {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class LineRenderer;
+class TrailRenderer;
+class ParticleSystem;
+class TextMesh;
+namespace ui {
+struct UiDrawList;
+}
+
+class Renderer : public WorldSystem {
+public:
+    static Renderer& Of(World& world);
+    explicit Renderer(World& world);
+    ~Renderer() override;
+
+    // The backend (default: the null backend).
+    void SetBackend(std::shared_ptr<RenderBackend> backend);
+    RenderBackend& backend() const { return *backend_; }
+
+    // Scene-wide settings.
+    Color ambientLight{0.32f, 0.34f, 0.40f, 1.0f};
+    Color clearColor = Color::Black();
+
+    // The UI drawn over the cameras: called when a list is built; may return null (no UI).
+    void SetUiSource(std::function<const ui::UiDrawList*()> source) { uiSource_ = std::move(source); }
+
+    // Builds the draw list of all enabled cameras (or only `camera`) and the UI for a target of
+    // width x height pixels.
+    const DrawList& BuildDrawList(int width, int height, const Camera* only = nullptr, bool withUi = true);
+    const DrawList& drawList() const { return list_; }
+    // Renders one frame off-screen and reads it back (RGBA). False when the backend cannot draw.
+    bool RenderToImage(int width, int height, Image& out, const Camera* only = nullptr, bool withUi = true);
+
+    // Frames drawn by the backend and the CPU time of the last draw-list build.
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    double lastBuildSeconds() const { return lastBuildSeconds_; }
+
+    void LateStep(float dt) override;
+
+    // Registration by the components (enable / disable).
+    void Add(Camera* c);
+    void Remove(Camera* c);
+    void Add(Light* l);
+    void Remove(Light* l);
+    void Add(MeshRenderer* r);
+    void Remove(MeshRenderer* r);
+    void Add(LineRenderer* r);
+    void Remove(LineRenderer* r);
+    void Add(TrailRenderer* r);
+    void Remove(TrailRenderer* r);
+    void Add(ParticleSystem* p);
+    void Remove(ParticleSystem* p);
+    void Add(TextMesh* t);
+    void Remove(TextMesh* t);
+
+    // Enabled cameras in draw order (ascending depth, then enable order) and Camera::main()'s choice.
+    std::vector<Camera*> cameras() const;
+    Camera* mainCamera() const;
+
+private:
+    void BuildPass(const Camera& camera, int width, int height);
+    void BuildUi();
+
+    World& world_;
+    std::shared_ptr<RenderBackend> backend_;
+    std::function<const ui::UiDrawList*()> uiSource_;
+    std::vector<Camera*> cameras_;  // enable order
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<LineRenderer*> lines_;
+    std::vector<TrailRenderer*> trails_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<TextMesh*> texts_;
+    DrawList list_;
+    uint64_t framesDrawn_ = 0;
+    double lastBuildSeconds_ = 0;
+};
+
+}  // namespace bulwark

@@ -1,0 +1,40 @@
+#pragma once
+// Floating text in the world (damage numbers, labels). Drawn with the UI font, turned to face the camera
+// unless `billboard` is off, hidden by geometry in front of it.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace bulwark {
+
+// Which point of the text block sits on the transform's position.
+enum class TextMeshAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+enum class TextMeshAlignment { Left, Center, Right };
+
+class TextMesh : public Component {
+public:
+    std::string text;
+    Color color = Color::White();
+    float characterSize = 0.5f;  // world height of one line (times the transform's scale)
+    float lineSpacing = 1.0f;
+    TextMeshAnchor anchor = TextMeshAnchor::MiddleCenter;
+    TextMeshAlignment alignment = TextMeshAlignment::Center;
+    bool billboard = true;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace bulwark
