@@ -1,0 +1,74 @@
+#pragma once
+// A sound player on a scene object: one clip that plays (looping or not), plus one-shot clips layered on
+// top. Playback runs in real time (the time scale does not slow it). A source whose object becomes
+// inactive stops; with playOnAwake it starts its clip again when it becomes active.
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/World.h"
+
+namespace bulwark {
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    bool playOnAwake = true;
+    bool mute = false;
+
+    float volume() const { return volume_; }
+    void SetVolume(float v);  // clamped to 0..1
+    float pitch() const { return pitch_; }
+    void SetPitch(float p);  // playback speed factor (> 0)
+
+    // Starts the clip from the beginning (again, if it was playing).
+    void Play();
+    void Pause();
+    void UnPause();
+    // Stops the clip and every one-shot.
+    void Stop();
+    // Plays `clip` once beside whatever plays, at volume x volumeScale; the source's volume changes
+    // still apply to it.
+    void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
+
+    // The clip or a one-shot is playing (paused counts as not playing).
+    bool isPlaying() const;
+    // Playback position of the clip in seconds.
+    float time() const;
+    void SetTime(float seconds);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class AudioSystem;
+    struct Voice {
+        uint64_t id = 0;
+        float scale = 1;
+        bool oneShot = false;
+    };
+    void PushParams();
+    void Refresh() const;  // drops voices the mixer has finished
+
+    float volume_ = 1;
+    float pitch_ = 1;
+    bool paused_ = false;
+    mutable Voice main_{};  // id 0: the clip is not playing
+    mutable std::vector<Voice> oneShots_;
+    class AudioSystem* system_ = nullptr;
+};
+
+// The global listener: one volume for everything the game plays, and a pause of all sound.
+class AudioListener : public Component {
+public:
+    static float volume();
+    static void SetVolume(float v);  // clamped to 0..1
+    static bool pause();
+    static void SetPause(bool paused);
+};
+
+}  // namespace bulwark

@@ -1,0 +1,71 @@
+#pragma once
+// A UI element's rectangle, beside the object's Transform. The Transform keeps the element's position
+// (in screen pixels under a screen-space canvas, so tweens and game code may move it directly); the
+// rectangle's anchors, pivot and size decide its extent and where the anchored position is measured
+// from. When the parent rectangle changes size (screen resize, parent resized), elements keep their
+// anchored position and their rectangles stretch with their anchors.
+
+#include "platform/core/World.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace bulwark::ui {
+
+class RectTransform : public Component {
+public:
+    // Anchors in fractions of the parent rectangle (0,0 lower-left .. 1,1 upper-right).
+    Vec2 anchorMin() const { return anchorMin_; }
+    Vec2 anchorMax() const { return anchorMax_; }
+    void SetAnchorMin(Vec2 a);
+    void SetAnchorMax(Vec2 a);
+    void SetAnchors(Vec2 min, Vec2 max);
+    // Pivot in fractions of the own rectangle; position and rotation refer to it. Changing the pivot
+    // keeps the rectangle where it is.
+    Vec2 pivot() const { return pivot_; }
+    void SetPivot(Vec2 p);
+
+    // Pivot position relative to the anchor reference point (pixels).
+    Vec2 anchoredPosition() const;
+    void SetAnchoredPosition(Vec2 p);
+    // Size beyond the anchors' span (equals the size when both anchors coincide).
+    Vec2 sizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(Vec2 s);
+    // Lower-left and upper-right corners relative to the lower-left and upper-right anchors.
+    Vec2 offsetMin() const;
+    Vec2 offsetMax() const;
+    void SetOffsetMin(Vec2 v);
+    void SetOffsetMax(Vec2 v);
+    // Size along one axis (0 x, 1 y) keeping the anchors.
+    void SetSizeWithCurrentAnchors(int axis, float size);
+
+    // The own rectangle in local pixels, relative to the pivot (x, y = lower-left corner).
+    UiRect rect() const;
+    // The rectangle of the parent element (the screen for a canvas or an element with no UI parent).
+    UiRect parentRect() const;
+    // The rectangle on the screen: world position, lossy scale applied, rotation ignored.
+    UiRect screenRect() const;
+    // Screen corners of the rectangle, lower-left, upper-left, upper-right, lower-right.
+    void GetWorldCorners(Vec3 out[4]) const;
+
+    // Applies a change of the parent's rectangle to the Transform (keeps the anchored position).
+    // The UI system calls it every frame; code that resized a parent and needs child positions at
+    // once may call it too.
+    void RefreshFromParent();
+
+    void Awake() override;
+
+private:
+    friend class Canvas;
+    Vec2 AnchorReference(const UiRect& parent) const;
+    void Place(Vec2 anchoredPosition);
+    void TouchLayout();
+
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 sizeDelta_{100, 100};
+    // The anchor reference point last used to place the Transform, to notice a parent's change.
+    Vec2 lastReference_{};
+    bool placed_ = false;
+};
+
+}  // namespace bulwark::ui
