@@ -1,0 +1,573 @@
+#include "shell/save/NrbfReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/SaveController.h"
+#include "shell/save/NrbfFormat.h"
+
+namespace bulwark::nrbf {
+namespace {
+
+using PlayerProperties = GameSaves::PlayerProperties;
+
+// Values held by a default suit (its members and the six 20-entry arrays).
+constexpr size_t kDefaultSuitValues = 13 + 6 * 20;
+
+// What an object record holds once read.
+enum class ObjKind : uint8_t {
+    GameSaves,
+    PlayerProperties,
+    Level,
+    PlayerPropertiesArray,
+    Int32Array,
+    SingleArray
+};
+
+const char* KindName(ObjKind k) {
+    switch (k) {
+        case ObjKind::GameSaves:
+            return "GameSaves";
+        case ObjKind::PlayerProperties:
+            return "GameSaves+PlayerProperties";
+        case ObjKind::Level:
+            return "GameSaves+Level";
+        case ObjKind::PlayerPropertiesArray:
+            return "GameSaves+PlayerProperties[]";
+        case ObjKind::Int32Array:
+            return "Int32[]";
+        case ObjKind::SingleArray:
+            return "Single[]";
+    }
+    return "?";
+}
+
+ObjKind ObjKindOf(SaveType t) {
+    switch (t) {
+        case SaveType::GameSaves:
+            return ObjKind::GameSaves;
+        case SaveType::PlayerProperties:
+            return ObjKind::PlayerProperties;
+        case SaveType::Level:
+            return ObjKind::Level;
+        case SaveType::PlayerPropertiesArray:
+            break;
+    }
+    return ObjKind::PlayerPropertiesArray;
+}
+
+// The object kind a field's reference must point at.
+ObjKind TargetOf(FieldKind k) {
+    switch (k) {
+        case FieldKind::Int32Array:
+            return ObjKind::Int32Array;
+        case FieldKind::SingleArray:
+            return ObjKind::SingleArray;
+        case FieldKind::Level:
+            return ObjKind::Level;
+        default:
+            return ObjKind::PlayerPropertiesArray;
+    }
+}
+
+struct Value {
+    enum class Tag : uint8_t { Prim, Ref, Null };
+    Tag tag = Tag::Null;
+    bool b = false;
+    int32_t i = 0;  // Int32 value or referenced id
+    float f = 0;
+};
+
+struct Obj {
+    int32_t id = 0;
+    ObjKind kind = ObjKind::Level;
+    uint32_t offset = 0;  // into values (classes, suit array) or words (primitive arrays)
+    uint32_t count = 0;
+};
+
+// A class's member list as the stream declares it.
+struct ClassMeta {
+    SaveType type = SaveType::Level;
+    std::vector<uint16_t> schemaIndex;  // stream member i -> field index of the record
+};
+
+class Reader {
+public:
+    Reader(std::span<const uint8_t> bytes, const ReaderLimits& limits)
+        : data_(bytes.data()), size_(bytes.size()), limits_(limits) {}
+
+    std::optional<GameSaves> Run() {
+        ReadHeader();
+        while (ReadRecord()) {
+        }
+        IndexObjects();
+        CheckReferences();
+        const Obj& root = Find(rootId_, "the root");
+        if (root.kind != ObjKind::GameSaves) return std::nullopt;
+        std::optional<GameSaves> out(std::in_place);
+        Fill(*out, root);
+        return out;
+    }
+
+private:
+    // ---- Bytes --------------------------------------------------------------------------------
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw SaveFormatError("at byte " + std::to_string(pos_) + ": " + what);
+    }
+    size_t Left() const { return size_ - pos_; }
+    void Need(size_t n, const char* what) const {
+        if (n > Left()) Fail(std::string("the message ends inside ") + what);
+    }
+    uint8_t U8(const char* what) {
+        Need(1, what);
+        return data_[pos_++];
+    }
+    int32_t I32(const char* what) {
+        Need(4, what);
+        uint32_t u = uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 |
+                     uint32_t(data_[pos_ + 2]) << 16 | uint32_t(data_[pos_ + 3]) << 24;
+        pos_ += 4;
+        return static_cast<int32_t>(u);
+    }
+    float F32(const char* what) {
+        const int32_t bits = I32(what);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+    // A length-prefixed UTF-8 string, viewed in place.
+    std::string_view String(const char* what) {
+        uint32_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            if (shift > 28) Fail(std::string("bad length prefix of ") + what);
+            const uint8_t b = U8(what);
+            if (shift == 28 && (b & 0xf8) != 0) Fail(std::string("bad length prefix of ") + what);
+            length |= uint32_t(b & 0x7f) << shift;
+            if (!(b & 0x80)) break;
+        }
+        if (length > limits_.maxStringLength) Fail(std::string(what) + " is too long");
+        Need(length, what);
+        std::string_view s(reinterpret_cast<const char*>(data_ + pos_), length);
+        pos_ += length;
+        return s;
+    }
+    int32_t Count(const char* what, size_t cap) {
+        const int32_t n = I32(what);
+        if (n < 0) Fail(std::string("negative ") + what);
+        if (static_cast<size_t>(n) > cap) Fail(std::string(what) + " " + std::to_string(n) + " is too large");
+        return n;
+    }
+    void CountRecord() {
+        if (++records_ > limits_.maxRecords) Fail("too many records");
+    }
+    uint32_t TakeValues(size_t n) {
+        if (values_.size() + n > limits_.maxValues) Fail("too many values");
+        const auto offset = static_cast<uint32_t>(values_.size());
+        values_.resize(values_.size() + n);
+        return offset;
+    }
+
+    // ---- Records ------------------------------------------------------------------------------
+    void ReadHeader() {
+        CountRecord();
+        if (U8("the header") != static_cast<uint8_t>(Record::SerializedStreamHeader))
+            Fail("not a serialized stream (no header record)");
+        rootId_ = I32("the header");
+        I32("the header");  // header id
+        const int32_t major = I32("the header");
+        const int32_t minor = I32("the header");
+        if (major != 1 || minor != 0)
+            Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+    }
+
+    // Reads one top-level record; false at the message end.
+    bool ReadRecord() {
+        CountRecord();
+        const size_t start = pos_;
+        const uint8_t type = U8("a record");
+        switch (static_cast<Record>(type)) {
+            case Record::BinaryLibrary:
+                ReadLibrary();
+                return true;
+            case Record::ClassWithMembersAndTypes:
+                ReadClassWithTypes();
+                return true;
+            case Record::ClassWithId:
+                ReadClassWithId();
+                return true;
+            case Record::BinaryArray:
+                ReadBinaryArray();
+                return true;
+            case Record::ArraySinglePrimitive:
+                ReadArraySinglePrimitive();
+                return true;
+            case Record::MessageEnd:
+                return false;
+            default:
+                pos_ = start;
+                if (type <= static_cast<uint8_t>(Record::ArraySingleString) || type == 21 || type == 22)
+                    Fail("record type " + std::to_string(type) + " has no place in a save file");
+                Fail("unknown record type " + std::to_string(type));
+        }
+    }
+
+    void ReadLibrary() {
+        const int32_t id = I32("a library record");
+        const std::string_view name = String("a library name");
+        if (!libraries_.emplace(id, name).second) Fail("library id " + std::to_string(id) + " is repeated");
+    }
+
+    std::string_view Library(int32_t id) {
+        auto it = libraries_.find(id);
+        if (it == libraries_.end()) Fail("library id " + std::to_string(id) + " is not defined");
+        return it->second;
+    }
+
+    SaveType Bind(std::string_view className, int32_t libraryId) {
+        const std::string_view library = Library(libraryId);
+        auto type = BindToType(library, className);
+        if (!type) Fail("class \"" + std::string(className) + "\" is not part of a save file");
+        return *type;
+    }
+
+    void ReadClassWithTypes() {
+        const int32_t id = I32("a class record");
+        const std::string_view className = String("a class name");
+        const int32_t memberCount = Count("member count", limits_.maxMembers);
+        // Each name takes at least one byte; check before reserving.
+        Need(static_cast<size_t>(memberCount), "the member names");
+        std::vector<std::string_view> names(static_cast<size_t>(memberCount));
+        for (auto& n : names)
+            n = String("a member name");
+        std::vector<uint8_t> binaryTypes(names.size());
+        for (auto& b : binaryTypes)
+            b = U8("the member types");
+        // Member types are checked against the record's fields once the class is known, which
+        // needs the library id that follows the additional type information; so read that first.
+        struct Extra {
+            uint8_t primitive = 0;
+            std::string_view className;
+            int32_t library = 0;
+        };
+        std::vector<Extra> extras(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            switch (static_cast<BinaryType>(binaryTypes[i])) {
+                case BinaryType::Primitive:
+                case BinaryType::PrimitiveArray:
+                    extras[i].primitive = U8("a member's primitive type");
+                    break;
+                case BinaryType::Class:
+                    extras[i].className = String("a member's class name");
+                    extras[i].library = I32("a member's library id");
+                    break;
+                default:
+                    Fail("member \"" + std::string(names[i]) + "\" has binary type " +
+                         std::to_string(binaryTypes[i]) + ", which no save field has");
+            }
+        }
+        const int32_t libraryId = I32("a class record's library id");
+        ClassMeta meta;
+        meta.type = Bind(className, libraryId);
+        if (meta.type == SaveType::PlayerPropertiesArray)
+            Fail("class \"" + std::string(className) + "\" is an array, not a class record");
+        const auto& fields = FieldsOf(meta.type);
+        if (names.size() != fields.size())
+            Fail("class \"" + std::string(className) + "\" has " + std::to_string(names.size()) +
+                 " members, expected " + std::to_string(fields.size()));
+        std::vector<bool> seen(fields.size(), false);
+        meta.schemaIndex.resize(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            auto it = std::find_if(fields.begin(), fields.end(),
+                                   [&](const FieldInfo& f) { return f.name == names[i]; });
+            if (it == fields.end())
+                Fail("class \"" + std::string(className) + "\" has no member \"" + std::string(names[i]) +
+                     "\"");
+            const auto index = static_cast<size_t>(it - fields.begin());
+            if (seen[index]) Fail("member \"" + std::string(names[i]) + "\" is repeated");
+            seen[index] = true;
+            meta.schemaIndex[i] = static_cast<uint16_t>(index);
+            const FieldKind kind = it->kind;
+            const std::string member = "member \"" + std::string(names[i]) + "\"";
+            if (binaryTypes[i] != static_cast<uint8_t>(BinaryTypeOf(kind)))
+                Fail(member + " has binary type " + std::to_string(binaryTypes[i]) + ", expected " +
+                     std::to_string(static_cast<int>(BinaryTypeOf(kind))));
+            if (BinaryTypeOf(kind) == BinaryType::Class) {
+                if (Bind(extras[i].className, extras[i].library) != ClassOf(kind))
+                    Fail(member + " is of class \"" + std::string(extras[i].className) + "\", expected \"" +
+                         std::string(ClassName(ClassOf(kind))) + "\"");
+            } else if (extras[i].primitive != static_cast<uint8_t>(PrimitiveOf(kind))) {
+                Fail(member + " has primitive type " + std::to_string(extras[i].primitive) + ", expected " +
+                     std::to_string(static_cast<int>(PrimitiveOf(kind))));
+            }
+        }
+        metas_.push_back(std::move(meta));
+        const auto metaIndex = static_cast<uint32_t>(metas_.size() - 1);
+        ReadClassValues(id, metaIndex);
+    }
+
+    void ReadClassWithId() {
+        const int32_t id = I32("a class record");
+        const int32_t metadataId = I32("a class record's metadata id");
+        auto it = metaById_.find(metadataId);
+        if (it == metaById_.end())
+            Fail("class record " + std::to_string(id) + " refers to metadata " + std::to_string(metadataId) +
+                 ", which is not defined before it");
+        ReadClassValues(id, it->second);
+    }
+
+    void ReadClassValues(int32_t id, uint32_t metaIndex) {
+        metaById_.emplace(id, metaIndex);
+        const ClassMeta& meta = metas_[metaIndex];
+        const auto& fields = FieldsOf(meta.type);
+        Obj obj{id, ObjKindOf(meta.type), TakeValues(fields.size()), static_cast<uint32_t>(fields.size())};
+        for (uint16_t index : meta.schemaIndex) {
+            Value& v = values_[obj.offset + index];
+            switch (fields[index].kind) {
+                case FieldKind::Int32:
+                    v.tag = Value::Tag::Prim;
+                    v.i = I32("an Int32 member");
+                    break;
+                case FieldKind::Single:
+                    v.tag = Value::Tag::Prim;
+                    v.f = F32("a Single member");
+                    break;
+                case FieldKind::Boolean:
+                    v.tag = Value::Tag::Prim;
+                    v.b = U8("a Boolean member") != 0;
+                    break;
+                default:
+                    v = ReadReference(fields[index].name);
+                    break;
+            }
+        }
+        objects_.push_back(obj);
+    }
+
+    // A member's value that refers to an object: a reference or a null.
+    Value ReadReference(std::string_view member) {
+        CountRecord();
+        const uint8_t type = U8("a member reference");
+        Value v;
+        if (type == static_cast<uint8_t>(Record::MemberReference)) {
+            v.tag = Value::Tag::Ref;
+            v.i = I32("a member reference");
+        } else if (type != static_cast<uint8_t>(Record::ObjectNull)) {
+            --pos_;
+            Fail("member \"" + std::string(member) + "\" holds record type " + std::to_string(type) +
+                 ", expected a reference");
+        }
+        return v;
+    }
+
+    void ReadBinaryArray() {
+        const int32_t id = I32("an array record");
+        const uint8_t arrayType = U8("an array record");
+        if (arrayType != static_cast<uint8_t>(BinaryArrayType::Single))
+            Fail("array " + std::to_string(id) + " is not a single-dimension array");
+        const int32_t rank = I32("an array rank");
+        if (rank != 1) Fail("array " + std::to_string(id) + " has rank " + std::to_string(rank));
+        const int32_t length = Count("array length", limits_.maxValues);
+        const uint8_t elementType = U8("an array's element type");
+        if (elementType == static_cast<uint8_t>(BinaryType::Primitive)) {
+            ReadPrimitiveElements(id, length, U8("an array's primitive type"));
+            return;
+        }
+        if (elementType != static_cast<uint8_t>(BinaryType::Class))
+            Fail("array " + std::to_string(id) + " has element type " + std::to_string(elementType));
+        const std::string_view className = String("an array's element class");
+        const int32_t library = I32("an array's library id");
+        if (Bind(className, library) != SaveType::PlayerProperties)
+            Fail("array " + std::to_string(id) + " holds \"" + std::string(className) + "\"");
+        Obj obj{id, ObjKind::PlayerPropertiesArray, 0, static_cast<uint32_t>(length)};
+        // Every element takes at least one byte unless nulls are run-length coded, so the values
+        // are taken as they are read, never reserved from the declared length.
+        obj.offset = static_cast<uint32_t>(values_.size());
+        int32_t filled = 0;
+        while (filled < length) {
+            CountRecord();
+            const uint8_t type = U8("an array element");
+            int32_t nulls = 0;
+            Value v;
+            switch (static_cast<Record>(type)) {
+                case Record::MemberReference:
+                    v.tag = Value::Tag::Ref;
+                    v.i = I32("an array element");
+                    break;
+                case Record::ObjectNull:
+                    nulls = 1;
+                    break;
+                case Record::ObjectNullMultiple256:
+                    nulls = U8("a run of nulls");
+                    break;
+                case Record::ObjectNullMultiple:
+                    nulls = I32("a run of nulls");
+                    break;
+                default:
+                    --pos_;
+                    Fail("array " + std::to_string(id) + " holds record type " + std::to_string(type) +
+                         ", expected a reference or nulls");
+            }
+            if (v.tag == Value::Tag::Ref) {
+                values_[TakeValues(1)] = v;
+                ++filled;
+                continue;
+            }
+            if (nulls < 1 || nulls > length - filled)
+                Fail("array " + std::to_string(id) + " has a run of " + std::to_string(nulls) + " nulls");
+            TakeValues(static_cast<size_t>(nulls));  // values start as nulls
+            filled += nulls;
+        }
+        objects_.push_back(obj);
+    }
+
+    void ReadArraySinglePrimitive() {
+        const int32_t id = I32("an array record");
+        const int32_t length = Count("array length", limits_.maxValues);
+        ReadPrimitiveElements(id, length, U8("an array's primitive type"));
+    }
+
+    void ReadPrimitiveElements(int32_t id, int32_t length, uint8_t primitive) {
+        ObjKind kind;
+        if (primitive == static_cast<uint8_t>(PrimitiveType::Int32))
+            kind = ObjKind::Int32Array;
+        else if (primitive == static_cast<uint8_t>(PrimitiveType::Single))
+            kind = ObjKind::SingleArray;
+        else
+            Fail("array " + std::to_string(id) + " has primitive type " + std::to_string(primitive));
+        const auto n = static_cast<size_t>(length);
+        Need(n * 4, "an array's elements");
+        if (words_.size() + n > limits_.maxValues) Fail("too many values");
+        Obj obj{id, kind, static_cast<uint32_t>(words_.size()), static_cast<uint32_t>(n)};
+        words_.resize(words_.size() + n);
+        for (size_t i = 0; i < n; ++i)
+            words_[obj.offset + i] = static_cast<uint32_t>(I32("an array element"));
+        objects_.push_back(obj);
+    }
+
+    // ---- Object graph -------------------------------------------------------------------------
+    void IndexObjects() {
+        index_.reserve(objects_.size());
+        for (uint32_t i = 0; i < objects_.size(); ++i)
+            index_.push_back({objects_[i].id, i});
+        std::sort(index_.begin(), index_.end());
+        for (size_t i = 1; i < index_.size(); ++i)
+            if (index_[i].first == index_[i - 1].first)
+                Fail("object id " + std::to_string(index_[i].first) + " is repeated");
+    }
+
+    const Obj* Lookup(int32_t id) const {
+        auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<int32_t, uint32_t>{id, 0});
+        if (it == index_.end() || it->first != id) return nullptr;
+        return &objects_[it->second];
+    }
+
+    const Obj& Find(int32_t id, const std::string& what) const {
+        const Obj* o = Lookup(id);
+        if (!o) Fail(what + " refers to object " + std::to_string(id) + ", which is not in the message");
+        return *o;
+    }
+
+    // Every reference, reachable or not, must name an object of the kind its field holds. As no
+    // field holds a GameSaves, this also rules out cycles.
+    void CheckReferences() const {
+        for (const Obj& o : objects_) {
+            if (o.kind == ObjKind::Int32Array || o.kind == ObjKind::SingleArray) continue;
+            const std::vector<FieldInfo>* fields = nullptr;  // null for the suit array
+            if (o.kind == ObjKind::GameSaves)
+                fields = &Fields<GameSaves>();
+            else if (o.kind == ObjKind::PlayerProperties)
+                fields = &Fields<PlayerProperties>();
+            else if (o.kind == ObjKind::Level)
+                fields = &Fields<GameSaves::Level>();
+            for (uint32_t i = 0; i < o.count; ++i) {
+                const Value& v = values_[o.offset + i];
+                if (v.tag != Value::Tag::Ref) continue;
+                const ObjKind want = fields ? TargetOf((*fields)[i].kind) : ObjKind::PlayerProperties;
+                const std::string what = "object " + std::to_string(o.id);
+                const Obj& target = Find(v.i, what);
+                if (target.kind != want)
+                    Fail(what + " refers to object " + std::to_string(v.i) + " of type " +
+                         KindName(target.kind) + ", expected " + KindName(want));
+            }
+        }
+    }
+
+    void Spend(size_t n) {
+        materialized_ += n;
+        if (materialized_ > limits_.maxMaterialized) Fail("the record is too large");
+    }
+
+    // Copies an object into a record, field by field. The nesting is fixed by the types
+    // (GameSaves -> suits -> levels), never by the data.
+    template <class Rec>
+    void Fill(Rec& rec, const Obj& obj) {
+        Spend(obj.count);
+        uint32_t i = obj.offset;
+        Rec::ForEachField(rec, [&](std::string_view, auto& field) { Assign(field, values_[i++]); });
+    }
+
+    void Assign(int32_t& f, const Value& v) { f = v.i; }
+    void Assign(float& f, const Value& v) { f = v.f; }
+    void Assign(bool& f, const Value& v) { f = v.b; }
+    void Assign(std::vector<int32_t>& f, const Value& v) {
+        if (v.tag != Value::Tag::Ref) return f.clear();
+        const Obj& o = *Lookup(v.i);
+        Spend(o.count);
+        f.resize(o.count);
+        std::memcpy(f.data(), words_.data() + o.offset, size_t{o.count} * 4);
+    }
+    void Assign(std::vector<float>& f, const Value& v) {
+        if (v.tag != Value::Tag::Ref) return f.clear();
+        const Obj& o = *Lookup(v.i);
+        Spend(o.count);
+        f.resize(o.count);
+        std::memcpy(f.data(), words_.data() + o.offset, size_t{o.count} * 4);
+    }
+    void Assign(GameSaves::Level& f, const Value& v) {
+        if (v.tag != Value::Tag::Ref) {
+            f = {};
+            return;
+        }
+        Fill(f, *Lookup(v.i));
+    }
+    void Assign(std::vector<PlayerProperties>& f, const Value& v) {
+        if (v.tag != Value::Tag::Ref) return f.clear();
+        const Obj& o = *Lookup(v.i);
+        // Each entry starts as a default suit, arrays included.
+        Spend(size_t{o.count} * kDefaultSuitValues);
+        f.resize(o.count);
+        for (uint32_t k = 0; k < o.count; ++k) {
+            const Value& e = values_[o.offset + k];
+            if (e.tag == Value::Tag::Ref) {
+                Fill(f[k], *Lookup(e.i));
+            }
+        }
+    }
+
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    const ReaderLimits& limits_;
+    size_t records_ = 0;
+    size_t materialized_ = 0;
+    int32_t rootId_ = 0;
+    std::unordered_map<int32_t, std::string_view> libraries_;
+    std::vector<ClassMeta> metas_;
+    std::unordered_map<int32_t, uint32_t> metaById_;  // class object id -> its member list
+    std::vector<Obj> objects_;
+    std::vector<Value> values_;
+    std::vector<uint32_t> words_;
+    std::vector<std::pair<int32_t, uint32_t>> index_;
+};
+
+}  // namespace
+
+std::optional<GameSaves> ReadGameSaves(std::span<const uint8_t> bytes, const ReaderLimits& limits) {
+    return Reader(bytes, limits).Run();
+}
+
+}  // namespace bulwark::nrbf

@@ -1,0 +1,172 @@
+#include "shell/save/NrbfWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string_view>
+#include <variant>
+
+#include "shell/save/NrbfFormat.h"
+
+namespace bulwark::nrbf {
+
+void MemoryStreamBuffer::Write(const void* data, size_t size) {
+    const size_t need = size_ + size;
+    if (need > bytes_.size()) bytes_.resize(std::max({need, size_t{256}, bytes_.size() * 2}), 0);
+    if (size > 0) std::memcpy(bytes_.data() + size_, data, size);
+    size_ = need;
+}
+
+namespace {
+
+constexpr int32_t kRootId = 1;
+constexpr int32_t kLibraryId = 2;
+
+using PlayerProperties = GameSaves::PlayerProperties;
+using Pending = std::variant<const std::vector<int32_t>*, const std::vector<float>*, const GameSaves::Level*,
+                             const std::vector<PlayerProperties>*, const PlayerProperties*>;
+
+class Writer {
+public:
+    explicit Writer(MemoryStreamBuffer& out) : out_(out) {}
+
+    void Run(const GameSaves& saves) {
+        Byte(Record::SerializedStreamHeader);
+        Int(kRootId);
+        Int(-1);
+        Int(1);
+        Int(0);
+        Byte(Record::BinaryLibrary);
+        Int(kLibraryId);
+        String(kLibraryName);
+        WriteClass(kRootId, SaveType::GameSaves, saves, rootMeta_);
+        while (!queue_.empty()) {
+            auto [id, item] = queue_.front();
+            queue_.pop_front();
+            std::visit([&](auto* p) { WriteObject(id, *p); }, item);
+        }
+        Byte(Record::MessageEnd);
+    }
+
+private:
+    void Byte(uint8_t v) { out_.Write(&v, 1); }
+    void Byte(Record r) { Byte(static_cast<uint8_t>(r)); }
+    void Int(int32_t v) {
+        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        out_.Write(b, 4);
+    }
+    void Float(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        Int(static_cast<int32_t>(u));
+    }
+    void String(std::string_view s) {
+        // 7-bit variable-length length prefix.
+        auto n = static_cast<uint32_t>(s.size());
+        do {
+            uint8_t b = n & 0x7f;
+            n >>= 7;
+            if (n) b |= 0x80;
+            Byte(b);
+        } while (n);
+        out_.Write(s.data(), s.size());
+    }
+
+    // Queues an object and writes the reference to it.
+    void Reference(Pending item) {
+        const int32_t id = nextId_++;
+        queue_.push_back({id, item});
+        Byte(Record::MemberReference);
+        Int(id);
+    }
+
+    template <class Rec>
+    void WriteClass(int32_t id, SaveType type, const Rec& rec, int32_t& metaId) {
+        const auto& fields = Fields<Rec>();
+        if (metaId != 0) {
+            // Later objects of a type point at the first one's member list.
+            Byte(Record::ClassWithId);
+            Int(id);
+            Int(metaId);
+        } else {
+            metaId = id;
+            Byte(Record::ClassWithMembersAndTypes);
+            Int(id);
+            String(ClassName(type));
+            Int(static_cast<int32_t>(fields.size()));
+            for (const FieldInfo& f : fields)
+                String(f.name);
+            for (const FieldInfo& f : fields)
+                Byte(static_cast<uint8_t>(BinaryTypeOf(f.kind)));
+            for (const FieldInfo& f : fields) {
+                if (BinaryTypeOf(f.kind) == BinaryType::Class) {
+                    String(ClassName(ClassOf(f.kind)));
+                    Int(kLibraryId);
+                } else {
+                    Byte(static_cast<uint8_t>(PrimitiveOf(f.kind)));
+                }
+            }
+            Int(kLibraryId);
+        }
+        Rec::ForEachField(rec, [&](std::string_view, const auto& field) { Value(field); });
+    }
+
+    void Value(int32_t v) { Int(v); }
+    void Value(float v) { Float(v); }
+    void Value(bool v) { Byte(v ? 1 : 0); }
+    template <class T>
+    void Value(const T& v) {
+        Reference(Pending(&v));
+    }
+
+    void WriteObject(int32_t id, const std::vector<int32_t>& v) {
+        PrimitiveArray(id, PrimitiveType::Int32, v.size());
+        for (int32_t x : v)
+            Int(x);
+    }
+    void WriteObject(int32_t id, const std::vector<float>& v) {
+        PrimitiveArray(id, PrimitiveType::Single, v.size());
+        for (float x : v)
+            Float(x);
+    }
+    void WriteObject(int32_t id, const GameSaves::Level& v) {
+        WriteClass(id, SaveType::Level, v, levelMeta_);
+    }
+    void WriteObject(int32_t id, const PlayerProperties& v) {
+        WriteClass(id, SaveType::PlayerProperties, v, propertiesMeta_);
+    }
+    void WriteObject(int32_t id, const std::vector<PlayerProperties>& v) {
+        Byte(Record::BinaryArray);
+        Int(id);
+        Byte(static_cast<uint8_t>(BinaryArrayType::Single));
+        Int(1);  // rank
+        Int(static_cast<int32_t>(v.size()));
+        Byte(static_cast<uint8_t>(BinaryType::Class));
+        String(ClassName(SaveType::PlayerProperties));
+        Int(kLibraryId);
+        for (const PlayerProperties& p : v)
+            Reference(Pending(&p));
+    }
+
+    void PrimitiveArray(int32_t id, PrimitiveType type, size_t length) {
+        Byte(Record::ArraySinglePrimitive);
+        Int(id);
+        Int(static_cast<int32_t>(length));
+        Byte(static_cast<uint8_t>(type));
+    }
+
+    MemoryStreamBuffer& out_;
+    std::deque<std::pair<int32_t, Pending>> queue_;
+    int32_t nextId_ = kLibraryId + 1;
+    int32_t rootMeta_ = 0;
+    int32_t levelMeta_ = 0;
+    int32_t propertiesMeta_ = 0;
+};
+
+}  // namespace
+
+void WriteGameSaves(const GameSaves& saves, MemoryStreamBuffer& out) {
+    Writer(out).Run(saves);
+}
+
+}  // namespace bulwark::nrbf

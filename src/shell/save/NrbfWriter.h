@@ -1,0 +1,32 @@
+#pragma once
+// Writes a GameSaves record as one MS-NRBF message, byte for byte the layout the .NET binary
+// formatter gives these types: header, library, the root class, then every referenced object once,
+// first in first out, with ids in order of first reference.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "shell/GameSaves.h"
+
+namespace bulwark::nrbf {
+
+// A growable buffer that sizes itself like the .NET memory stream the file was first written
+// from: 256 bytes at the first write, then the larger of twice the capacity and what is needed.
+// The save file is the whole backing store, so the message is followed by zero bytes.
+class MemoryStreamBuffer {
+public:
+    void Write(const void* data, size_t size);
+    std::span<const uint8_t> Message() const { return {bytes_.data(), size_}; }
+    std::span<const uint8_t> Backing() const { return {bytes_.data(), bytes_.size()}; }
+    size_t Capacity() const { return bytes_.size(); }
+
+private:
+    std::vector<uint8_t> bytes_;  // sized to the capacity, zero beyond size_
+    size_t size_ = 0;
+};
+
+void WriteGameSaves(const GameSaves& saves, MemoryStreamBuffer& out);
+
+}  // namespace bulwark::nrbf
