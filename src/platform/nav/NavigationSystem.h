@@ -19,6 +19,7 @@
 class dtCrowd;
 class dtNavMesh;
 class dtNavMeshQuery;
+class dtQueryFilter;
 class dtTileCache;
 
 namespace bulwark {
@@ -92,6 +93,7 @@ public:
     dtCrowd* crowd() const;
     dtNavMeshQuery* query() const;
     dtTileCache* tileCache() const;
+    const dtQueryFilter* filter() const;
     void RegisterAgent(NavMeshAgent& agent);
     void UnregisterAgent(NavMeshAgent& agent);
     void RegisterObstacle(NavMeshObstacle& obstacle);
