@@ -18,7 +18,7 @@ namespace bulwark {
 // Vertices of everything generated per frame: lines, trails, particles, world texts, the UI.
 struct DynVertex {
     Vec3 position{};
-    Vec2 uv{};
+    Vec2 uv{};  // u < 0: no texture lookup (plain colour), so plain quads batch with textured ones
     Color color = Color::White();
 };
 
@@ -50,6 +50,9 @@ struct DrawItem {
     bool lit = true;
     bool depthTest = true;
     float sortDepth = 0;  // distance along the camera's forward axis
+    // UI rect masks: draw only inside this pixel rectangle.
+    bool scissor = false;
+    int scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;
 };
 
 struct DrawLight {

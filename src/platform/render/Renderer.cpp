@@ -14,6 +14,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace bulwark {
 
@@ -477,6 +478,150 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     });
 }
 
-void Renderer::BuildUi() {}
+namespace {
+
+// Lines of `text` broken at '\n' and, when `maxWidth` > 0, at spaces so no line runs wider.
+std::vector<std::string> WrapText(const Font& font, std::string_view text, float size, float maxWidth) {
+    std::vector<std::string> out;
+    for (std::string_view para : Font::SplitLines(text)) {
+        if (maxWidth <= 0 || font.MeasureWidth(para, size) <= maxWidth) {
+            out.emplace_back(para);
+            continue;
+        }
+        std::string line;
+        size_t i = 0;
+        while (i <= para.size()) {
+            size_t sp = para.find(' ', i);
+            if (sp == std::string_view::npos) sp = para.size();
+            std::string_view word = para.substr(i, sp - i);
+            std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+            if (!line.empty() && font.MeasureWidth(candidate, size) > maxWidth) {
+                out.push_back(line);
+                line = std::string(word);
+            } else {
+                line = std::move(candidate);
+            }
+            i = sp + 1;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+Vec2 Rotate(Vec2 p, Vec2 pivot, float cs, float sn) {
+    Vec2 d = p - pivot;
+    return {pivot.x + d.x * cs - d.y * sn, pivot.y + d.x * sn + d.y * cs};
+}
+
+}  // namespace
+
+void Renderer::BuildUi() {
+    const ui::UiDrawList* ui = uiSource_.list ? uiSource_.list() : nullptr;
+    if (!ui) return;
+    std::vector<ui::UiVertex> tris;
+    std::vector<GlyphQuad> glyphs;
+    Font* font = nullptr;
+    bool fontTried = false;
+    auto& verts = list_.vertices;
+
+    for (const ui::UiDrawCommand& cmd : ui->commands) {
+        DrawItem item;
+        item.kind = DrawKind::Dynamic;
+        item.blend = BlendMode::Transparent;
+        item.lit = false;
+        item.depthTest = false;
+        if (cmd.clipped) {
+            ui::UiRect c = cmd.clip;
+            if (c.width <= 0 || c.height <= 0) continue;
+            item.scissor = true;
+            item.scissorX = static_cast<int>(std::floor(c.x));
+            item.scissorY = static_cast<int>(std::floor(c.y));
+            item.scissorWidth = static_cast<int>(std::ceil(c.xMax())) - item.scissorX;
+            item.scissorHeight = static_cast<int>(std::ceil(c.yMax())) - item.scissorY;
+        }
+        uint32_t first = static_cast<uint32_t>(verts.size());
+        float cs = 1, sn = 0;
+        if (cmd.rotation != 0) {
+            cs = std::cos(cmd.rotation * kDeg2Rad);
+            sn = std::sin(cmd.rotation * kDeg2Rad);
+        }
+        auto push = [&](Vec2 p, Vec2 uv) {
+            if (cmd.rotation != 0) p = Rotate(p, cmd.pivot, cs, sn);
+            verts.push_back({{p.x, p.y, 0}, uv, cmd.color});
+        };
+
+        if (cmd.kind == ui::UiDrawCommand::Kind::Quad) {
+            const auto& tex = cmd.sprite ? cmd.sprite->texture : nullptr;
+            tris.clear();
+            if (uiSource_.triangulate) {
+                uiSource_.triangulate(cmd, tris);
+            } else {
+                const ui::UiRect& r = cmd.rect;
+                ui::UiVertex a{{r.x, r.y}, {0, 0}}, b{{r.x, r.yMax()}, {0, 1}},
+                    c{{r.xMax(), r.yMax()}, {1, 1}}, d{{r.xMax(), r.y}, {1, 0}};
+                tris = {a, b, c, a, c, d};
+            }
+            for (const ui::UiVertex& v : tris)
+                push(v.position, tex ? v.uv : Vec2{-1, -1});
+            item.texture = tex;
+        } else {
+            if (!fontTried) {
+                font = Font::Default();
+                fontTried = true;
+            }
+            if (!font || cmd.text.empty()) continue;
+            float size = static_cast<float>(std::max(1, cmd.fontSize));
+            auto lines = WrapText(*font, cmd.text, size, cmd.rect.width);
+            float lineH = font->LineHeight(size);
+            float blockH = lineH * static_cast<float>(lines.size());
+            int a = static_cast<int>(cmd.alignment);
+            int col = a % 3, row = a / 3;
+            const ui::UiRect& r = cmd.rect;
+            float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;
+            glyphs.clear();
+            for (size_t i = 0; i < lines.size(); ++i) {
+                float w = font->MeasureWidth(lines[i], size);
+                float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w;
+                float baseline = top - font->Ascent(size) - lineH * static_cast<float>(i);
+                // Whole pixels keep small text crisp.
+                font->LayoutLine(lines[i], size, std::round(x), std::round(baseline), glyphs);
+            }
+            for (const GlyphQuad& g : glyphs) {
+                push({g.x0, g.y0}, {g.u0, g.v0});
+                push({g.x0, g.y1}, {g.u0, g.v1});
+                push({g.x1, g.y1}, {g.u1, g.v1});
+                push({g.x0, g.y0}, {g.u0, g.v0});
+                push({g.x1, g.y1}, {g.u1, g.v1});
+                push({g.x1, g.y0}, {g.u1, g.v0});
+            }
+            item.texture = font->atlas();
+        }
+        item.firstVertex = first;
+        item.vertexCount = static_cast<uint32_t>(verts.size()) - first;
+        if (item.vertexCount == 0) continue;
+        item.textureMode = item.texture ? TextureMode::Color : TextureMode::None;
+
+        // Batch with the previous command when the GPU state is the same (plain quads fit any texture).
+        if (!list_.ui.empty()) {
+            DrawItem& prev = list_.ui.back();
+            bool sameClip =
+                prev.scissor == item.scissor &&
+                (!item.scissor ||
+                 (prev.scissorX == item.scissorX && prev.scissorY == item.scissorY &&
+                  prev.scissorWidth == item.scissorWidth && prev.scissorHeight == item.scissorHeight));
+            bool textureFits = !item.texture || !prev.texture || prev.texture == item.texture;
+            if (sameClip && textureFits && prev.firstVertex + prev.vertexCount == item.firstVertex) {
+                prev.vertexCount += item.vertexCount;
+                if (!prev.texture && item.texture) {
+                    prev.texture = item.texture;
+                    prev.textureMode = TextureMode::Color;
+                }
+                continue;
+            }
+        }
+        list_.ui.push_back(std::move(item));
+    }
+    list_.stats.uiDraws = static_cast<int>(list_.ui.size());
+}
 
 }  // namespace bulwark

@@ -25,7 +25,18 @@ class ParticleSystem;
 class TextMesh;
 namespace ui {
 struct UiDrawList;
-}
+struct UiDrawCommand;
+struct UiVertex;
+}  // namespace ui
+
+// Where the renderer gets the UI from. The UI library provides both functions; the renderer does not
+// link it (the UI builds on the renderer's types).
+struct UiSource {
+    // This frame's canvas commands; null: no UI.
+    std::function<const ui::UiDrawList*()> list;
+    // Triangles of a quad command with its fill applied; null: the whole rectangle.
+    std::function<void(const ui::UiDrawCommand&, std::vector<ui::UiVertex>&)> triangulate;
+};
 
 class Renderer : public WorldSystem {
 public:
@@ -41,8 +52,9 @@ public:
     Color ambientLight{0.32f, 0.34f, 0.40f, 1.0f};
     Color clearColor = Color::Black();
 
-    // The UI drawn over the cameras: called when a list is built; may return null (no UI).
-    void SetUiSource(std::function<const ui::UiDrawList*()> source) { uiSource_ = std::move(source); }
+    // The UI drawn over the cameras, asked for whenever a list is built.
+    void SetUiSource(UiSource source) { uiSource_ = std::move(source); }
+    const UiSource& uiSource() const { return uiSource_; }
 
     // Builds the draw list of all enabled cameras (or only `camera`) and the UI for a target of
     // width x height pixels.
@@ -83,7 +95,7 @@ private:
 
     World& world_;
     std::shared_ptr<RenderBackend> backend_;
-    std::function<const ui::UiDrawList*()> uiSource_;
+    UiSource uiSource_;
     std::vector<Camera*> cameras_;  // enable order
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshes_;

@@ -1,0 +1,118 @@
+#include "platform/input/SdlInput.h"
+
+#include <SDL.h>
+
+#include "platform/input/Input.h"
+
+namespace bulwark {
+
+KeyCode KeyFromSdl(int k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_EQUALS:
+            return KeyCode::Equals;
+        case SDLK_COMMA:
+            return KeyCode::Comma;
+        case SDLK_PERIOD:
+            return KeyCode::Period;
+        case SDLK_SLASH:
+            return KeyCode::Slash;
+        case SDLK_SEMICOLON:
+            return KeyCode::Semicolon;
+        case SDLK_QUOTE:
+            return KeyCode::Quote;
+        case SDLK_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDLK_BACKSLASH:
+            return KeyCode::Backslash;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
+        default:
+            return KeyCode::None;
+    }
+}
+
+bool InjectSdlEvent(const SDL_Event& e, int windowHeight, float sx, float sy) {
+    auto pos = [&](int x, int y) {
+        // SDL counts from the top-left; the game from the bottom-left.
+        return Vec2{static_cast<float>(x) * sx, static_cast<float>(windowHeight - 1 - y) * sy};
+    };
+    auto button = [](uint8_t b) {
+        return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
+    };
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (e.key.repeat) return true;
+            Input::InjectKeyDown(KeyFromSdl(e.key.keysym.sym));
+            return true;
+        case SDL_KEYUP:
+            Input::InjectKeyUp(KeyFromSdl(e.key.keysym.sym));
+            return true;
+        case SDL_MOUSEMOTION:
+            Input::InjectPointerMove(pos(e.motion.x, e.motion.y));
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+            if (int b = button(e.button.button); b >= 0)
+                Input::InjectPointerDown(pos(e.button.x, e.button.y), b);
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (int b = button(e.button.button); b >= 0)
+                Input::InjectPointerUp(pos(e.button.x, e.button.y), b);
+            return true;
+        case SDL_MOUSEWHEEL:
+            Input::InjectScroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+            return true;
+        case SDL_WINDOWEVENT:
+            // Keys released while the window was not looking would otherwise stay held.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                Input::InjectReleaseAll();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace bulwark

@@ -1,0 +1,542 @@
+#include "platform/render/GlBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace bulwark {
+
+namespace {
+
+constexpr int kMaxLights = 12;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform int uTextured;
+uniform sampler2D uTex;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[12];    // xyz; w = 0 directional, 1 point
+uniform vec4 uLightDir[12];    // directional: direction the light travels
+uniform vec4 uLightColor[12];  // rgb times intensity; w = range
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor;
+    if (uTextured != 0) base *= texture(uTex, vUv);
+    vec3 c = base.rgb;
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 l;
+            float att = 1.0;
+            if (uLightPos[i].w < 0.5) {
+                l = -uLightDir[i].xyz;
+            } else {
+                vec3 d = uLightPos[i].xyz - vWorld;
+                float dist = length(d);
+                l = d / max(dist, 1e-4);
+                att = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
+                att *= att;
+            }
+            light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+        }
+        c *= light;
+    }
+    fragColor = vec4(c + uEmission, base.a);
+}
+)";
+
+const char* kDynVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kDynFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 t = vUv.x < -0.5 ? vec4(1.0) : texture(uTex, vUv);
+    fragColor = vColor * t;
+}
+)";
+
+unsigned Compile(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void SetBlend(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
+        case BlendMode::Transparent:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+    }
+}
+
+// Inverse transpose of the upper 3x3 (normals under non-uniform scale), column-major.
+void NormalMatrix(const Mat4& m, float out[9]) {
+    float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
+    float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
+    float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float det = a * A + b * B + c * C;
+    float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+    // inverse(M)^T = cofactor(M) / det; column-major: out[col * 3 + row].
+    float cof[3][3] = {{A, B, C},
+                       {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
+                       {b * f - c * e, -(a * f - c * d), a * e - b * d}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            out[col * 3 + row] = cof[row][col] * inv;
+}
+
+}  // namespace
+
+struct GlBackend::GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t lastUsed = 0;
+    ~GpuMesh() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+struct GlBackend::GpuTexture {
+    std::weak_ptr<Texture> source;
+    uint64_t version = 0;
+    GLuint id = 0;
+    uint64_t lastUsed = 0;
+    ~GpuTexture() { glDeleteTextures(1, &id); }
+};
+
+struct GlBackend::Uniforms {
+    GLint litModel, litViewProj, litNormalMat, litColor, litEmission, litLit, litTextured, litTex, litAmbient,
+        litLightCount, litLightPos, litLightDir, litLightColor;
+    GLint dynViewProj, dynTex;
+};
+
+GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
+    if (epoxy_gl_version() < 33) {
+        error_ = "OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")";
+        return;
+    }
+    litProgram_ = Link(kLitVertex, kLitFragment, error_);
+    dynProgram_ = Link(kDynVertex, kDynFragment, error_);
+    if (!litProgram_ || !dynProgram_) return;
+    auto L = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
+    *u_ = {L("uModel"),
+           L("uViewProj"),
+           L("uNormalMat"),
+           L("uColor"),
+           L("uEmission"),
+           L("uLit"),
+           L("uTextured"),
+           L("uTex"),
+           L("uAmbient"),
+           L("uLightCount"),
+           L("uLightPos"),
+           L("uLightDir"),
+           L("uLightColor"),
+           glGetUniformLocation(dynProgram_, "uViewProj"),
+           glGetUniformLocation(dynProgram_, "uTex")};
+
+    glGenVertexArrays(1, &dynVao_);
+    glGenBuffers(1, &dynVbo_);
+    glBindVertexArray(dynVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex),
+                          reinterpret_cast<void*>(offsetof(DynVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex),
+                          reinterpret_cast<void*>(offsetof(DynVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex),
+                          reinterpret_cast<void*>(offsetof(DynVertex, color)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ok_ = true;
+}
+
+GlBackend::~GlBackend() {
+    meshes_.clear();
+    textures_.clear();
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &fboColor_);
+        glDeleteRenderbuffers(1, &fboDepth_);
+    }
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteBuffers(1, &dynVbo_);
+    glDeleteVertexArrays(1, &dynVao_);
+    if (litProgram_) glDeleteProgram(litProgram_);
+    if (dynProgram_) glDeleteProgram(dynProgram_);
+}
+
+const GlBackend::GpuMesh* GlBackend::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+    auto& slot = meshes_[mesh.get()];
+    // A different mesh may live at the address of a freed one: the weak handle tells them apart.
+    if (slot && (slot->source.lock() != mesh)) slot.reset();
+    if (!slot) {
+        slot = std::make_unique<GpuMesh>();
+        slot->source = mesh;
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(1, &slot->vbo);
+        glGenBuffers(1, &slot->ibo);
+    }
+    if (slot->version != mesh->version()) {
+        size_t n = mesh->vertices.size();
+        std::vector<float> data(n * 8);
+        for (size_t i = 0; i < n; ++i) {
+            float* d = &data[i * 8];
+            const Vec3& p = mesh->vertices[i];
+            Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3::Up();
+            Vec2 uv = i < mesh->uv.size() ? mesh->uv[i] : Vec2{};
+            d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = nn.x, d[4] = nn.y, d[5] = nn.z, d[6] = uv.x,
+            d[7] = uv.y;
+        }
+        glBindVertexArray(slot->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
+                     GL_STATIC_DRAW);
+        for (GLuint a = 0; a < 3; ++a)
+            glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(6 * sizeof(float)));
+        glBindVertexArray(0);
+        slot->version = mesh->version();
+        ++stats_.meshUploads;
+    }
+    slot->lastUsed = frame_;
+    return slot.get();
+}
+
+unsigned GlBackend::TextureFor(const std::shared_ptr<Texture>& tex) {
+    if (!tex || tex->width <= 0 || tex->height <= 0 ||
+        tex->rgba.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4)
+        return whiteTexture_;
+    auto& slot = textures_[tex.get()];
+    if (slot && slot->source.lock() != tex) slot.reset();
+    if (!slot) {
+        slot = std::make_unique<GpuTexture>();
+        slot->source = tex;
+        glGenTextures(1, &slot->id);
+        glBindTexture(GL_TEXTURE_2D, slot->id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (slot->version != tex->version) {
+        glBindTexture(GL_TEXTURE_2D, slot->id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Texture rows run bottom to top, as GL expects.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     tex->rgba.data());
+        slot->version = tex->version;
+        ++stats_.textureUploads;
+    }
+    slot->lastUsed = frame_;
+    return slot->id;
+}
+
+void GlBackend::Sweep() {
+    // Every few seconds, drop uploads of meshes and textures that are gone.
+    if (frame_ % 300 != 0) return;
+    std::erase_if(meshes_, [](const auto& kv) { return kv.second->source.expired(); });
+    std::erase_if(textures_, [](const auto& kv) { return kv.second->source.expired(); });
+}
+
+void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass) {
+    Mat4 viewProj = pass ? pass->projection * pass->view : Mat4{};
+    GLuint current = 0;
+    for (const DrawItem& item : items) {
+        SetBlend(item.blend);
+        glDepthMask(item.blend == BlendMode::Opaque && !blendedPass ? GL_TRUE : GL_FALSE);
+        if (item.depthTest && pass)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        if (item.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(item.scissorX, item.scissorY, std::max(0, item.scissorWidth),
+                      std::max(0, item.scissorHeight));
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, item.texture ? TextureFor(item.texture) : whiteTexture_);
+        if (item.kind == DrawKind::Mesh && item.mesh) {
+            const Material* m = item.material ? item.material : Material::Default().get();
+            if (current != litProgram_) {
+                glUseProgram(current = litProgram_);
+                glUniformMatrix4fv(u_->litViewProj, 1, GL_FALSE, viewProj.m);
+            }
+            if (m->doubleSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            float nm[9];
+            NormalMatrix(item.model, nm);
+            glUniformMatrix4fv(u_->litModel, 1, GL_FALSE, item.model.m);
+            glUniformMatrix3fv(u_->litNormalMat, 1, GL_FALSE, nm);
+            glUniform4f(u_->litColor, m->color.r, m->color.g, m->color.b, m->color.a);
+            glUniform3f(u_->litEmission, m->emission.r, m->emission.g, m->emission.b);
+            glUniform1i(u_->litLit, item.lit ? 1 : 0);
+            glUniform1i(u_->litTextured, item.texture ? 1 : 0);
+            const GpuMesh* gm = MeshFor(item.mesh);
+            SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
+            uint32_t count = std::min<uint32_t>(
+                sm.indexCount,
+                static_cast<uint32_t>(item.mesh->indices.size()) -
+                    std::min<uint32_t>(sm.firstIndex, static_cast<uint32_t>(item.mesh->indices.size())));
+            glBindVertexArray(gm->vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)));
+        } else if (item.kind == DrawKind::Dynamic && item.vertexCount > 0) {
+            if (current != dynProgram_) {
+                glUseProgram(current = dynProgram_);
+                glUniformMatrix4fv(u_->dynViewProj, 1, GL_FALSE, viewProj.m);
+            }
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(dynVao_);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.firstVertex),
+                         static_cast<GLsizei>(item.vertexCount));
+        }
+        if (item.scissor) glDisable(GL_SCISSOR_TEST);
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void GlBackend::Draw(const DrawList& list, int width, int height) {
+    ++frame_;
+    stats_ = {};
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+
+    // Stream the frame's generated vertices once.
+    size_t bytes = list.vertices.size() * sizeof(DynVertex);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    if (bytes > dynCapacity_) {
+        dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
+
+    for (const CameraPass& pass : list.passes) {
+        glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
+        if (pass.clearColor || pass.clearDepth) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
+            glDepthMask(GL_TRUE);
+            glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.0f);
+            glClear((pass.clearColor ? GL_COLOR_BUFFER_BIT : 0) |
+                    (pass.clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
+            glDisable(GL_SCISSOR_TEST);
+        }
+        // Lights.
+        glUseProgram(litProgram_);
+        float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 4] = {};
+        int n = std::min<int>(kMaxLights, static_cast<int>(pass.lights.size()));
+        for (int i = 0; i < n; ++i) {
+            const DrawLight& l = pass.lights[static_cast<size_t>(i)];
+            bool point = l.type == LightType::Point;
+            float* p = &pos[i * 4];
+            float* d = &dir[i * 4];
+            float* c = &col[i * 4];
+            p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z, p[3] = point ? 1.0f : 0.0f;
+            Vec3 nd = l.direction.Normalized();
+            d[0] = nd.x, d[1] = nd.y, d[2] = nd.z;
+            c[0] = l.color.r * l.intensity, c[1] = l.color.g * l.intensity, c[2] = l.color.b * l.intensity,
+            c[3] = l.range;
+        }
+        glUniform1i(u_->litLightCount, n);
+        glUniform4fv(u_->litLightPos, kMaxLights, pos);
+        glUniform4fv(u_->litLightDir, kMaxLights, dir);
+        glUniform4fv(u_->litLightColor, kMaxLights, col);
+        glUniform3f(u_->litAmbient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
+        glUniform1i(u_->litTex, 0);
+        glUseProgram(dynProgram_);
+        glUniform1i(u_->dynTex, 0);
+        glUseProgram(0);
+        DrawItems(pass.opaque, &pass, false);
+        DrawItems(pass.blended, &pass, true);
+    }
+
+    // The UI in screen pixels over everything.
+    if (!list.ui.empty()) {
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        CameraPass overlay;
+        overlay.view = Mat4{};
+        overlay.projection =
+            Mat4::Orthographic(0, static_cast<float>(list.width), 0, static_cast<float>(list.height), -1, 1);
+        std::vector<DrawItem> items = list.ui;
+        for (DrawItem& i : items)
+            i.depthTest = false;
+        DrawItems(items, &overlay, true);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUseProgram(0);
+    Sweep();
+}
+
+void GlBackend::DrawFrame(const DrawList& list) {
+    if (!ok_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Draw(list, list.width, list.height);
+}
+
+bool GlBackend::DrawToImage(const DrawList& list, Image& out) {
+    if (!ok_ || list.width <= 0 || list.height <= 0) return false;
+    if (!fbo_ || fboWidth_ != list.width || fboHeight_ != list.height) {
+        if (!fbo_) {
+            glGenFramebuffers(1, &fbo_);
+            glGenRenderbuffers(1, &fboColor_);
+            glGenRenderbuffers(1, &fboDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, list.width, list.height);
+        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, list.width, list.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+        fboWidth_ = list.width;
+        fboHeight_ = list.height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Log::Error("Off-screen target incomplete");
+        return false;
+    }
+    Draw(list, list.width, list.height);
+    out.width = list.width;
+    out.height = list.height;
+    out.channels = 4;
+    out.pixels.resize(static_cast<size_t>(list.width) * list.height * 4);
+    std::vector<uint8_t> rows(out.pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, list.width, list.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL reads bottom row first; images keep the top row first.
+    size_t stride = static_cast<size_t>(list.width) * 4;
+    for (int y = 0; y < list.height; ++y)
+        std::memcpy(&out.pixels[static_cast<size_t>(y) * stride],
+                    &rows[static_cast<size_t>(list.height - 1 - y) * stride], stride);
+    return true;
+}
+
+}  // namespace bulwark
