@@ -254,18 +254,26 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
 }
 
 GlBackend::~GlBackend() {
+    ReleaseGpu();
+}
+
+void GlBackend::ReleaseGpu() {
+    if (!ok_ && !litProgram_ && !dynProgram_) return;
     meshes_.clear();
     textures_.clear();
     if (fbo_) {
         glDeleteFramebuffers(1, &fbo_);
         glDeleteRenderbuffers(1, &fboColor_);
         glDeleteRenderbuffers(1, &fboDepth_);
+        fbo_ = fboColor_ = fboDepth_ = 0;
     }
-    glDeleteTextures(1, &whiteTexture_);
-    glDeleteBuffers(1, &dynVbo_);
-    glDeleteVertexArrays(1, &dynVao_);
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
+    if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
     if (litProgram_) glDeleteProgram(litProgram_);
     if (dynProgram_) glDeleteProgram(dynProgram_);
+    whiteTexture_ = dynVbo_ = dynVao_ = litProgram_ = dynProgram_ = 0;
+    ok_ = false;
 }
 
 const GlBackend::GpuMesh* GlBackend::MeshFor(const std::shared_ptr<const Mesh>& mesh) {

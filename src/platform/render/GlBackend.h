@@ -19,6 +19,10 @@ public:
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
 
+    // Frees every GL object while the context is still current; the backend draws nothing afterwards.
+    // The window calls it before it deletes the context (renderers may still hold the backend).
+    void ReleaseGpu();
+
     // False (with a reason) when the context lacks what the backend needs.
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }

@@ -56,6 +56,7 @@ bool GlWindow::Open(const Options& o, std::string& error) {
 
 void GlWindow::Close() {
     // GL objects go while their context is still current.
+    if (backend_) backend_->ReleaseGpu();
     backend_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     context_ = nullptr;
