@@ -45,7 +45,7 @@ enum class EaseType {
 constexpr int kEaseTypeCount = 33;
 
 // The value between `start` and `end` at progress `t` (0..1) along the curve. Punch shakes around
-// `start` with amplitude `end` and returns to it.
+// `start` with amplitude `end` - `start` and returns to it.
 float Ease(EaseType type, float start, float end, float t);
 // The curve's progress fraction at `t` (Ease(type, 0, 1, t)).
 inline float Ease01(EaseType type, float t) {

@@ -74,14 +74,24 @@ public:
     static int KindOf(TweenProperty p);
 
 private:
+    // One coloured thing a colour or fade tween drives, with its own start colour.
+    struct ColorTarget {
+        Ref<Component> graphic;  // a UI graphic or canvas group
+        Ref<GameObject> object;  // a renderer reached through a registered colour channel
+        int channel = -1;
+        Vec4 start{}, end{};
+    };
     struct Running {
         uint64_t id = 0;
         Ref<GameObject> object;
         TweenSpec spec;
         Vec4 start{}, end{};
-        float delayLeft = 0, elapsed = 0;
+        std::vector<ColorTarget> colors;
+        float delayElapsed = 0, elapsed = 0;
+        uint64_t createdFrame = 0;
         bool started = false, reverse = false, done = false;
     };
+    void CollectColorTargets(Running& r);
     void Begin(Running& r);
     void Apply(Running& r, float eased);
     void Finish(Running& r);

@@ -36,7 +36,4 @@ private:
 // Clips the graphics of its subtree (drawing and pointer) to its own rectangle.
 class RectMask2D : public Component {};
 
-// The RectTransform of an object, added when it has none (UI objects built in code).
-RectTransform& EnsureRectTransform(GameObject& object);
-
 }  // namespace bulwark::ui

@@ -51,6 +51,12 @@ public:
     // Brings every canvas's layout up to date (anchors after a resize, layout groups).
     void UpdateLayout();
 
+    // Registration by the UI components themselves.
+    void AddCanvas(Canvas* canvas);
+    void TrackFade(Graphic* graphic);
+    // Enabled canvases that draw on their own (root canvases and overriding ones), in drawing order.
+    void CollectCanvases(std::vector<Canvas*>& out);
+
     void FrameStep(float dt) override;
     void SceneUnloading() override;
 
@@ -71,12 +77,14 @@ private:
     void UpdateHover(PointerState& p, GameObject* target, const PointerEventData& e);
     PointerEventData MakeData(int pointerId, int button, Vec2 pos, Vec2 delta, const PointerState& p) const;
     GameObject* FindUiObject(std::string_view name) const;
-    void CollectCanvases(std::vector<Canvas*>& out) const;
+    void AdvanceFades();
 
     World& world_;
     std::unordered_map<int, PointerState> pointers_;
     std::unordered_map<int, Vec2> driverPresses_;  // pointer id -> where the driver pressed
     std::vector<Graphic*> scratch_;
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<Graphic>> fading_;
     uint64_t lastFrame_ = ~0ull;
 };
 

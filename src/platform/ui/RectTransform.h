@@ -19,7 +19,7 @@ public:
     void SetAnchorMax(Vec2 a);
     void SetAnchors(Vec2 min, Vec2 max);
     // Pivot in fractions of the own rectangle; position and rotation refer to it. Changing the pivot
-    // keeps the rectangle where it is.
+    // keeps the anchored position (the rectangle moves around the new pivot).
     Vec2 pivot() const { return pivot_; }
     void SetPivot(Vec2 p);
 
@@ -39,6 +39,8 @@ public:
 
     // The own rectangle in local pixels, relative to the pivot (x, y = lower-left corner).
     UiRect rect() const;
+    // The own rectangle for a given parent rectangle (saves walking up when the caller has it).
+    UiRect rectWithin(const UiRect& parentRect) const;
     // The rectangle of the parent element (the screen for a canvas or an element with no UI parent).
     UiRect parentRect() const;
     // The rectangle on the screen: world position, lossy scale applied, rotation ignored.
@@ -50,6 +52,7 @@ public:
     // The UI system calls it every frame; code that resized a parent and needs child positions at
     // once may call it too.
     void RefreshFromParent();
+    void RefreshFromParent(const UiRect& parentRect);
 
     void Awake() override;
 
@@ -65,7 +68,11 @@ private:
     Vec2 sizeDelta_{100, 100};
     // The anchor reference point last used to place the Transform, to notice a parent's change.
     Vec2 lastReference_{};
+    const Transform* lastParent_ = nullptr;
     bool placed_ = false;
 };
+
+// The RectTransform of an object, added when it has none (UI objects built in code).
+RectTransform& EnsureRectTransform(GameObject& object);
 
 }  // namespace bulwark::ui
