@@ -2,7 +2,6 @@
 #include <string>
 
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace bulwark {
 

@@ -50,7 +50,6 @@ public:
     static PhysicsWorld& Of(World& world);
 
     void FixedStep(float dt) override;
-    void SceneUnloading() override;
 
     // Settings (see Physics.h).
     Vec3 gravity() const;
@@ -96,10 +95,19 @@ private:
 
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    void Release(Collider& collider);
+    // A shape field, the centre or the trigger switch changed; `resetContacts` forgets its pairs.
+    void ColliderChanged(Collider& collider, bool resetContacts);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
+    void Release(Rigidbody& body);
+    // Kinematic switch changed: the body is rebuilt before the next use.
+    void BodyChanged(Rigidbody& body);
+
+    float worldTime() const;  // the World's fixed step
 
     std::unique_ptr<Impl> impl_;
+    World* world_ = nullptr;
     bool queriesHitTriggers_ = true;
     bool autoSyncTransforms_ = false;
 };
