@@ -1,0 +1,29 @@
+#pragma once
+// The projectile, shell and effect templates, registered under resource paths:
+//   "Projectiles/" + ProjectileType name   one per kind ("Projectiles/SmallRocket", ...)
+//   "Projectiles/SniperBullet", "Projectiles/SecondaryBullet"   the shoulder weapon's own shots
+//   "Projectiles/Shell"                     the spent cartridge shell
+//   "Effects/" + ProjectileEffectsOnHit name  one per impact or death effect kind
+// BuildMissionPools lays out the mission pool ("PoolingController" with its holders) in a scene.
+// Kinds, side tags, layers, speeds and sizes are the designer values in ProjectileContent.cpp.
+
+#include <string>
+
+#include "shell/GameEnums.h"
+
+namespace bulwark {
+
+class GameObject;
+class World;
+
+void RegisterProjectileContent();
+
+std::string ProjectileResourcePath(ProjectileType type);
+std::string EffectResourcePath(ProjectileEffectsOnHit type);
+inline constexpr const char* kShellResourcePath = "Projectiles/Shell";
+
+// Builds a "PoolingController" object with its five holders and every registered projectile, shell and
+// effect template (enemy and power-up templates are added by their own content before set-up runs).
+GameObject& BuildMissionPools(World& world);
+
+}  // namespace bulwark

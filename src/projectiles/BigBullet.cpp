@@ -1,0 +1,9 @@
+#include "projectiles/BigBullet.h"
+
+namespace bulwark {
+
+void BigBullet::Update() {
+    FlyForward(speed);
+}
+
+}  // namespace bulwark

@@ -1,0 +1,13 @@
+#pragma once
+// A shot that flies straight ahead at `speed`; its damage is set by the shooter.
+
+#include "projectiles/GenericProjectile.h"
+
+namespace bulwark {
+
+class SmallBullet : public GenericProjectile {
+public:
+    void Update() override;
+};
+
+}  // namespace bulwark
