@@ -280,9 +280,10 @@ void TweenRunner::Apply(Running& r, float f) {
     GameObject* g = r.object.Get();
     if (!g) return;
     TweenSpec& s = r.spec;
+    // Weighted so that the ends come out exact.
+    const float k = 1 - f;
     auto lerp = [&](const Vec4& a, const Vec4& b) {
-        return Vec4{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f,
-                    a.w + (b.w - a.w) * f};
+        return Vec4{a.x * k + b.x * f, a.y * k + b.y * f, a.z * k + b.z * f, a.w * k + b.w * f};
     };
     // Only the channels the tween owns are written, so other code may drive the rest meanwhile.
     auto merge = [&](Vec4 current, const Vec4 value) {
@@ -383,8 +384,8 @@ void TweenRunner::FrameStep(float) {
         float dt = r.spec.ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime;
         if (!r.started) {
             r.delayElapsed += dt;
-            if (r.delayElapsed < r.spec.delay) continue;
-            float carry = r.delayElapsed - r.spec.delay;
+            if (r.delayElapsed < r.spec.delay - 1e-6f) continue;
+            float carry = std::max(r.delayElapsed - r.spec.delay, 0.0f);
             Begin(tweens_[i]);
             Running& b = tweens_[i];
             if (b.done || !b.object) continue;
@@ -393,7 +394,9 @@ void TweenRunner::FrameStep(float) {
             r.elapsed += dt;
         }
         Running& cur = tweens_[i];
-        float t = cur.spec.time > 0 ? std::min(cur.elapsed / cur.spec.time, 1.0f) : 1.0f;
+        // Frame times summed in floats fall a hair short of round durations; a microsecond is enough.
+        float t =
+            cur.spec.time > 0 && cur.elapsed < cur.spec.time - 1e-6f ? cur.elapsed / cur.spec.time : 1.0f;
         float along = cur.reverse ? 1 - t : t;
         float f = Ease(cur.spec.ease, 0.0f, 1.0f, along);
         Apply(tweens_[i], f);
