@@ -148,6 +148,13 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
         error = "--suit needs --scene";
         return std::nullopt;
     }
+    if (!o.screenshot.empty() && o.headless) {
+        error =
+            "--screenshot draws through the window renderer: run it without --headless (under Xvfb when "
+            "there "
+            "is no display)";
+        return std::nullopt;
+    }
     if (!o.script.empty() && !o.headless) {
         error = "--script needs --headless";
         return std::nullopt;

@@ -11,6 +11,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+#include "shell/GameController.h"
+#include "shell/SaveJson.h"
 
 namespace bulwark {
 namespace {
@@ -196,12 +200,31 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
             out << DumpSceneJson(world) << "\n";
             out.flush();
             return true;
-        case Op::DumpSave:
+        case Op::DumpSave: {
+            GameController* gc = GameController::current.Get();
+            if (!gc) {
+                why = "no game controller: there is no save record";
+                return false;
+            }
+            out << SaveToJsonText(gc->GetGameStatus()->gameSaves, -1) << "\n";
+            out.flush();
+            return true;
+        }
         case Op::Click:
         case Op::Press:
-        case Op::Release:
-            why = "not available in this build";
-            return false;
+        case Op::Release: {
+            ui::EventSystem& events = ui::EventSystem::Of(world);
+            const bool ok = c.op == Op::Click   ? events.ClickByName(c.text)
+                            : c.op == Op::Press ? events.PressByName(c.text)
+                                                : events.ReleaseByName(c.text);
+            if (!ok) {
+                why = "no active UI element named '" + c.text + "'";
+                return false;
+            }
+            // The next frame delivers the pointer changes.
+            frames(1);
+            return true;
+        }
     }
     return true;
 }
@@ -211,6 +234,7 @@ std::string DumpSceneJson(World& world) {
     for (GameObject* o : world.AllObjects()) {
         Vec3 p = o->transform().position();
         nlohmann::json j = {{"name", o->name()}, {"tag", o->tag()}, {"position", {p.x, p.y, p.z}}};
+        if (auto* text = o->GetComponent<ui::Text>()) j["text"] = text->text();
         objects.push_back(std::move(j));
     }
     nlohmann::json doc = {{"scene", world.activeSceneName()}, {"objects", std::move(objects)}};

@@ -1,5 +1,8 @@
 #include "content/Content.h"
 
+#include "content/ArenaScene.h"
+#include "content/ProjectileContent.h"
+#include "content/ShellContent.h"
 #include "platform/core/World.h"
 
 namespace bulwark {
@@ -7,6 +10,9 @@ namespace bulwark {
 void RegisterAllContent(World& world) {
     // Each content area adds its registration call here, in dependency order.
     (void)world;
+    RegisterShellContent(world);
+    RegisterProjectileContent();
+    RegisterArenaScene(world);
 }
 
 }  // namespace bulwark

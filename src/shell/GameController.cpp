@@ -8,10 +8,12 @@
 #include "shell/AchievementsManager.h"
 #include "shell/AssetsController.h"
 #include "shell/ButtonsController.h"
+#include "shell/SoundController.h"
 #include "shell/TweenController.h"
 
 namespace bulwark {
 namespace {
+constexpr const char* kMenuMusic = "MainSounds/Main Menu/VRX - Main Menu";
 constexpr const char* kRemoteConfigsKey = "remoteConfigs";
 }  // namespace
 
@@ -61,6 +63,7 @@ void GameController::InitializeController() {
     SetButtonsController(gameObject().AddComponent<ButtonsController>());
     SetTweenController(gameObject().AddComponent<TweenController>());
     SetAssetsController(gameObject().AddComponent<AssetsController>());
+    SetSoundController(gameObject().AddComponent<SoundController>());
     SetAchievementManager(gameObject().AddComponent<AchievementsManager>());
     SetGameConfig();
     // 10.
@@ -73,6 +76,7 @@ void GameController::InitializeController() {
     // 13.
     if (!mainSoundOnScene) {
         mainSoundOnScene = true;
+        GetSoundController()->AddLoopSound(soundHolder.Get(), kMenuMusic, true, true);
     }
 }
 
@@ -123,6 +127,14 @@ AssetsController* GameController::GetAssetsController() {
     return assetsController.Get();
 }
 
+SoundController* GameController::GetSoundController() {
+    if (!soundController) {
+        soundController = gameObject().AddComponent<SoundController>();
+        soundController->InitializeSoundManager(1, 1);
+    }
+    return soundController.Get();
+}
+
 AchievementsManager* GameController::GetAchievementManager() {
     if (!achievementManager) achievementManager = gameObject().AddComponent<AchievementsManager>();
     return achievementManager.Get();
@@ -157,6 +169,12 @@ void GameController::SetTweenController(TweenController* c) {
 
 void GameController::SetAssetsController(AssetsController* c) {
     if (!assetsController) assetsController = c;
+}
+
+void GameController::SetSoundController(SoundController* c) {
+    if (soundController) return;
+    soundController = c;
+    if (c) c->InitializeSoundManager(1, 1);
 }
 
 void GameController::SetAchievementManager(AchievementsManager* c) {

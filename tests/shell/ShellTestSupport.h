@@ -11,12 +11,15 @@
 #include <functional>
 #include <string>
 
+#include "app/App.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "shell/AssetsController.h"
 #include "shell/GameController.h"
 
 namespace bulwark::test {
@@ -36,6 +39,7 @@ protected:
         Log::ClearHistory();
         // A fixed clock for the remote service: 2023-11-14 22:13:20 UTC.
         RemoteConfig::SetClock([] { return int64_t{1700000000}; });
+        AssetsController::isLoading = false;
     }
     void TearDown() override {
         RemoteConfig::SetClock(nullptr);
@@ -52,6 +56,39 @@ protected:
 
     std::filesystem::path folder;
 };
+
+// Boots the game into `w` as the executable does (content, systems, first scene), headless.
+inline void Boot(World& w, const std::string& dataDir, const std::string& scene = {}) {
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = dataDir;
+    options.scene = scene;
+    BootGame(w, options);
+}
+
+// A free listener on a class-wide event, removed when the guard goes (even when a test fails early).
+template <class... Args>
+class Listen {
+public:
+    Listen(Event<Args...>& event, std::function<void(Args...)> fn) : event_(event) {
+        event_.Add(this, std::move(fn));
+    }
+    ~Listen() { event_.Remove(this, 0); }
+    Listen(const Listen&) = delete;
+    Listen& operator=(const Listen&) = delete;
+
+private:
+    Event<Args...>& event_;
+};
+
+// Steps frames of 1/60 s until `done` holds or `seconds` of real time passed; false on time-out.
+inline bool StepUntil(World& w, const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f) + 1; ++i) {
+        if (done()) return true;
+        w.Step(1.0f / 60);
+    }
+    return done();
+}
 
 // Builds the controller's object the way the first scene holds it: GameConfig, "SoundHolder" child.
 // `designer` sets designer fields before creation.

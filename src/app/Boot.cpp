@@ -1,0 +1,50 @@
+// Boots the game into a World the same way for the window and the headless mode.
+#include <stdexcept>
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/tween/TweenRunner.h"
+#include "platform/ui/EventSystem.h"
+#include "shell/GameController.h"
+
+namespace bulwark {
+
+void BootGame(World& world, const AppOptions& options) {
+    Random::Seed(options.seed);
+    if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+    Preferences::Reload();
+
+    // The engine systems the game runs on; the rest (physics, navigation) come with their first user.
+    AudioSystem::SetDefaultBackend(options.headless ? AudioBackendKind::Null : AudioBackendKind::Device);
+    AudioSystem::Of(world);
+    InputSystem::Of(world);
+    ui::EventSystem::Of(world);
+    TweenRunner::Of(world);
+    RemoteConfig::Of(world);
+
+    RegisterAllContent(world);
+    const std::string scene = options.scene.empty() ? "1_MainMenu" : options.scene;
+    if (!world.HasScene(scene)) throw std::invalid_argument("there is no scene named '" + scene + "'");
+    world.LoadSceneNow(scene);
+
+    // A suit asked for on the command line is the one in use for this run (the save is not written).
+    if (options.suit >= 0)
+        if (GameController* gc = GameController::current.Get()) {
+            GameSaves& saves = gc->GetGameStatus()->gameSaves;
+            saves.currentPlayer = options.suit;
+            saves.currentSecondaryWeapon = options.suit;
+        }
+
+    // The game controller switched the log output off at creation.
+    if (options.log) Log::SetEnabled(true);
+}
+
+}  // namespace bulwark

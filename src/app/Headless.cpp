@@ -1,0 +1,125 @@
+// The headless mode: the game booted as for the window, stepped at a fixed 1/60 s without a screen,
+// then a short report of what start-up did. With --script the script drives the run instead.
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/App.h"
+#include "app/ScriptRunner.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/services/RemoteConfig.h"
+#include "shell/GameController.h"
+#include "shell/SaveController.h"
+
+namespace bulwark {
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+// Whole values without a decimal point, others as short as they read.
+std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%g", static_cast<double>(v));
+    return buf;
+}
+
+std::string SaveOutcome() {
+    if (Log::ContainsFragment("does not exist-> set default value")) return "created with default values";
+    if (Log::ContainsFragment("Returning default values."))
+        return "unreadable; the game runs on default values";
+    return "loaded";
+}
+
+std::string RemoteOutcome() {
+    for (const std::string& line : Log::History()) {
+        if (line.rfind("Could not resolve all remote service dependencies: ", 0) == 0)
+            return "services unavailable (" + line.substr(line.find(": ") + 2) + ")";
+    }
+    if (!Log::Contains("Fetching data...")) {
+        return GameController::current && GameController::current->app
+                   ? "not fetched: a fetch succeeded on an earlier run"
+                   : "no answer from the services yet";
+    }
+    for (const std::string& line : Log::History())
+        if (line.rfind("Remote data loaded and ready", 0) == 0) return "fetched; " + line;
+    for (const char* line :
+         {"Fetch canceled.", "Fetch failed for unknown reason", "Latest Fetch call still pending."})
+        if (Log::Contains(line)) return std::string("fetch did not succeed: ") + line;
+    for (const std::string& line : Log::History())
+        if (line.rfind("Fetch throttled until ", 0) == 0) return "fetch did not succeed: " + line;
+    return "fetch requested, no answer yet";
+}
+
+void PrintReport(World& world) {
+    std::printf("Scene: %s after %s s of game time (%llu frames)\n", world.activeSceneName().c_str(),
+                Number(static_cast<float>(world.time().time)).c_str(),
+                static_cast<unsigned long long>(world.time().frameCount));
+    std::printf("Save file: %s%s (%s)\n", SaveController::gameSavePath().c_str(),
+                SaveController::gamePropertiesFilename.c_str(), SaveOutcome().c_str());
+    std::printf("Remote configuration: %s\n", RemoteOutcome().c_str());
+    if (GameController* gc = GameController::current.Get()) {
+        std::printf("Multipliers: player speed %s, player life %s, enemy life %s\n",
+                    Number(gc->globalPlayerSpeedMultiplier).c_str(),
+                    Number(gc->globalPlayerLifeMultiplier).c_str(),
+                    Number(gc->globalEnemyLifeMultiplier).c_str());
+    } else {
+        std::printf("Multipliers: no game controller in this scene\n");
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunHeadless(const AppOptions& options) {
+    // The headless backend's screen.
+    Screen::Reset();
+    Screen::ReportSize(1280, 720);
+    Input::Reset();
+
+    // A script is read whole before the game starts: a bad line runs nothing.
+    ScriptRunner runner;
+    runner.frameTime = kFrameTime;
+    if (!options.script.empty()) {
+        std::string error;
+        if (!runner.LoadFile(options.script, error)) {
+            std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
+            return 2;
+        }
+    }
+
+    World world;
+    BootGame(world, options);
+    std::printf("bulwark headless: scene %s, seed %llu, data folder %s\n", world.activeSceneName().c_str(),
+                static_cast<unsigned long long>(options.seed), SaveController::gameSavePath().c_str());
+
+    if (!options.script.empty()) {
+        std::printf("Running script %s (%zu commands)\n", options.script.c_str(), runner.commands().size());
+        std::fflush(stdout);
+        std::string error;
+        const int code = runner.Run(world, std::cout, error);
+        std::cout.flush();
+        if (code != 0) {
+            std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
+            return code;
+        }
+        PrintReport(world);
+        return 0;
+    }
+
+    const int frames = static_cast<int>(std::ceil(options.seconds / kFrameTime - 1e-4));
+    const int progressEvery = static_cast<int>(std::lround(5.0f / kFrameTime));
+    for (int i = 1; i <= frames; ++i) {
+        world.Step(kFrameTime);
+        if (i % progressEvery == 0 && i < frames)
+            std::printf("  %s s: scene %s, %zu objects\n", Number(static_cast<float>(i) * kFrameTime).c_str(),
+                        world.activeSceneName().c_str(), world.ObjectCount());
+    }
+    PrintReport(world);
+    return 0;
+}
+
+}  // namespace bulwark
