@@ -225,3 +225,138 @@ TEST(PhysicsLayers, NamesMasksAndDefaults) {
     EXPECT_EQ(LayerMask::NameToLayer("Hitbox"), -1);
     EXPECT_EQ(Physics::kDefaultRaycastLayers & (1 << 2), 0);
 }
+
+namespace {
+
+// A box of `size` around the origin as 8 corners and 12 triangles, for a mesh of the same shape.
+std::vector<Vec3> BoxCorners(const Vec3& size) {
+    std::vector<Vec3> v;
+    for (int i = 0; i < 8; ++i)
+        v.push_back({(i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y,
+                     (i & 4 ? 0.5f : -0.5f) * size.z});
+    return v;
+}
+std::vector<uint32_t> BoxTriangles() {
+    const uint32_t quads[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                  {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    std::vector<uint32_t> out;
+    for (const auto& q : quads)
+        for (uint32_t k : {q[0], q[1], q[2], q[0], q[2], q[3]})
+            out.push_back(k);
+    return out;
+}
+
+}  // namespace
+
+TEST(PhysicsQueries, PrimitiveRaysAgreeWithBulletsTriangleTest) {
+    // The same rotated, scaled boxes once as box colliders (the exact primitive test) and once as
+    // triangle meshes (Bullet's exact ray-triangle test): every ray from outside must agree.
+    World boxes, meshes;
+    uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 p{next(-20, 20), next(0, 4), next(-20, 20)};
+        const Quat q = Quat::Euler(next(0, 360), next(0, 360), next(0, 360));
+        const Vec3 size{next(0.5f, 3), next(0.5f, 3), next(0.5f, 3)};
+        const Vec3 scale{next(0.5f, 2), 1, next(0.5f, 2)};
+        for (World* w : {&boxes, &meshes}) {
+            GameObject& o = w->CreateObject("Box" + std::to_string(i));
+            o.transform().SetPositionAndRotation(p, q);
+            o.transform().SetLocalScale(scale);
+            if (w == &boxes)
+                o.AddComponent<BoxCollider>()->SetSize(size);
+            else
+                o.AddComponent<MeshCollider>()->SetMesh(BoxCorners(size), BoxTriangles());
+        }
+    }
+    int hitsSeen = 0;
+    for (int i = 0; i < 400; ++i) {
+        const Vec3 origin{next(-25, 25), next(-1, 5), next(-25, 25)};
+        const Vec3 dir = Vec3{next(-1, 1), next(-0.3f, 0.3f), next(-1, 1)}.Normalized();
+        // A mesh has no inside: rays starting within a box are left out.
+        if (!PhysicsWorld::Of(boxes)
+                 .OverlapSphere(origin, 1e-3f, Physics::kAllLayers, QueryTriggerInteraction::Collide)
+                 .empty())
+            continue;
+        RaycastHit a, b;
+        const bool hitA = PhysicsWorld::Of(boxes).Raycast(origin, dir, a, 40, Physics::kAllLayers,
+                                                          QueryTriggerInteraction::Collide);
+        const bool hitB = PhysicsWorld::Of(meshes).Raycast(origin, dir, b, 40, Physics::kAllLayers,
+                                                           QueryTriggerInteraction::Collide);
+        SCOPED_TRACE("ray " + std::to_string(i));
+        ASSERT_EQ(hitA, hitB);
+        if (!hitA) continue;
+        ++hitsSeen;
+        EXPECT_EQ(a.collider->gameObject().name(), b.collider->gameObject().name());
+        EXPECT_NEAR(a.distance, b.distance, 1e-3f);
+        EXPECT_GT(std::fabs(Vec3::Dot(a.normal, b.normal)), 0.999f);
+        EXPECT_LT(Vec3::Dot(a.normal, dir), 0.0f);  // the face the ray enters
+    }
+    EXPECT_GT(hitsSeen, 40);
+}
+
+struct ShapeRayCase {
+    const char* name;
+    int shape;  // 0 sphere, 1 capsule
+    int direction;
+    Vec3 scale;
+    Vec3 origin;
+    Vec3 dir;
+    float distance;  // < 0: miss
+    Vec3 normal;
+};
+
+TEST(PhysicsQueries, RaysMeetSpheresAndCapsulesWhereGeometrySays) {
+    // Capsules of radius 0.5 and height 3 (end spheres at +-1), spheres of radius 0.5, at the origin.
+    const ShapeRayCase cases[] = {
+        {"capsule side", 1, 1, {1, 1, 1}, {5, 0, 0}, {-1, 0, 0}, 4.5f, {1, 0, 0}},
+        {"capsule top", 1, 1, {1, 1, 1}, {0, 5, 0}, {0, -1, 0}, 3.5f, {0, 1, 0}},
+        {"capsule cap from the side", 1, 1, {1, 1, 1}, {5, 1.3f, 0}, {-1, 0, 0}, 4.6f, {0.8f, 0.6f, 0}},
+        {"capsule above", 1, 1, {1, 1, 1}, {5, 2, 0}, {-1, 0, 0}, -1, {}},
+        {"capsule along its axis, off centre",
+         1,
+         1,
+         {1, 1, 1},
+         {0.3f, 5, 0},
+         {0, -1, 0},
+         3.6f,
+         {0.6f, 0.8f, 0}},
+        {"capsule on x, side", 1, 0, {1, 1, 1}, {0, 5, 0}, {0, -1, 0}, 4.5f, {0, 1, 0}},
+        {"capsule on x, end", 1, 0, {1, 1, 1}, {5, 0, 0}, {-1, 0, 0}, 3.5f, {1, 0, 0}},
+        {"capsule on z, end", 1, 2, {1, 1, 1}, {0, 0, -5}, {0, 0, 1}, 3.5f, {0, 0, -1}},
+        {"scaled capsule", 1, 1, {2, 1, 1}, {5, 0, 0}, {-1, 0, 0}, 4.0f, {1, 0, 0}},
+        {"scaled capsule top", 1, 1, {2, 1, 1}, {0, 5, 0}, {0, -1, 0}, 3.5f, {0, 1, 0}},
+        {"sphere", 0, 0, {1, 1, 1}, {0, 0, -5}, {0, 0, 1}, 4.5f, {0, 0, -1}},
+        {"scaled sphere", 0, 0, {1, 3, 1}, {5, 0, 0}, {-1, 0, 0}, 3.5f, {1, 0, 0}},
+        {"sphere missed", 0, 0, {1, 1, 1}, {5, 0.6f, 0}, {-1, 0, 0}, -1, {}},
+        {"sphere behind", 0, 0, {1, 1, 1}, {5, 0, 0}, {1, 0, 0}, -1, {}},
+    };
+    for (const ShapeRayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        GameObject& o = w.CreateObject("Shape");
+        o.transform().SetLocalScale(c.scale);
+        if (c.shape == 0) {
+            o.AddComponent<SphereCollider>()->SetRadius(0.5f);
+        } else {
+            auto* capsule = o.AddComponent<CapsuleCollider>();
+            capsule->SetRadius(0.5f);
+            capsule->SetHeight(3);
+            capsule->SetDirection(c.direction);
+        }
+        RaycastHit hit;
+        const bool any = Physics::Raycast(c.origin, c.dir, hit, 20);
+        ASSERT_EQ(any, c.distance >= 0);
+        if (!any) continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_NEAR(Vec3::Distance(hit.point, c.origin + c.dir * c.distance), 0.0f, 1e-4f);
+        EXPECT_NEAR(Vec3::Distance(hit.normal, c.normal), 0.0f, 1e-4f);
+        // The general sweep agrees (a sphere cast of a tiny radius).
+        RaycastHit swept;
+        ASSERT_TRUE(Physics::SphereCast(c.origin, 1e-3f, c.dir, swept, 20));
+        EXPECT_NEAR(swept.distance, c.distance, 0.01f);
+    }
+}

@@ -769,6 +769,189 @@ struct PhysicsWorld::Impl {
         std::vector<RaycastHit>* all = nullptr;
     };
 
+    // Exact ray tests for the primitive shapes (much cheaper than Bullet's general convex cast, which
+    // stays the fallback). The ray runs from `o` along unit `d` for `length`; a ray starting inside a
+    // shape misses it. Returns the distance of the first hit, or a negative value.
+    static btScalar RayBox(const btVector3& o, const btVector3& d, btScalar length, const btVector3& half,
+                           btVector3& normal) {
+        btScalar enter = 0, exit = length;
+        int axis = -1;
+        btScalar sign = 0;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(o[i]) > half[i]) inside = false;
+            if (std::fabs(d[i]) < 1e-12f) {
+                if (std::fabs(o[i]) > half[i]) return -1;
+                continue;
+            }
+            btScalar t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+            btScalar s = -1;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+            exit = std::min(exit, t1);
+            if (enter > exit) return -1;
+        }
+        if (inside || axis < 0) return -1;
+        normal.setZero();
+        normal[axis] = sign;
+        return enter;
+    }
+
+    static btScalar RaySphere(const btVector3& o, const btVector3& d, btScalar length, const btVector3& c,
+                              btScalar r) {
+        const btVector3 oc = o - c;
+        const btScalar cc = oc.length2() - r * r;
+        if (cc <= 0) return -1;  // starts inside
+        const btScalar b = oc.dot(d);
+        const btScalar h = b * b - cc;
+        if (b > 0 || h < 0) return -1;
+        const btScalar t = -b - std::sqrt(h);
+        return t <= length ? t : -1;
+    }
+
+    static btScalar RayCapsule(const btVector3& o, const btVector3& d, btScalar length, const btVector3& a,
+                               const btVector3& b, btScalar r, btVector3& normal) {
+        const btVector3 ba = b - a, oa = o - a;
+        const btScalar baba = ba.dot(ba);
+        // Starting inside: the origin lies within r of the axis segment.
+        const btScalar s = baba > 0 ? std::clamp<btScalar>(oa.dot(ba) / baba, 0, 1) : 0;
+        if ((oa - ba * s).length2() <= r * r) return -1;
+        btScalar best = -1;
+        const btScalar bard = ba.dot(d), baoa = ba.dot(oa);
+        const btScalar k2 = baba - bard * bard;
+        if (k2 > 1e-12f) {
+            const btScalar k1 = baba * oa.dot(d) - baoa * bard;
+            const btScalar k0 = baba * oa.length2() - baoa * baoa - r * r * baba;
+            const btScalar h = k1 * k1 - k2 * k0;
+            if (h >= 0) {
+                const btScalar t = (-k1 - std::sqrt(h)) / k2;
+                const btScalar y = baoa + t * bard;
+                if (t >= 0 && y > 0 && y < baba) best = t;
+            }
+        }
+        for (const btVector3* end : {&a, &b}) {
+            const btScalar t = RaySphere(o, d, length, *end, r);
+            if (t >= 0 && (best < 0 || t < best)) best = t;
+        }
+        if (best < 0 || best > length) return -1;
+        const btVector3 p = o + d * best;
+        const btScalar u = baba > 0 ? std::clamp<btScalar>((p - a).dot(ba) / baba, 0, 1) : 0;
+        normal = (p - (a + ba * u)).normalized();
+        return best;
+    }
+
+    struct ChildInfoAdder final : btCollisionWorld::RayResultCallback {
+        ChildInfoAdder(btCollisionWorld::RayResultCallback& u, int c) : user(u), child(c) {
+            m_closestHitFraction = u.m_closestHitFraction;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            btCollisionWorld::LocalShapeInfo info{-1, child};
+            r.m_localShapeInfo = &info;
+            const btScalar f = user.addSingleResult(r, normalInWorldSpace);
+            m_closestHitFraction = user.m_closestHitFraction;
+            return f;
+        }
+        btCollisionWorld::RayResultCallback& user;
+        int child;
+    };
+
+    // One shape of an object (a compound's child when child >= 0) against the ray.
+    static void RayTestShape(const btVector3& from, const btVector3& to, btCollisionObject* object,
+                             const btCollisionShape* shape, const btTransform& pose, int child,
+                             btCollisionWorld::RayResultCallback& cb) {
+        const btVector3 delta = to - from;
+        const btScalar length = delta.length();
+        if (length <= 0) return;
+        const btVector3 dir = delta / length;
+        btScalar t = -1;
+        btVector3 normal(0, 0, 0);
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE: {
+                const btMatrix3x3& basis = pose.getBasis();
+                const btVector3 localFrom = basis.transpose() * (from - pose.getOrigin());
+                const btVector3 localDir = basis.transpose() * dir;
+                btVector3 localNormal;
+                t = RayBox(localFrom, localDir, length,
+                           static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), localNormal);
+                normal = basis * localNormal;
+                break;
+            }
+            case SPHERE_SHAPE_PROXYTYPE: {
+                const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+                t = RaySphere(from, dir, length, pose.getOrigin(), r);
+                if (t >= 0) normal = (from + dir * t - pose.getOrigin()) / r;
+                break;
+            }
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                btVector3 axis(0, 0, 0);
+                axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+                const btVector3 a = pose * -axis, b = pose * axis;
+                t = RayCapsule(from, dir, length, a, b, capsule->getRadius(), normal);
+                break;
+            }
+            case COMPOUND_SHAPE_PROXYTYPE: {
+                const auto* compound = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                    RayTestShape(from, to, object, compound->getChildShape(i),
+                                 pose * compound->getChildTransform(i), i, cb);
+                return;
+            }
+            default: {
+                const btTransform fromT(btQuaternion::getIdentity(), from),
+                    toT(btQuaternion::getIdentity(), to);
+                if (child < 0) {
+                    btCollisionWorld::rayTestSingle(fromT, toT, object, shape, pose, cb);
+                } else {
+                    ChildInfoAdder adder(cb, child);
+                    btCollisionWorld::rayTestSingle(fromT, toT, object, shape, pose, adder);
+                }
+                return;
+            }
+        }
+        if (t < 0) return;
+        const btScalar fraction = t / length;
+        if (fraction >= cb.m_closestHitFraction) return;
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        btCollisionWorld::LocalRayResult r(object, child >= 0 ? &info : nullptr, normal, fraction);
+        cb.addSingleResult(r, true);
+    }
+
+    // Walks the broadphase along the ray and tests each candidate object.
+    struct RayWalk final : btBroadphaseRayCallback {
+        RayWalk(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& c)
+            : from(f), to(t), cb(c) {
+            btVector3 dir = to - from;
+            dir.normalize();
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0;
+            }
+            m_lambda_max = dir.dot(to - from);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (cb.m_closestHitFraction == 0) return false;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!cb.needsCollision(object->getBroadphaseHandle())) return true;
+            RayTestShape(from, to, object, object->getCollisionShape(), object->getWorldTransform(), -1, cb);
+            return true;
+        }
+        btVector3 from, to;
+        btCollisionWorld::RayResultCallback& cb;
+    };
+
+    void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+        RayWalk walk(from, to, cb);
+        broadphase->rayTest(from, to, walk);
+    }
+
     // Shape sweeps: the nearest accepted hit; shapes overlapping the start are skipped.
     struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         SweepCallback(const Impl& i, int m, bool t, float len) : impl(i), mask(m), triggers(t), length(len) {}
@@ -1110,7 +1293,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     const float length = std::min(maxDistance, kMaxQueryDistance);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     Impl::RayCallback cb(m, layerMask, m.HitsTriggers(triggers), from, to, length);
-    m.world->rayTest(from, to, cb);
+    m.RayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     hit = cb.best;
     return true;
@@ -1128,7 +1311,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     Impl::RayCallback cb(m, layerMask, m.HitsTriggers(triggers), from, to, length);
     cb.all = &hits;
-    m.world->rayTest(from, to, cb);
+    m.RayTest(from, to, cb);
     // Nearest first; a mesh reports one hit per crossed triangle, keep each collider's nearest.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
