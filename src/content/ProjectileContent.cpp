@@ -243,8 +243,13 @@ std::shared_ptr<Material> ColourMaterial(const std::string& name, Color color, b
     return m;
 }
 
-void AddMesh(GameObject& root, PrimitiveType primitive, const std::shared_ptr<Material>& material) {
-    root.AddComponent<MeshRenderer>(primitive, material);
+// The look sits on a child so the root keeps scale 1: collider sizes (the grenade's blast radius of 2)
+// are then world units.
+void AddModel(GameObject& root, PrimitiveType primitive, const std::shared_ptr<Material>& material,
+              Vec3 scale) {
+    GameObject& model = root.CreateChild("Model");
+    model.transform().SetLocalScale(scale);
+    model.AddComponent<MeshRenderer>(primitive, material);
 }
 
 GenericProjectile& AddProjectileComponent(GameObject& root, const ProjectileDesign& d) {
@@ -286,15 +291,20 @@ GenericProjectile& AddProjectileComponent(GameObject& root, const ProjectileDesi
     return *root.AddComponent<SmallBullet>();
 }
 
-void BuildProjectile(GameObject& root, const ProjectileDesign& d) {
+bool IsRocket(const ProjectileDesign& d) {
+    return d.build == Build::Rocket || d.build == Build::SmartRocket;
+}
+
+void BuildProjectile(GameObject& root, const ProjectileDesign& d, const std::shared_ptr<Material>& material) {
     root.SetTag(std::string(d.sideTag));
     root.SetLayer(LayerMask::NameToLayer(d.layer));
-    root.transform().SetLocalScale(Vec3::One() * d.diameter);
-    const bool rocket = d.build == Build::Rocket || d.build == Build::SmartRocket;
-    AddMesh(root, rocket ? PrimitiveType::Capsule : PrimitiveType::Sphere,
-            ColourMaterial("Projectile " + d.name, d.color, !rocket && d.build != Build::Grenade));
-    // Unit sphere of the primitive: radius 0.5 before the object's scale.
+    // Rockets: a capsule lying along the flight axis, three times as long as wide.
+    const Vec3 look =
+        IsRocket(d) ? Vec3{d.diameter, d.diameter * 1.5f, d.diameter} : Vec3::One() * d.diameter;
+    AddModel(root, IsRocket(d) ? PrimitiveType::Capsule : PrimitiveType::Sphere, material, look);
+    if (IsRocket(d)) root.transform().GetChild(0)->SetLocalEulerAngles({90, 0, 0});
     auto* sphere = root.AddComponent<SphereCollider>();
+    sphere->SetRadius(d.diameter * 0.5f);
     if (d.build == Build::Grenade) {
         auto* body = root.AddComponent<Rigidbody>();
         body->SetMass(0.5f);
@@ -310,11 +320,11 @@ void BuildProjectile(GameObject& root, const ProjectileDesign& d) {
     if (d.lifetime > 0) root.AddComponent<DestroyParticle>()->second = d.lifetime;
 }
 
-void BuildShell(GameObject& root) {
+void BuildShell(GameObject& root, const std::shared_ptr<Material>& material) {
+    constexpr Vec3 kShellSize{0.05f, 0.12f, 0.05f};
     root.SetLayer(LayerMask::NameToLayer("Projectile"));
-    root.transform().SetLocalScale({0.05f, 0.05f, 0.12f});
-    AddMesh(root, PrimitiveType::Cylinder, ColourMaterial("Shell", {0.85f, 0.65f, 0.2f}, false));
-    root.AddComponent<BoxCollider>();
+    AddModel(root, PrimitiveType::Cylinder, material, {kShellSize.x, kShellSize.y * 0.5f, kShellSize.z});
+    root.AddComponent<BoxCollider>()->SetSize(kShellSize);
     root.AddComponent<Rigidbody>()->SetMass(0.02f);
     root.AddComponent<DestroyParticle>()->second = kShellLifetime;
 }
@@ -357,10 +367,15 @@ void RegisterProjectileContent() {
         // The kind names the path; the two shoulder shots share a kind and go by their own names.
         const bool ownKind = d.build != Build::Sniper && d.build != Build::Secondary;
         const std::string path = ownKind ? ProjectileResourcePath(d.kind) : "Projectiles/" + d.name;
-        Resources::RegisterTemplate(path,
-                                    Template{d.name, [d](GameObject& root) { BuildProjectile(root, d); }});
+        auto material =
+            ColourMaterial("Projectile " + d.name, d.color, !IsRocket(d) && d.build != Build::Grenade);
+        Resources::RegisterTemplate(
+            path, Template{d.name, [d, material](GameObject& root) { BuildProjectile(root, d, material); }});
     }
-    Resources::RegisterTemplate(kShellResourcePath, Template{"Shell", BuildShell});
+    auto shellMaterial = ColourMaterial("Shell", {0.85f, 0.65f, 0.2f}, false);
+    Resources::RegisterTemplate(kShellResourcePath, Template{"Shell", [shellMaterial](GameObject& root) {
+                                                                 BuildShell(root, shellMaterial);
+                                                             }});
     for (const EffectDesign& d : kEffects)
         Resources::RegisterTemplate(
             EffectResourcePath(d.kind),
