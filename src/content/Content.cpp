@@ -3,6 +3,7 @@
 #include "content/ArenaScene.h"
 #include "content/ProjectileContent.h"
 #include "content/ShellContent.h"
+#include "content/SoundContent.h"
 #include "platform/core/World.h"
 
 namespace bulwark {
@@ -10,6 +11,7 @@ namespace bulwark {
 void RegisterAllContent(World& world) {
     // Each content area adds its registration call here, in dependency order.
     (void)world;
+    RegisterSoundContent();
     RegisterShellContent(world);
     RegisterProjectileContent();
     RegisterArenaScene(world);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/World.h"
 
@@ -33,9 +34,15 @@ public:
     // Largest absolute sample of the last captured frame.
     float capturedPeak() const;
 
+    // Sources of this world (they register themselves); their volume, pitch, loop and mute changes
+    // reach the mixer each frame.
+    void Register(AudioSource* source);
+    void Unregister(AudioSource* source);
+
     void FrameStep(float dt) override;
 
 private:
+    static void DeviceCallback(void* self, uint8_t* stream, int length);
     bool OpenDevice();
     void CloseDevice();
 
@@ -47,6 +54,7 @@ private:
     bool capture_ = false;
     std::vector<float> scratch_;
     std::vector<float> captured_;
+    std::vector<Ref<AudioSource>> sources_;
 };
 
 }  // namespace bulwark

@@ -30,6 +30,8 @@ public:
     bool Query(uint64_t voice, double* frame = nullptr) const;
     void Seek(uint64_t voice, double frame);
     void SetMasterVolume(float v) { master_.store(v); }
+    // While paused, Mix writes silence and nothing advances.
+    void SetPausedAll(bool paused) { pausedAll_.store(paused); }
     size_t voiceCount() const;
 
     // Sums `frames` stereo frames (interleaved L R) into `out` (overwritten) and advances the voices.
@@ -52,6 +54,7 @@ private:
     std::vector<Voice> work_;  // audio-thread copy
     uint64_t nextId_ = 1;
     std::atomic<float> master_{1.0f};
+    std::atomic<bool> pausedAll_{false};
 };
 
 }  // namespace bulwark

@@ -1,0 +1,149 @@
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/audio/AudioSystem.h"
+
+namespace bulwark {
+
+namespace {
+std::atomic<float>& ListenerVolume() {
+    static std::atomic<float> v{1.0f};
+    return v;
+}
+std::atomic<bool>& ListenerPause() {
+    static std::atomic<bool> p{false};
+    return p;
+}
+}  // namespace
+
+float AudioListener::volume() {
+    return ListenerVolume().load();
+}
+void AudioListener::SetVolume(float v) {
+    ListenerVolume().store(std::clamp(v, 0.0f, 1.0f));
+}
+bool AudioListener::pause() {
+    return ListenerPause().load();
+}
+void AudioListener::SetPause(bool paused) {
+    ListenerPause().store(paused);
+}
+
+void AudioSource::Awake() {
+    system_ = &AudioSystem::Of(world());
+    system_->Register(this);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
+
+void AudioSource::OnDestroy() {
+    Stop();
+    if (system_) system_->Unregister(this);
+}
+
+void AudioSource::SetVolume(float v) {
+    volume_ = std::clamp(v, 0.0f, 1.0f);
+    PushParams();
+}
+
+void AudioSource::SetPitch(float p) {
+    pitch_ = p > 0 ? p : pitch_;
+    PushParams();
+}
+
+void AudioSource::Play() {
+    if (!system_) system_ = &AudioSystem::Of(world());
+    Mixer& m = system_->mixer();
+    if (main_.id) m.Stop(main_.id);
+    main_ = Voice{};
+    paused_ = false;
+    if (!clip) return;
+    main_.id = m.Start(clip, mute ? 0.0f : volume_, pitch_, loop);
+    // One-shots held by a pause go on with the new play.
+    for (const Voice& v : oneShots_)
+        m.SetPaused(v.id, false);
+}
+
+void AudioSource::Pause() {
+    if (!system_) return;
+    paused_ = true;
+    Mixer& m = system_->mixer();
+    if (main_.id) m.SetPaused(main_.id, true);
+    for (const Voice& v : oneShots_)
+        m.SetPaused(v.id, true);
+}
+
+void AudioSource::UnPause() {
+    if (!system_ || !paused_) return;
+    paused_ = false;
+    Mixer& m = system_->mixer();
+    if (main_.id) m.SetPaused(main_.id, false);
+    for (const Voice& v : oneShots_)
+        m.SetPaused(v.id, false);
+}
+
+void AudioSource::Stop() {
+    if (!system_) return;
+    Mixer& m = system_->mixer();
+    if (main_.id) m.Stop(main_.id);
+    for (const Voice& v : oneShots_)
+        m.Stop(v.id);
+    main_ = Voice{};
+    oneShots_.clear();
+    paused_ = false;
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+    if (!oneShot) return;
+    if (!system_) system_ = &AudioSystem::Of(world());
+    Refresh();
+    Voice v;
+    v.oneShot = true;
+    v.scale = std::max(volumeScale, 0.0f);
+    v.id = system_->mixer().Start(oneShot, mute ? 0.0f : volume_ * v.scale, pitch_, false);
+    if (v.id) oneShots_.push_back(v);
+}
+
+void AudioSource::Refresh() const {
+    if (!system_) return;
+    const Mixer& m = system_->mixer();
+    if (main_.id && !m.Query(main_.id)) main_ = Voice{};
+    std::erase_if(oneShots_, [&](const Voice& v) { return !m.Query(v.id); });
+}
+
+bool AudioSource::isPlaying() const {
+    Refresh();
+    return !paused_ && (main_.id != 0 || !oneShots_.empty());
+}
+
+float AudioSource::time() const {
+    Refresh();
+    double frame = 0;
+    if (!clip || !main_.id || !system_->mixer().Query(main_.id, &frame)) return 0;
+    return static_cast<float>(frame / clip->frequency());
+}
+
+void AudioSource::SetTime(float seconds) {
+    if (!clip || !main_.id || !system_) return;
+    system_->mixer().Seek(main_.id, static_cast<double>(std::max(seconds, 0.0f)) * clip->frequency());
+}
+
+void AudioSource::PushParams() {
+    if (!system_) return;
+    Refresh();
+    Mixer& m = system_->mixer();
+    float v = mute ? 0.0f : volume_;
+    if (main_.id) m.Set(main_.id, v, pitch_, loop);
+    for (const Voice& o : oneShots_)
+        m.Set(o.id, v * o.scale, pitch_, false);
+}
+
+}  // namespace bulwark

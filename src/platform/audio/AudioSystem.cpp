@@ -1,0 +1,114 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace bulwark {
+
+namespace {
+AudioBackendKind& DefaultKind() {
+    static AudioBackendKind kind = AudioBackendKind::Null;
+    return kind;
+}
+constexpr int kDeviceRate = 48000;
+}  // namespace
+
+void AudioSystem::SetDefaultBackend(AudioBackendKind kind) {
+    DefaultKind() = kind;
+}
+
+AudioBackendKind AudioSystem::defaultBackend() {
+    return DefaultKind();
+}
+
+AudioSystem& AudioSystem::Of(World& world) {
+    if (auto* s = world.GetSystem<AudioSystem>()) return *s;
+    return world.AddSystem<AudioSystem>(world);
+}
+
+AudioSystem::AudioSystem(World& world) : world_(world), mixer_(kDeviceRate) {
+    if (DefaultKind() == AudioBackendKind::Device) {
+        if (OpenDevice()) backend_ = AudioBackendKind::Device;
+    }
+}
+
+AudioSystem::~AudioSystem() {
+    CloseDevice();
+}
+
+void AudioSystem::DeviceCallback(void* self, uint8_t* stream, int length) {
+    auto* system = static_cast<AudioSystem*>(self);
+    int frames = length / static_cast<int>(sizeof(float) * 2);
+    system->mixer_.Mix(reinterpret_cast<float*>(stream), frames);
+}
+
+bool AudioSystem::OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("Audio: no audio subsystem (") + SDL_GetError() +
+                     "), sound is mixed silently");
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kDeviceRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = &AudioSystem::DeviceCallback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the device really takes.
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        Log::Warning(std::string("Audio: no audio device (") + SDL_GetError() + "), sound is mixed silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    device_ = id;
+    SDL_PauseAudioDevice(id, 0);
+    return true;
+}
+
+void AudioSystem::CloseDevice() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = 0;
+}
+
+void AudioSystem::Register(AudioSource* source) {
+    sources_.emplace_back(source);
+}
+
+void AudioSystem::Unregister(AudioSource* source) {
+    std::erase_if(sources_, [&](const Ref<AudioSource>& s) { return !s || s.Get() == source; });
+}
+
+float AudioSystem::capturedPeak() const {
+    float peak = 0;
+    for (float s : captured_)
+        peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+void AudioSystem::FrameStep(float) {
+    mixer_.SetMasterVolume(AudioListener::volume());
+    mixer_.SetPausedAll(AudioListener::pause());
+    std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
+    for (const Ref<AudioSource>& s : sources_)
+        s->PushParams();
+    if (backend_ == AudioBackendKind::Device) return;
+    // Null backend: mix what a device would have taken during this frame's real time.
+    pendingFrames_ += static_cast<double>(world_.time().unscaledDeltaTime) * mixer_.deviceRate();
+    int frames = static_cast<int>(pendingFrames_);
+    pendingFrames_ -= frames;
+    scratch_.resize(static_cast<size_t>(frames) * 2);
+    if (frames > 0) mixer_.Mix(scratch_.data(), frames);
+    if (capture_) captured_ = scratch_;
+}
+
+}  // namespace bulwark
