@@ -382,8 +382,7 @@ void RegisterProjectileContent() {
             Template{EnumName(d.kind), [d](GameObject& root) { BuildEffect(root, d); }});
 }
 
-GameObject& BuildMissionPools(World& world) {
-    // Filled while inactive: the pools are made when the component is first enabled.
+PoolingController& CreatePoolingController(World& world) {
     GameObject& root = world.CreateObject("PoolingController");
     root.SetActive(false);
     auto* pool = root.AddComponent<PoolingController>();
@@ -392,6 +391,12 @@ GameObject& BuildMissionPools(World& world) {
     pool->enemiesHolder = &root.CreateChild("Enemies").transform();
     pool->effectsHolder = &root.CreateChild("Effects").transform();
     pool->powerUpHolder = &root.CreateChild("PowerUps").transform();
+    return *pool;
+}
+
+GameObject& BuildMissionPools(World& world) {
+    PoolingController* pool = &CreatePoolingController(world);
+    GameObject& root = pool->gameObject();
     for (int i = 0; i < EnumCount<ProjectileType>(); ++i)
         if (const Template* t =
                 Resources::LoadTemplate(ProjectileResourcePath(static_cast<ProjectileType>(i))))

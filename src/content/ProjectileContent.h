@@ -22,6 +22,12 @@ std::string ProjectileResourcePath(ProjectileType type);
 std::string EffectResourcePath(ProjectileEffectsOnHit type);
 inline constexpr const char* kShellResourcePath = "Projectiles/Shell";
 
+class PoolingController;
+
+// A "PoolingController" object with its five holders ("Projectiles", "Shells", "Enemies", "Effects",
+// "PowerUps"), left inactive for the caller to fill: the pools are made when it is activated.
+PoolingController& CreatePoolingController(World& world);
+
 // Builds a "PoolingController" object with its five holders and every registered projectile, shell and
 // effect template (enemy and power-up templates are added by their own content before set-up runs).
 GameObject& BuildMissionPools(World& world);

@@ -63,14 +63,8 @@ protected:
 
     // A pool object filled while inactive, then enabled (its set-up runs then).
     PoolingController& MakePool(const PoolDesign& d) {
-        GameObject& root = w.CreateObject("PoolingController");
-        root.SetActive(false);
-        auto* pool = root.AddComponent<PoolingController>();
-        pool->projectileHolder = &root.CreateChild("Projectiles").transform();
-        pool->shellHolder = &root.CreateChild("Shells").transform();
-        pool->enemiesHolder = &root.CreateChild("Enemies").transform();
-        pool->effectsHolder = &root.CreateChild("Effects").transform();
-        pool->powerUpHolder = &root.CreateChild("PowerUps").transform();
+        PoolingController* pool = &CreatePoolingController(w);
+        GameObject& root = pool->gameObject();
         for (ProjectileType k : d.projectiles)
             pool->projectilesPrefab.push_back(ProjectileTemplate(k));
         for (ProjectileEffectsOnHit k : d.effects)

@@ -44,19 +44,13 @@ Template PowerUpTemplate(const char* name, PowerUps type) {
 using PoolTest = ProjectileTest;
 
 TEST_F(PoolTest, SetUpMakesEveryCopyInactiveUnderItsHolder) {
-    GameObject& root = w.CreateObject("PoolingController");
-    root.SetActive(false);
-    auto* pool = root.AddComponent<PoolingController>();
+    PoolingController* pool = &CreatePoolingController(w);
+    GameObject& root = pool->gameObject();
     EXPECT_EQ(pool->projectilesAndShellAmount, 80);
     EXPECT_EQ(pool->numberOfEachTypeOfEnemy, 5);
     EXPECT_EQ(pool->numberOfEachTypeOfEffect, 10);
     EXPECT_EQ(pool->numberOfEachTypeOfPowerUp, 1);
     EXPECT_TRUE(pool->willGrow);
-    pool->projectileHolder = &root.CreateChild("Projectiles").transform();
-    pool->shellHolder = &root.CreateChild("Shells").transform();
-    pool->enemiesHolder = &root.CreateChild("Enemies").transform();
-    pool->effectsHolder = &root.CreateChild("Effects").transform();
-    pool->powerUpHolder = &root.CreateChild("PowerUps").transform();
     pool->projectilesPrefab = {ProjectileTemplate(ProjectileType::SmallBullet),
                                ProjectileTemplate(ProjectileType::SmallRocket),
                                ProjectileTemplate(ProjectileType::SmallGrenade)};
@@ -187,13 +181,8 @@ TEST_F(PoolTest, GrowthAppendsLogsEachTemplateLookedAtAndReturnsAnInactiveCopy) 
 }
 
 TEST_F(PoolTest, ShellsEffectsAndEnemiesGrowButPowerUpsNever) {
-    GameObject& root = w.CreateObject("PoolingController");
-    root.SetActive(false);
-    auto* pool = root.AddComponent<PoolingController>();
-    pool->shellHolder = &root.CreateChild("Shells").transform();
-    pool->enemiesHolder = &root.CreateChild("Enemies").transform();
-    pool->effectsHolder = &root.CreateChild("Effects").transform();
-    pool->powerUpHolder = &root.CreateChild("PowerUps").transform();
+    PoolingController* pool = &CreatePoolingController(w);
+    GameObject& root = pool->gameObject();
     pool->shellPrefab = *Resources::LoadTemplate(kShellResourcePath);
     pool->projectilesAndShellAmount = 1;
     pool->enemyPrefabs = {EnemyTemplate("Cannon", EnemyType::E1Cannon)};
