@@ -1,6 +1,7 @@
 #include "shell/save/NrbfReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -98,7 +99,12 @@ struct ClassMeta {
 class Reader {
 public:
     Reader(std::span<const uint8_t> bytes, const ReaderLimits& limits)
-        : data_(bytes.data()), size_(bytes.size()), limits_(limits) {}
+        : data_(bytes.data()), size_(bytes.size()), limits_(limits) {
+        // Sized from the input, so a small message cannot make these large.
+        objects_.reserve(std::min<size_t>(size_ / 16, 4096));
+        values_.reserve(std::min<size_t>(size_ / 8, 8192));
+        words_.reserve(std::min<size_t>(size_ / 4, 8192));
+    }
 
     std::optional<GameSaves> Run() {
         ReadHeader();
@@ -281,8 +287,11 @@ private:
         std::vector<bool> seen(fields.size(), false);
         meta.schemaIndex.resize(names.size());
         for (size_t i = 0; i < names.size(); ++i) {
-            auto it = std::find_if(fields.begin(), fields.end(),
-                                   [&](const FieldInfo& f) { return f.name == names[i]; });
+            // Serializers write declaration order, so try the same position first.
+            auto it = fields.begin() + static_cast<std::ptrdiff_t>(i);
+            if (it->name != names[i])
+                it = std::find_if(fields.begin(), fields.end(),
+                                  [&](const FieldInfo& f) { return f.name == names[i]; });
             if (it == fields.end())
                 Fail("class \"" + std::string(className) + "\" has no member \"" + std::string(names[i]) +
                      "\"");
@@ -306,6 +315,7 @@ private:
         }
         metas_.push_back(std::move(meta));
         const auto metaIndex = static_cast<uint32_t>(metas_.size() - 1);
+        metaById_.emplace(id, metaIndex);
         ReadClassValues(id, metaIndex);
     }
 
@@ -320,7 +330,6 @@ private:
     }
 
     void ReadClassValues(int32_t id, uint32_t metaIndex) {
-        metaById_.emplace(id, metaIndex);
         const ClassMeta& meta = metas_[metaIndex];
         const auto& fields = FieldsOf(meta.type);
         Obj obj{id, ObjKindOf(meta.type), TakeValues(fields.size()), static_cast<uint32_t>(fields.size())};
@@ -443,13 +452,35 @@ private:
         if (words_.size() + n > limits_.maxValues) Fail("too many values");
         Obj obj{id, kind, static_cast<uint32_t>(words_.size()), static_cast<uint32_t>(n)};
         words_.resize(words_.size() + n);
-        for (size_t i = 0; i < n; ++i)
-            words_[obj.offset + i] = static_cast<uint32_t>(I32("an array element"));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(words_.data() + obj.offset, data_ + pos_, n * 4);
+            pos_ += n * 4;
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                words_[obj.offset + i] = static_cast<uint32_t>(I32("an array element"));
+        }
         objects_.push_back(obj);
     }
 
     // ---- Object graph -------------------------------------------------------------------------
+    // Ids of real messages are small and dense (1, 2, 3, ...), so they index a table directly;
+    // sparse or negative ids fall back to a sorted list. Both catch a repeated id.
     void IndexObjects() {
+        int64_t maxId = 0;
+        bool positive = true;
+        for (const Obj& o : objects_) {
+            positive = positive && o.id > 0;
+            maxId = std::max<int64_t>(maxId, o.id);
+        }
+        if (positive && maxId <= static_cast<int64_t>(objects_.size()) * 2 + 16) {
+            dense_.assign(static_cast<size_t>(maxId) + 1, kNoObject);
+            for (uint32_t i = 0; i < objects_.size(); ++i) {
+                uint32_t& slot = dense_[static_cast<size_t>(objects_[i].id)];
+                if (slot != kNoObject) Fail("object id " + std::to_string(objects_[i].id) + " is repeated");
+                slot = i;
+            }
+            return;
+        }
         index_.reserve(objects_.size());
         for (uint32_t i = 0; i < objects_.size(); ++i)
             index_.push_back({objects_[i].id, i});
@@ -460,6 +491,12 @@ private:
     }
 
     const Obj* Lookup(int32_t id) const {
+        if (!dense_.empty()) {
+            if (id < 0 || static_cast<size_t>(id) >= dense_.size() ||
+                dense_[static_cast<size_t>(id)] == kNoObject)
+                return nullptr;
+            return &objects_[dense_[static_cast<size_t>(id)]];
+        }
         auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<int32_t, uint32_t>{id, 0});
         if (it == index_.end() || it->first != id) return nullptr;
         return &objects_[it->second];
@@ -487,11 +524,13 @@ private:
                 const Value& v = values_[o.offset + i];
                 if (v.tag != Value::Tag::Ref) continue;
                 const ObjKind want = fields ? TargetOf((*fields)[i].kind) : ObjKind::PlayerProperties;
-                const std::string what = "object " + std::to_string(o.id);
-                const Obj& target = Find(v.i, what);
-                if (target.kind != want)
-                    Fail(what + " refers to object " + std::to_string(v.i) + " of type " +
-                         KindName(target.kind) + ", expected " + KindName(want));
+                const Obj* target = Lookup(v.i);
+                if (!target)
+                    Fail("object " + std::to_string(o.id) + " refers to object " + std::to_string(v.i) +
+                         ", which is not in the message");
+                if (target->kind != want)
+                    Fail("object " + std::to_string(o.id) + " refers to object " + std::to_string(v.i) +
+                         " of type " + KindName(target->kind) + ", expected " + KindName(want));
             }
         }
     }
@@ -557,11 +596,13 @@ private:
     int32_t rootId_ = 0;
     std::unordered_map<int32_t, std::string_view> libraries_;
     std::vector<ClassMeta> metas_;
-    std::unordered_map<int32_t, uint32_t> metaById_;  // class object id -> its member list
+    std::unordered_map<int32_t, uint32_t> metaById_;  // id of a record carrying a member list -> that list
     std::vector<Obj> objects_;
     std::vector<Value> values_;
     std::vector<uint32_t> words_;
-    std::vector<std::pair<int32_t, uint32_t>> index_;
+    static constexpr uint32_t kNoObject = 0xffffffffu;
+    std::vector<uint32_t> dense_;                      // id -> object, for dense ids
+    std::vector<std::pair<int32_t, uint32_t>> index_;  // (id, object) sorted, otherwise
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "shell/save/NrbfWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <deque>
 #include <string_view>
 #include <variant>
 
@@ -10,17 +10,15 @@
 
 namespace bulwark::nrbf {
 
-void MemoryStreamBuffer::Write(const void* data, size_t size) {
-    const size_t need = size_ + size;
-    if (need > bytes_.size()) bytes_.resize(std::max({need, size_t{256}, bytes_.size() * 2}), 0);
-    if (size > 0) std::memcpy(bytes_.data() + size_, data, size);
-    size_ = need;
+void MemoryStreamBuffer::Grow(size_t need) {
+    bytes_.resize(std::max({need, size_t{256}, bytes_.size() * 2}), 0);
 }
 
 namespace {
 
 constexpr int32_t kRootId = 1;
 constexpr int32_t kLibraryId = 2;
+constexpr int32_t kFirstId = 3;  // objects after the root and the library
 
 using PlayerProperties = GameSaves::PlayerProperties;
 using Pending = std::variant<const std::vector<int32_t>*, const std::vector<float>*, const GameSaves::Level*,
@@ -28,7 +26,7 @@ using Pending = std::variant<const std::vector<int32_t>*, const std::vector<floa
 
 class Writer {
 public:
-    explicit Writer(MemoryStreamBuffer& out) : out_(out) {}
+    explicit Writer(MemoryStreamBuffer& out) : out_(out) { queue_.reserve(512); }
 
     void Run(const GameSaves& saves) {
         Byte(Record::SerializedStreamHeader);
@@ -40,10 +38,10 @@ public:
         Int(kLibraryId);
         String(kLibraryName);
         WriteClass(kRootId, SaveType::GameSaves, saves, rootMeta_);
-        while (!queue_.empty()) {
-            auto [id, item] = queue_.front();
-            queue_.pop_front();
-            std::visit([&](auto* p) { WriteObject(id, *p); }, item);
+        // Ids are given in order of first reference, so object i of the queue has id kFirstId + i.
+        for (size_t i = 0; i < queue_.size(); ++i) {
+            const Pending item = queue_[i];  // copied: writing it may grow the queue
+            std::visit([&](auto* p) { WriteObject(kFirstId + static_cast<int32_t>(i), *p); }, item);
         }
         Byte(Record::MessageEnd);
     }
@@ -74,8 +72,8 @@ private:
 
     // Queues an object and writes the reference to it.
     void Reference(Pending item) {
-        const int32_t id = nextId_++;
-        queue_.push_back({id, item});
+        const int32_t id = kFirstId + static_cast<int32_t>(queue_.size());
+        queue_.push_back(item);
         Byte(Record::MemberReference);
         Int(id);
     }
@@ -121,13 +119,22 @@ private:
 
     void WriteObject(int32_t id, const std::vector<int32_t>& v) {
         PrimitiveArray(id, PrimitiveType::Int32, v.size());
-        for (int32_t x : v)
-            Int(x);
+        Elements(v);
     }
     void WriteObject(int32_t id, const std::vector<float>& v) {
         PrimitiveArray(id, PrimitiveType::Single, v.size());
-        for (float x : v)
-            Float(x);
+        Elements(v);
+    }
+    // The elements as raw little-endian 4-byte values, in one write on a little-endian host.
+    template <class T>
+    void Elements(const std::vector<T>& v) {
+        static_assert(sizeof(T) == 4);
+        if constexpr (std::endian::native == std::endian::little) {
+            out_.Write(v.data(), v.size() * 4);
+        } else {
+            for (T x : v)
+                Value(x);
+        }
     }
     void WriteObject(int32_t id, const GameSaves::Level& v) {
         WriteClass(id, SaveType::Level, v, levelMeta_);
@@ -156,8 +163,7 @@ private:
     }
 
     MemoryStreamBuffer& out_;
-    std::deque<std::pair<int32_t, Pending>> queue_;
-    int32_t nextId_ = kLibraryId + 1;
+    std::vector<Pending> queue_;
     int32_t rootMeta_ = 0;
     int32_t levelMeta_ = 0;
     int32_t propertiesMeta_ = 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -17,12 +18,17 @@ namespace bulwark::nrbf {
 // The save file is the whole backing store, so the message is followed by zero bytes.
 class MemoryStreamBuffer {
 public:
-    void Write(const void* data, size_t size);
+    void Write(const void* data, size_t size) {
+        if (size_ + size > bytes_.size()) Grow(size_ + size);
+        std::memcpy(bytes_.data() + size_, data, size);
+        size_ += size;
+    }
     std::span<const uint8_t> Message() const { return {bytes_.data(), size_}; }
     std::span<const uint8_t> Backing() const { return {bytes_.data(), bytes_.size()}; }
     size_t Capacity() const { return bytes_.size(); }
 
 private:
+    void Grow(size_t need);
     std::vector<uint8_t> bytes_;  // sized to the capacity, zero beyond size_
     size_t size_ = 0;
 };
