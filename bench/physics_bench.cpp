@@ -116,8 +116,12 @@ struct Arena {
                 s.SetActive(true);
                 continue;
             }
-            Vec3 p = s.transform().position() + directions[i] * (kShotSpeed * dt);
-            if (std::fabs(p.x) > kArena - 1 || std::fabs(p.z) > kArena - 1) p = RandomPoint(1);
+            const Vec3 p = s.transform().position() + directions[i] * (kShotSpeed * dt);
+            // Past the walls a remover volume would take it back to the pool.
+            if (std::fabs(p.x) > kArena - 1 || std::fabs(p.z) > kArena - 1) {
+                s.SetActive(false);
+                continue;
+            }
             s.transform().SetPosition(p);
         }
         for (size_t i = 0; i < enemies.size(); ++i) {

@@ -302,3 +302,43 @@ TEST(PhysicsContacts, KinematicAgainstStaticSolidsReportsNoCollision) {
     Tick(w, 3);
     EXPECT_TRUE(log.empty());
 }
+
+TEST(PhysicsContacts, FastShotCannotStepOverAThinVolumeBetweenTicks) {
+    World w;
+    std::vector<std::string> log;
+    // A cover volume 0.2 thick; the shell moves 3 units per tick (150 units per second).
+    GameObject& cover = MakeBox(w, "Cover", {0, 1, 10}, {4, 4, 0.2f}, true, LayerMask::NameToLayer("Cover"));
+    cover.SetTag("Cover");
+    cover.AddComponent<ContactLog>(&log);
+    GameObject& shell = MakeShot(w, "Shell", {0, 1, 0.5f}, "Projectile");
+    shell.AddComponent<ContactLog>(&log);
+    Tick(w);
+    for (int i = 0; i < 8; ++i) {
+        shell.transform().Translate({0, 0, 3});
+        Tick(w);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"Cover enter Shell:Projectile", "Shell enter Cover:Cover",
+                                             "Cover exit Shell:Projectile", "Shell exit Cover:Cover"}));
+
+    // At rest it is a small sphere again: queries and contacts see only where it stands.
+    Tick(w);
+    EXPECT_EQ(Physics::OverlapSphere({0, 1, 20}, 0.5f).size(), 0u);
+    EXPECT_EQ(Physics::OverlapSphere(shell.transform().position(), 0.2f).size(), 1u);
+}
+
+TEST(PhysicsContacts, ShotPlacedAndActivatedFarAwayDoesNotSweepFromItsOldPlace) {
+    World w;
+    std::vector<std::string> log;
+    GameObject& wall = MakeBox(w, "Wall", {0, 1, 10}, {4, 4, 0.2f}, true);
+    wall.AddComponent<ContactLog>(&log);
+    GameObject& shot = MakeShot(w, "Shot", {0, 1, 0}, "ProjectilePlayer");
+    Tick(w);
+    // Back to the pool, then fired again from beyond the wall: the path between was never flown.
+    shot.SetActive(false);
+    shot.transform().SetPosition({0, 1, 20});
+    shot.SetActive(true);
+    Tick(w);
+    shot.transform().Translate({0, 0, 1});
+    Tick(w);
+    EXPECT_TRUE(log.empty());
+}

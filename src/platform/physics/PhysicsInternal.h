@@ -65,6 +65,11 @@ struct ColliderSlot : Proxy {
     std::unique_ptr<btCollisionObject> object;
     bool objectIsBody = false;
     ChainSignature signature;
+    // A moving sphere trigger is a capsule in Bullet, stretched each tick over the path since the last
+    // tick, so a fast shot cannot step over a thin volume between two ticks.
+    std::unique_ptr<btCapsuleShape> sweepShape;
+    btVector3 lastCenter{0, 0, 0};
+    bool swept = false;  // the capsule is stretched now
     // Compound child of `body` at `childIndex` (body-relative signature in `signature`).
     bool compoundChild = false;
     int childIndex = -1;

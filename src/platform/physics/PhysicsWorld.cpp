@@ -27,6 +27,8 @@ namespace {
 
 // A trigger pair counts as touching from this separation on (shapes overlap or meet).
 constexpr btScalar kTouchSlop = 1e-4f;
+// Longest path a moving sphere trigger is stretched over in one tick (beyond it the move is a jump).
+constexpr btScalar kMaxSweep = 40.0f;
 // Casts and rays are clipped to this length.
 constexpr float kMaxQueryDistance = 1e5f;
 
@@ -248,7 +250,19 @@ struct PhysicsWorld::Impl {
             s.object->setUserPointer(static_cast<Proxy*>(&s));
         }
         btCollisionObject& o = *s.object;
-        o.setCollisionShape(s.shape.get());
+        const bool sweeps = s.trigger && !s.isStatic && s.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+        if (sweeps) {
+            const btScalar r = static_cast<btSphereShape*>(s.shape.get())->getRadius();
+            if (!s.sweepShape) s.sweepShape = std::make_unique<btCapsuleShape>(r, 0);
+            s.sweepShape->setImplicitShapeDimensions(btVector3(r, 0, r));
+            s.sweepShape->setMargin(r);
+            s.sweepShape->setUserPointer(&s);
+            o.setCollisionShape(s.sweepShape.get());
+        } else {
+            s.sweepShape.reset();
+            o.setCollisionShape(s.shape.get());
+        }
+        s.swept = false;
         int flags = o.getCollisionFlags() &
                     ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -265,6 +279,7 @@ struct PhysicsWorld::Impl {
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
         }
+        s.lastCenter = pose.getOrigin();
         s.signature = SignatureOf(&c.transform());
         AddStandalone(s);
     }
@@ -447,7 +462,11 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             const ChainSignature sig = SignatureOf(&t);
-            if (sig == s.signature) continue;
+            if (sig == s.signature) {
+                // At rest after a stretched tick: back to a plain sphere where it stands.
+                if (tick && s.swept) Place(s, s.object->getWorldTransform(), s.lastCenter, false);
+                continue;
+            }
             s.signature = sig;
             if (s.isStatic) {
                 // First move of a body-less collider: from now on it is kinematic.
@@ -462,14 +481,37 @@ struct PhysicsWorld::Impl {
             }
             btCollisionObject& o = *s.object;
             const btTransform pose = PoseOf(t, c.center());
-            o.setWorldTransform(pose);
+            if (s.sweepShape)
+                Place(s, pose, pose.getOrigin(), tick);
+            else
+                o.setWorldTransform(pose);
             const bool sweep = s.body && s.body->sweepThisTick;
-            if (!sweep) o.setInterpolationWorldTransform(pose);
+            if (!sweep) o.setInterpolationWorldTransform(o.getWorldTransform());
             if (!tick) world->updateSingleAabb(&o);
         }
         for (BodySlot* b : registeredBodies)
             b->sweepThisTick = false;
         PrepareStructure();
+    }
+
+    // Puts a sweeping trigger at `pose` ending at `center`: in a tick stretched from where the last tick
+    // left it, otherwise (queries, rest) a sphere there. Only ticks advance the sweep's start.
+    void Place(ColliderSlot& s, const btTransform& pose, const btVector3& center, bool tick) {
+        btCapsuleShape& capsule = *s.sweepShape;
+        const btScalar r = capsule.getRadius();
+        const btVector3 path = center - s.lastCenter;
+        const btScalar length = path.length();
+        if (tick && length > 1e-4f && length <= kMaxSweep) {
+            capsule.setImplicitShapeDimensions(btVector3(r, length * 0.5f, r));
+            const btQuaternion turn = shortestArcQuat(btVector3(0, 1, 0), path / length);
+            s.object->setWorldTransform(btTransform(turn, (s.lastCenter + center) * 0.5f));
+            s.swept = true;
+        } else {
+            capsule.setImplicitShapeDimensions(btVector3(r, 0, r));
+            s.object->setWorldTransform(btTransform(pose.getBasis(), center));
+            s.swept = false;
+        }
+        if (tick) s.lastCenter = center;
     }
 
     void ApplyForces(float dt) {
