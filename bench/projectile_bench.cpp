@@ -1,0 +1,230 @@
+// Pool and projectile costs: taking and returning 1,000 pooled objects per frame (with the heap
+// allocations counted: none are wanted in steady state), and 1,000 pooled shots flying through the
+// arena with trigger contacts against 100 enemy-sized targets.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "content/ArenaScene.h"
+#include "content/ProjectileContent.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/storage/Resources.h"
+#include "projectiles/GenericProjectile.h"
+#include "projectiles/PoolingController.h"
+
+// Every heap allocation of the process is counted.
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace bulwark;
+
+namespace {
+
+PoolingController& MakePool(World& w, std::vector<ProjectileType> kinds, int count, bool withEffects) {
+    PoolingController& pool = CreatePoolingController(w);
+    for (ProjectileType k : kinds)
+        pool.projectilesPrefab.push_back(*Resources::LoadTemplate(ProjectileResourcePath(k)));
+    if (withEffects)
+        for (int e = 0; e < EnumCount<ProjectileEffectsOnHit>(); ++e)
+            pool.effectsPrefabs.push_back(
+                *Resources::LoadTemplate(EffectResourcePath(static_cast<ProjectileEffectsOnHit>(e))));
+    pool.projectilesAndShellAmount = count;
+    pool.numberOfEachTypeOfEffect = 200;
+    pool.willGrow = false;
+    pool.gameObject().SetActive(true);
+    return pool;
+}
+
+// Effects-like objects: a component or two and no collider, to see the pool's own cost.
+const Template& PlainTemplate() {
+    static const Template t{"Plain", [](GameObject& root) {
+                                auto* p = root.AddComponent<GenericProjectile>();
+                                p->projectileType = ProjectileType::SmallBullet;
+                            }};
+    return t;
+}
+
+// Counts the heap allocations of the pool's own work (the takes) apart from the engine's activation
+// and deactivation of the objects (colliders joining and leaving the physics world, lifecycle).
+void TakeAndReturn(benchmark::State& state, PoolingController& pool, std::vector<GameObject*>& taken) {
+    uint64_t poolAllocations = 0;
+    auto frame = [&] {
+        taken.clear();
+        for (int i = 0; i < 1000; ++i) {
+            const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+            GameObject* o = pool.GetProjectileObject(ProjectileType::SmallBullet);
+            poolAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+            if (!o) break;
+            o->transform().SetPosition({static_cast<float>(i % 50), 1, static_cast<float>(i / 50)});
+            o->SetActive(true);
+            taken.push_back(o);
+        }
+        for (GameObject* o : taken)
+            o->SetActive(false);
+    };
+    frame();  // warm-up: buffers reach their working size
+    poolAllocations = 0;
+    uint64_t allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        frame();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    if (taken.size() != 1000) state.SkipWithError("the pool ran short");
+    const double n = static_cast<double>(frames);
+    state.counters["pool_allocs_per_frame"] = static_cast<double>(poolAllocations) / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+}
+
+}  // namespace
+
+static void BM_PoolTakeReturn1000Plain(benchmark::State& state) {
+    World w;
+    PoolingController& pool = CreatePoolingController(w);
+    pool.projectilesPrefab = {PlainTemplate()};
+    pool.projectilesAndShellAmount = 1000;
+    pool.gameObject().SetActive(true);
+    std::vector<GameObject*> taken;
+    taken.reserve(1000);
+    TakeAndReturn(state, pool, taken);
+}
+BENCHMARK(BM_PoolTakeReturn1000Plain)->Unit(benchmark::kMicrosecond);
+
+static void BM_PoolTakeReturn1000Shots(benchmark::State& state) {
+    RegisterProjectileContent();
+    World w;
+    PhysicsWorld::Of(w);
+    PoolingController& pool = MakePool(w, {ProjectileType::SmallBullet}, 1000, false);
+    std::vector<GameObject*> taken;
+    taken.reserve(1000);
+    TakeAndReturn(state, pool, taken);
+}
+BENCHMARK(BM_PoolTakeReturn1000Shots)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// An enemy-sized target that takes the player's shots the way an enemy does.
+class Target : public Component {
+public:
+    int hits = 0;
+    void OnTriggerEnter(Collider& other) override {
+        auto* shot = other.gameObject().GetComponentInParent<GenericProjectile>();
+        if (shot && shot->Impact(ProjectileReceiver::Enemy)) ++hits;
+    }
+};
+
+}  // namespace
+
+static void BM_ArenaThousandShotsFrame(benchmark::State& state) {
+    RegisterProjectileContent();
+    World w;
+    RegisterArenaScene(w);
+    w.LoadSceneNow(kArenaSceneName);
+    Random::Seed(3);
+    std::vector<Target*> targets;
+    for (int i = 0; i < 100; ++i) {
+        GameObject& o = w.CreateObject("Enemy");
+        o.transform().SetPosition({Random::Range(-25.0f, 25.0f), 1, Random::Range(-25.0f, 25.0f)});
+        auto* body = o.AddComponent<CapsuleCollider>();
+        body->SetIsTrigger(true);
+        targets.push_back(o.AddComponent<Target>());
+    }
+    PoolingController& pool =
+        MakePool(w, {ProjectileType::SmallBullet, ProjectileType::PlayerBullet}, 700, true);
+    auto refill = [&] {
+        int active = 0;
+        for (const auto& r : pool.projectileObjects)
+            if (r->activeInHierarchy()) ++active;
+        for (int i = active; i < 1000; ++i) {
+            const ProjectileType kind = i % 2 ? ProjectileType::PlayerBullet : ProjectileType::SmallBullet;
+            GameObject* shot = pool.GetProjectileObject(kind);
+            if (!shot) break;
+            shot->transform().SetPosition({Random::Range(-25.0f, 25.0f), 1, Random::Range(-25.0f, 25.0f)});
+            shot->transform().SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
+            // Slowed down so they stay in flight for a while.
+            shot->GetComponent<GenericProjectile>()->speed = 8;
+            shot->SetActive(true);
+        }
+    };
+    refill();
+    for (int i = 0; i < 10; ++i)
+        w.Step(0.02f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        refill();
+        state.ResumeTiming();
+        w.Step(0.02f);  // one frame holding one physics tick
+    }
+    int hits = 0;
+    for (Target* t : targets)
+        hits += t->hits;
+    state.counters["target_hits"] = hits;
+    state.counters["trigger_pairs"] = static_cast<double>(PhysicsWorld::Of(w).stats().touchingTriggerPairs);
+}
+BENCHMARK(BM_ArenaThousandShotsFrame)->Unit(benchmark::kMillisecond);
+
+static void BM_ArenaThousandShotsPhysicsTick(benchmark::State& state) {
+    RegisterProjectileContent();
+    World w;
+    RegisterArenaScene(w);
+    w.LoadSceneNow(kArenaSceneName);
+    Random::Seed(5);
+    for (int i = 0; i < 100; ++i) {
+        GameObject& o = w.CreateObject("Enemy");
+        o.transform().SetPosition({Random::Range(-25.0f, 25.0f), 1, Random::Range(-25.0f, 25.0f)});
+        o.AddComponent<CapsuleCollider>()->SetIsTrigger(true);
+    }
+    PoolingController& pool = MakePool(w, {ProjectileType::PlayerBullet}, 1000, false);
+    std::vector<GameObject*> shots;
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* shot = pool.GetProjectileObject(ProjectileType::PlayerBullet);
+        shot->transform().SetPosition({Random::Range(-25.0f, 25.0f), 1, Random::Range(-25.0f, 25.0f)});
+        shot->transform().SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
+        shot->SetActive(true);
+        shots.push_back(shot);
+    }
+    PhysicsWorld& physics = PhysicsWorld::Of(w);
+    physics.FixedStep(0.02f);
+    int64_t frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Every shot moves as its flight moves it in a frame; player bullets pass through what they touch.
+        const float sway = (frame++ % 2) ? 0.4f : -0.4f;
+        for (GameObject* s : shots)
+            s->transform().Translate({sway, 0, 0}, Space::Self);
+        state.ResumeTiming();
+        physics.FixedStep(0.02f);
+    }
+    state.counters["trigger_pairs"] = static_cast<double>(physics.stats().touchingTriggerPairs);
+}
+BENCHMARK(BM_ArenaThousandShotsPhysicsTick)->Unit(benchmark::kMicrosecond);
