@@ -1,4 +1,6 @@
 // Boots the game into a World the same way for the window and the headless mode.
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "app/App.h"
@@ -18,6 +20,7 @@
 namespace bulwark {
 
 void BootGame(World& world, const AppOptions& options) {
+    const size_t historyAtBoot = Log::History().size();
     Random::Seed(options.seed);
     if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
     Preferences::Reload();
@@ -43,8 +46,14 @@ void BootGame(World& world, const AppOptions& options) {
             saves.currentSecondaryWeapon = options.suit;
         }
 
-    // The game controller switched the log output off at creation.
-    if (options.log) Log::SetEnabled(true);
+    // The game controller switched the log output off at creation; --log shows what boot wrote, then
+    // everything that follows.
+    if (options.log) {
+        const auto& history = Log::History();
+        for (size_t i = std::min(historyAtBoot, history.size()); i < history.size(); ++i)
+            std::fprintf(stderr, "%s\n", history[i].c_str());
+        Log::SetEnabled(true);
+    }
 }
 
 }  // namespace bulwark

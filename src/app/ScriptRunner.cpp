@@ -230,14 +230,14 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
 }
 
 std::string DumpSceneJson(World& world) {
-    nlohmann::json objects = nlohmann::json::array();
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     for (GameObject* o : world.AllObjects()) {
         Vec3 p = o->transform().position();
-        nlohmann::json j = {{"name", o->name()}, {"tag", o->tag()}, {"position", {p.x, p.y, p.z}}};
+        nlohmann::ordered_json j = {{"name", o->name()}, {"tag", o->tag()}, {"position", {p.x, p.y, p.z}}};
         if (auto* text = o->GetComponent<ui::Text>()) j["text"] = text->text();
         objects.push_back(std::move(j));
     }
-    nlohmann::json doc = {{"scene", world.activeSceneName()}, {"objects", std::move(objects)}};
+    nlohmann::ordered_json doc = {{"scene", world.activeSceneName()}, {"objects", std::move(objects)}};
     return doc.dump();
 }
 

@@ -86,12 +86,18 @@ TEST_F(HeadlessAppTest, ReportsTheSaveFileTheRemoteConfigurationAndTheMultiplier
         std::string::npos)
         << second.out;
 
-    Outcome third = Bulwark({"--headless", "--seconds", "1", "--data-dir", Data(), "--log"});
+    Outcome third = Bulwark({"--headless", "--seconds", "1", "--data-dir", Data()});
     ASSERT_EQ(third.exitCode, 0) << third.err;
     EXPECT_NE(third.out.find("Remote configuration: not fetched: a fetch succeeded on an earlier run"),
               std::string::npos)
         << third.out;
-    EXPECT_NE(third.err, "");  // --log shows the game's log lines
+}
+
+TEST_F(HeadlessAppTest, LogShowsTheGamesLogLines) {
+    Outcome r = Bulwark({"--headless", "--seconds", "0.5", "--data-dir", Data(), "--log"});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("GameSaves does not exist-> set default value"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Fetching data..."), std::string::npos) << r.err;
 }
 
 TEST_F(HeadlessAppTest, BadArgumentsPrintTheUsageAndExitWithTwo) {
@@ -136,8 +142,8 @@ TEST_F(HeadlessAppTest, ScriptRunsEveryCommand) {
           "dump scene\n");
     Outcome r = Bulwark({"--headless", "--data-dir", Data(), "--script", script.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-    EXPECT_NE(r.out.find("{\"currentPlayer\":0,"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("{\"scene\":\"1_MainMenu\",\"objects\":["), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"currentPlayer\":0,"), std::string::npos);
+    EXPECT_NE(r.out.find("{\"scene\":\"1_MainMenu\",\"objects\":["), std::string::npos);
     EXPECT_NE(r.out.find("\"name\":\"GameController\""), std::string::npos);
 }
 

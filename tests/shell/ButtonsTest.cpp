@@ -1,6 +1,7 @@
 // Button events through the UI event system: a tap on a normal, a jump and a pressed-only button, and a
 // button that exists before the game controller.
 #include "ShellTestSupport.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -82,6 +83,7 @@ TEST_F(ButtonsTest, PressAndReleaseSeparately) {
 
 TEST_F(ButtonsTest, AButtonBeforeTheControllerRetriesEachFrameAndReportsNoClicks) {
     World w;
+    InputSystem::Of(w);
     GameObject& canvas = w.CreateObject("Canvas");
     canvas.AddComponent<ui::Canvas>();
     MakeButton(canvas, "Early", {0, 0}, false, false);

@@ -144,6 +144,7 @@ TEST_F(InterfaceManagerTest, PopupSlidesInWhileTheGameIsPaused) {
     GameController* gc = GameController::current.Get();
     const size_t listenersBefore = ButtonsController::onButtonDown.Count();
     Time::SetTimeScale(0);
+    const double pausedAt = w.time().time;
     GameObject* popup = gc->GetAssetsController()->LoadPopup(PopupNames::PausePopup, w.Find("Canvas"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->name(), "PausePopup");
@@ -159,7 +160,7 @@ TEST_F(InterfaceManagerTest, PopupSlidesInWhileTheGameIsPaused) {
     EXPECT_NEAR(generic->rectTransform->rect().height, h, 0.01f);
 
     w.StepSeconds(0.45f);
-    EXPECT_EQ(w.time().time, 0.0);  // game time stood still
+    EXPECT_EQ(w.time().time, pausedAt);  // game time stood still
     EXPECT_NEAR(popup->transform().localPosition().y, 0.0f, 1e-3f);
     EXPECT_TRUE(popup->GetComponent<ui::CanvasGroup>()->interactable);
     EXPECT_EQ(ButtonsController::onButtonDown.Count(), listenersBefore + 1);

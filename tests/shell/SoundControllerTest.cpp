@@ -15,13 +15,14 @@
 namespace bulwark::test {
 namespace {
 
-// Counts the save file being replaced in the data folder (each save renames a finished temporary file
-// over it).
+// Counts the save file being written in the data folder. Each save writes a temporary file of its own
+// beside the save and renames it over; the temporaries have distinct names, so the kernel cannot fold
+// two saves into one event as it folds identical renames.
 class SaveWatch {
 public:
     explicit SaveWatch(const std::filesystem::path& folder) {
         fd_ = inotify_init1(IN_NONBLOCK);
-        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO);
+        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
     }
     ~SaveWatch() {
         if (fd_ >= 0) close(fd_);
@@ -34,7 +35,8 @@ public:
             if (n <= 0) break;
             for (char* p = buf; p < buf + n;) {
                 auto* e = reinterpret_cast<inotify_event*>(p);
-                if (e->len > 0 && std::string(e->name) == "GameSaves") ++writes_;
+                const std::string name = e->len > 0 ? std::string(e->name) : std::string();
+                if (name != "GameSaves" && name.find("GameSaves") != std::string::npos) ++writes_;
                 p += sizeof(inotify_event) + e->len;
             }
         }
