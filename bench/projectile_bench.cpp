@@ -143,22 +143,28 @@ public:
     }
 };
 
-}  // namespace
-
-static void BM_ArenaThousandShotsFrame(benchmark::State& state) {
+// The arena scene with 100 enemy-sized trigger capsules scattered over it; with `receivers` they take
+// the player's shots as enemies do.
+std::vector<Target*> LoadArenaWithTargets(World& w, uint64_t seed, bool receivers) {
     RegisterProjectileContent();
-    World w;
     RegisterArenaScene(w);
     w.LoadSceneNow(kArenaSceneName);
-    Random::Seed(3);
+    Random::Seed(seed);
     std::vector<Target*> targets;
     for (int i = 0; i < 100; ++i) {
         GameObject& o = w.CreateObject("Enemy");
         o.transform().SetPosition({Random::Range(-25.0f, 25.0f), 1, Random::Range(-25.0f, 25.0f)});
-        auto* body = o.AddComponent<CapsuleCollider>();
-        body->SetIsTrigger(true);
-        targets.push_back(o.AddComponent<Target>());
+        o.AddComponent<CapsuleCollider>()->SetIsTrigger(true);
+        if (receivers) targets.push_back(o.AddComponent<Target>());
     }
+    return targets;
+}
+
+}  // namespace
+
+static void BM_ArenaThousandShotsFrame(benchmark::State& state) {
+    World w;
+    std::vector<Target*> targets = LoadArenaWithTargets(w, 3, true);
     PoolingController& pool =
         MakePool(w, {ProjectileType::SmallBullet, ProjectileType::PlayerBullet}, 700, true);
     auto refill = [&] {
@@ -194,16 +200,8 @@ static void BM_ArenaThousandShotsFrame(benchmark::State& state) {
 BENCHMARK(BM_ArenaThousandShotsFrame)->Unit(benchmark::kMillisecond);
 
 static void BM_ArenaThousandShotsPhysicsTick(benchmark::State& state) {
-    RegisterProjectileContent();
     World w;
-    RegisterArenaScene(w);
-    w.LoadSceneNow(kArenaSceneName);
-    Random::Seed(5);
-    for (int i = 0; i < 100; ++i) {
-        GameObject& o = w.CreateObject("Enemy");
-        o.transform().SetPosition({Random::Range(-25.0f, 25.0f), 1, Random::Range(-25.0f, 25.0f)});
-        o.AddComponent<CapsuleCollider>()->SetIsTrigger(true);
-    }
+    LoadArenaWithTargets(w, 5, false);
     PoolingController& pool = MakePool(w, {ProjectileType::PlayerBullet}, 1000, false);
     std::vector<GameObject*> shots;
     for (int i = 0; i < 1000; ++i) {
@@ -226,5 +224,6 @@ static void BM_ArenaThousandShotsPhysicsTick(benchmark::State& state) {
         physics.FixedStep(0.02f);
     }
     state.counters["trigger_pairs"] = static_cast<double>(physics.stats().touchingTriggerPairs);
+    state.counters["colliders"] = static_cast<double>(physics.stats().colliders);
 }
 BENCHMARK(BM_ArenaThousandShotsPhysicsTick)->Unit(benchmark::kMicrosecond);
