@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "ShellTestSupport.h"
+#include "platform/storage/Resources.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -225,6 +226,56 @@ TEST_F(InterfaceManagerTest, InterfaceButtonsStayInertUntilTheTransitionEnds) {
     EXPECT_EQ(popup->GetComponent<GenericPopup>()->lastInterface.Get(), &screen->gameObject());
     screen->EnableInterface(&screen->gameObject());
     EXPECT_TRUE(screen->viewIsEnabled);
+}
+
+// A screen template as the menus register them, for the in-scene change.
+void RegisterTestScreen() {
+    Resources::RegisterTemplate("Screens/Upgrade", Template{"UpgradeScreen", [](GameObject& root) {
+                                                                ui::EnsureRectTransform(root);
+                                                                root.AddComponent<CountingScreen>();
+                                                            }});
+}
+
+TEST_F(InterfaceManagerTest, InSceneInterfaceChangeReplacesTheInterfaceBehindTheLoadingScreen) {
+    RegisterTestScreen();
+    World w;
+    BootMenu(w);
+    GameObject& old = w.Find("Canvas")->CreateChild("TitleScreen");
+    std::optional<InterfacesName> loaded;
+    Listen<InterfacesName> done(AssetsController::onInterfaceWasLoaded,
+                                [&](InterfacesName s) { loaded = s; });
+    GameController::current->GetAssetsController()->LoadNewInterface(InterfacesName::Upgrade, &old, true);
+    EXPECT_TRUE(Log::Contains("1 LoadNewInterfaceUpgrade"));
+    w.StepSeconds(0.45f);
+    EXPECT_EQ(w.Find("TitleScreen"), nullptr);
+    GameObject* created = w.Find("Upgrade");
+    ASSERT_NE(created, nullptr);
+    auto* screen = created->GetComponent<CountingScreen>();
+    EXPECT_FALSE(screen->viewIsEnabled);
+    ASSERT_TRUE(StepUntil(
+        w, [&] { return loaded.has_value(); }, 1.0f));
+    EXPECT_EQ(*loaded, InterfacesName::Upgrade);
+    EXPECT_TRUE(Log::Contains("5 LoadingInterfaceComplete"));
+    EXPECT_TRUE(screen->viewIsEnabled);
+    EXPECT_EQ(AssetsController::currentInterface.Get(), screen);
+}
+
+TEST_F(InterfaceManagerTest, InterfaceInANewSceneLoadsTheSceneThenTheInterface) {
+    RegisterTestScreen();
+    World w;
+    BootMenu(w);
+    std::vector<InterfacesName> loaded;
+    Listen<InterfacesName> done(AssetsController::onInterfaceWasLoaded,
+                                [&](InterfacesName s) { loaded.push_back(s); });
+    GameController::current->GetAssetsController()->LoadInterfaceInNewScene(SceneNames::Game,
+                                                                            InterfacesName::Upgrade, true);
+    EXPECT_TRUE(AssetsController::isLoading);
+    ASSERT_TRUE(StepUntil(
+        w, [&] { return !loaded.empty(); }, 2.0f));
+    EXPECT_EQ(w.activeSceneName(), "Stage1");
+    EXPECT_NE(w.Find("Upgrade"), nullptr);
+    EXPECT_EQ(loaded.front(), InterfacesName::Upgrade);
+    EXPECT_FALSE(AssetsController::isLoading);
 }
 
 }  // namespace
