@@ -4,7 +4,14 @@
 //     arena; shots that reach a target are handed back (deactivated) and fired again, as pools do.
 //     One iteration is one physics tick; target under 2 ms.
 //   BM_Raycast_500StaticBoxes: one ray cast among 500 static boxes; target under 2 us.
+//   BM_ShotsReturnedAndFired: 1,000 shots handed back to their pool and fired again, then one tick;
+//     counts heap allocations per cycle (the pools promise none in steady state): operator new calls
+//     and blocks Bullet takes from the system heap.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include <cmath>
 #include <memory>
@@ -15,6 +22,22 @@
 #include "platform/physics/PhysicsWorld.h"
 
 using namespace bulwark;
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -154,6 +177,33 @@ void BM_PhysicsTick_Projectiles(benchmark::State& state) {
     state.counters["bullet objects"] = static_cast<double>(physics.stats().bulletObjects);
 }
 BENCHMARK(BM_PhysicsTick_Projectiles)->Unit(benchmark::kMillisecond);
+
+void BM_ShotsReturnedAndFired(benchmark::State& state) {
+    Arena arena;
+    PhysicsWorld& physics = PhysicsWorld::Of(arena.world);
+    const float dt = arena.world.time().fixedDeltaTime;
+    auto cycle = [&] {
+        for (GameObject* s : arena.shots)
+            s->SetActive(false);
+        for (GameObject* s : arena.shots) {
+            s->transform().SetPosition(arena.RandomPoint(1));
+            s->SetActive(true);
+        }
+        physics.FixedStep(dt);
+    };
+    for (int i = 0; i < 20; ++i)
+        cycle();
+    const uint64_t before = g_allocations.load();
+    const uint64_t bulletBefore = physics.stats().heapAllocations;
+    for (auto _ : state)
+        cycle();
+    const auto n = static_cast<double>(state.iterations());
+    // operator new (engine, game and physics code) and Bullet's own heap, per cycle of 1,000 shots.
+    state.counters["new/cycle"] = static_cast<double>(g_allocations.load() - before) / n;
+    state.counters["bullet heap/cycle"] =
+        static_cast<double>(physics.stats().heapAllocations - bulletBefore) / n;
+}
+BENCHMARK(BM_ShotsReturnedAndFired)->Unit(benchmark::kMillisecond);
 
 void BM_Raycast_500StaticBoxes(benchmark::State& state) {
     World world;

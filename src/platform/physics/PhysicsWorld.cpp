@@ -11,6 +11,8 @@ namespace bulwark {
 
 namespace physics_detail {
 void ApplyBodySettings(BodySlot& slot, const Vec3& gravity, float fixedDeltaTime);
+void InstallBulletAllocator();
+uint64_t BulletSystemAllocations();
 }  // namespace physics_detail
 
 using physics_detail::BodySlot;
@@ -47,9 +49,14 @@ btScalar CombineRoot(float v) {
     return std::sqrt(std::max(v, 0.0f));
 }
 
+// Installs Bullet's allocator before the first Bullet object of the first world exists.
+struct BulletHeap {
+    BulletHeap() { physics_detail::InstallBulletAllocator(); }
+};
+
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl : BulletHeap {
     explicit Impl(PhysicsWorld& o) : owner(o) {
         dispatcher = std::make_unique<btCollisionDispatcher>(&config);
         broadphase = std::make_unique<btDbvtBroadphase>();
@@ -1191,6 +1198,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     for (const auto& p : impl_->previous)
         (p.trigger ? s.touchingTriggerPairs : s.touchingCollisionPairs)++;
     s.steps = impl_->steps;
+    s.heapAllocations = physics_detail::BulletSystemAllocations();
     return s;
 }
 

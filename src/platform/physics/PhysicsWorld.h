@@ -85,6 +85,8 @@ public:
         size_t touchingTriggerPairs = 0;
         size_t touchingCollisionPairs = 0;
         uint64_t steps = 0;
+        // Blocks Bullet has taken from the system heap so far (all worlds): flat in steady state.
+        uint64_t heapAllocations = 0;
     };
     Stats stats() const;
 
