@@ -78,9 +78,11 @@ TEST_F(GlRender, LitBoxOfKnownColourWhereTheCameraSeesIt) {
 TEST_F(GlRender, PointLightFallsOffWithRange) {
     Renderer::Of(world).ambientLight = Color::Black();
     AddCamera(world);
+    // Lighting is per vertex: the plane's grid gives the light vertices to fall off across.
     GameObject& plane = world.CreateObject("Wall");
-    plane.AddComponent<MeshRenderer>(PrimitiveType::Quad, Material::Create("White"));
-    plane.transform().SetLocalScale({20, 20, 1});
+    plane.AddComponent<MeshRenderer>(PrimitiveType::Plane, Material::Create("White"));
+    plane.transform().SetRotation(Quat::FromToRotation(Vec3::Up(), Vec3::Back()));
+    plane.transform().SetLocalScale({2, 1, 2});
     GameObject& bulb = world.CreateObject("Bulb");
     bulb.transform().SetPosition({0, 0, -1});
     auto* l = bulb.AddComponent<Light>();

@@ -3,6 +3,7 @@
 // the opaque draws, the blended draws sorted back to front and the lights, then the UI in screen pixels.
 // Pointers in a draw list are valid until the world changes (use it within the frame that built it).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,6 +51,10 @@ struct DrawItem {
     bool lit = true;
     bool depthTest = true;
     float sortDepth = 0;  // distance along the camera's forward axis
+    // Lit meshes: the pass lights that reach this draw (indices into CameraPass::lights).
+    static constexpr int kMaxLights = 8;
+    uint8_t lightCount = 0;
+    uint8_t lights[kMaxLights] = {};
     // UI rect masks: draw only inside this pixel rectangle.
     bool scissor = false;
     int scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;

@@ -12,71 +12,85 @@ namespace bulwark {
 
 namespace {
 
-constexpr int kMaxLights = 12;
+constexpr int kMaxLights = DrawItem::kMaxLights;
 
-const char* kLitVertex = R"(#version 330 core
+// Lighting runs per vertex: a software rasteriser spends its time per pixel, and the game's primitives
+// are flat-faced or small. Planes are subdivided so point lights still fall off across a floor.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform int uLit;
+uniform int uDoubleSided;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // xyz; w = 0 directional, 1 point
+uniform vec4 uLightDir[8];    // directional: direction the light travels
+uniform vec4 uLightColor[8];  // rgb times intensity; w = range
+out vec3 vLight;
+out vec3 vBackLight;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
+vec3 Shade(vec3 world, vec3 n) {
+    vec3 light = uAmbient;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l;
+        float att = 1.0;
+        if (uLightPos[i].w < 0.5) {
+            l = -uLightDir[i].xyz;
+        } else {
+            vec3 d = uLightPos[i].xyz - world;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            att = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
+            att *= att;
+        }
+        light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+    }
+    return light;
+}
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    if (uLit != 0) {
+        vec3 n = normalize(uNormalMat * aNormal);
+        vLight = Shade(w.xyz, n);
+        vBackLight = uDoubleSided != 0 ? Shade(w.xyz, -n) : vLight;  // seen from behind
+    } else {
+        vLight = vec3(1.0);
+        vBackLight = vec3(1.0);
+    }
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+const char* kLitFragment = R"(
+in vec3 vLight;
+in vec3 vBackLight;
+#ifdef TEXTURED
 in vec2 vUv;
+uniform sampler2D uTex;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uLit;
-uniform int uTextured;
-uniform sampler2D uTex;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[12];    // xyz; w = 0 directional, 1 point
-uniform vec4 uLightDir[12];    // directional: direction the light travels
-uniform vec4 uLightColor[12];  // rgb times intensity; w = range
 out vec4 fragColor;
 void main() {
     vec4 base = uColor;
-    if (uTextured != 0) base *= texture(uTex, vUv);
-    vec3 c = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 l;
-            float att = 1.0;
-            if (uLightPos[i].w < 0.5) {
-                l = -uLightDir[i].xyz;
-            } else {
-                vec3 d = uLightPos[i].xyz - vWorld;
-                float dist = length(d);
-                l = d / max(dist, 1e-4);
-                att = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
-                att *= att;
-            }
-            light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
-        }
-        c *= light;
-    }
-    fragColor = vec4(c + uEmission, base.a);
+#ifdef TEXTURED
+    base *= texture(uTex, vUv);
+#endif
+    vec3 light = gl_FrontFacing ? vLight : vBackLight;
+    fragColor = vec4(base.rgb * light + uEmission, base.a);
 }
 )";
 
-const char* kDynVertex = R"(#version 330 core
+const char* kDynVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -90,20 +104,25 @@ void main() {
 }
 )";
 
-const char* kDynFragment = R"(#version 330 core
+const char* kDynFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
 out vec4 fragColor;
+#ifdef TEXTURED
+uniform sampler2D uTex;
 void main() {
     vec4 t = vUv.x < -0.5 ? vec4(1.0) : texture(uTex, vUv);
     fragColor = vColor * t;
 }
+#else
+void main() { fragColor = vColor; }
+#endif
 )";
 
-unsigned Compile(GLenum type, const char* src, std::string& error) {
+unsigned Compile(GLenum type, const char* defines, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -117,10 +136,10 @@ unsigned Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-unsigned Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+unsigned Link(const char* defines, const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -199,9 +218,15 @@ struct GlBackend::GpuTexture {
 };
 
 struct GlBackend::Uniforms {
-    GLint litModel, litViewProj, litNormalMat, litColor, litEmission, litLit, litTextured, litTex, litAmbient,
-        litLightCount, litLightPos, litLightDir, litLightColor;
-    GLint dynViewProj, dynTex;
+    struct Lit {
+        GLint model, viewProj, normalMat, color, emission, lit, doubleSided, tex, ambient, lightCount,
+            lightPos, lightDir, lightColor;
+    };
+    Lit lit[2];  // untextured, textured
+    struct Dyn {
+        GLint viewProj, tex;
+    };
+    Dyn dyn[2];
 };
 
 GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
@@ -209,25 +234,22 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
         error_ = "OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")";
         return;
     }
-    litProgram_ = Link(kLitVertex, kLitFragment, error_);
-    dynProgram_ = Link(kDynVertex, kDynFragment, error_);
-    if (!litProgram_ || !dynProgram_) return;
-    auto L = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
-    *u_ = {L("uModel"),
-           L("uViewProj"),
-           L("uNormalMat"),
-           L("uColor"),
-           L("uEmission"),
-           L("uLit"),
-           L("uTextured"),
-           L("uTex"),
-           L("uAmbient"),
-           L("uLightCount"),
-           L("uLightPos"),
-           L("uLightDir"),
-           L("uLightColor"),
-           glGetUniformLocation(dynProgram_, "uViewProj"),
-           glGetUniformLocation(dynProgram_, "uTex")};
+    // Two variants, so untextured surfaces never pay for a texture lookup.
+    litPrograms_[0] = Link("", kLitVertex, kLitFragment, error_);
+    litPrograms_[1] = Link("#define TEXTURED\n", kLitVertex, kLitFragment, error_);
+    dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
+    dynPrograms_[1] = Link("#define TEXTURED\n", kDynVertex, kDynFragment, error_);
+    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1]) return;
+    for (int v = 0; v < 2; ++v) {
+        auto L = [&](const char* n) { return glGetUniformLocation(litPrograms_[v], n); };
+        u_->lit[v] = {L("uModel"),    L("uViewProj"),    L("uNormalMat"), L("uColor"),   L("uEmission"),
+                      L("uLit"),      L("uDoubleSided"), L("uTex"),       L("uAmbient"), L("uLightCount"),
+                      L("uLightPos"), L("uLightDir"),    L("uLightColor")};
+    }
+    for (int v = 0; v < 2; ++v) {
+        u_->dyn[v].viewProj = glGetUniformLocation(dynPrograms_[v], "uViewProj");
+        u_->dyn[v].tex = glGetUniformLocation(dynPrograms_[v], "uTex");
+    }
 
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
@@ -258,7 +280,7 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::ReleaseGpu() {
-    if (!ok_ && !litProgram_ && !dynProgram_) return;
+    if (!ok_ && !litPrograms_[0] && !litPrograms_[1] && !dynPrograms_[0] && !dynPrograms_[1]) return;
     meshes_.clear();
     textures_.clear();
     if (fbo_) {
@@ -270,9 +292,12 @@ void GlBackend::ReleaseGpu() {
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
     if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
-    if (litProgram_) glDeleteProgram(litProgram_);
-    if (dynProgram_) glDeleteProgram(dynProgram_);
-    whiteTexture_ = dynVbo_ = dynVao_ = litProgram_ = dynProgram_ = 0;
+    for (unsigned* set : {litPrograms_, dynPrograms_})
+        for (int v = 0; v < 2; ++v) {
+            if (set[v]) glDeleteProgram(set[v]);
+            set[v] = 0;
+        }
+    whiteTexture_ = dynVbo_ = dynVao_ = 0;
     ok_ = false;
 }
 
@@ -357,6 +382,39 @@ void GlBackend::Sweep() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second->source.expired(); });
 }
 
+void GlBackend::UploadLights(int variant, const CameraPass& pass, const DrawItem& item) {
+    LightSet& last = lastLights_[variant];
+    if (last.valid && last.count == item.lightCount &&
+        std::equal(item.lights, item.lights + item.lightCount, last.index))
+        return;
+    float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 4] = {};
+    int n = 0;
+    for (int k = 0; k < item.lightCount; ++k) {
+        if (item.lights[k] >= pass.lights.size()) continue;
+        const DrawLight& l = pass.lights[item.lights[k]];
+        float* p = &pos[n * 4];
+        float* d = &dir[n * 4];
+        float* c = &col[n * 4];
+        p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z;
+        p[3] = l.type == LightType::Point ? 1.0f : 0.0f;
+        Vec3 nd = l.direction.Normalized();
+        d[0] = nd.x, d[1] = nd.y, d[2] = nd.z;
+        c[0] = l.color.r * l.intensity, c[1] = l.color.g * l.intensity, c[2] = l.color.b * l.intensity;
+        c[3] = l.range;
+        ++n;
+    }
+    const Uniforms::Lit& u = u_->lit[variant];
+    glUniform1i(u.lightCount, n);
+    if (n > 0) {
+        glUniform4fv(u.lightPos, n, pos);
+        glUniform4fv(u.lightDir, n, dir);
+        glUniform4fv(u.lightColor, n, col);
+    }
+    last.valid = true;
+    last.count = item.lightCount;
+    std::copy(item.lights, item.lights + item.lightCount, last.index);
+}
+
 void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass) {
     Mat4 viewProj = pass ? pass->projection * pass->view : Mat4{};
     GLuint current = 0;
@@ -376,9 +434,11 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
         glBindTexture(GL_TEXTURE_2D, item.texture ? TextureFor(item.texture) : whiteTexture_);
         if (item.kind == DrawKind::Mesh && item.mesh) {
             const Material* m = item.material ? item.material : Material::Default().get();
-            if (current != litProgram_) {
-                glUseProgram(current = litProgram_);
-                glUniformMatrix4fv(u_->litViewProj, 1, GL_FALSE, viewProj.m);
+            int variant = item.texture ? 1 : 0;
+            const Uniforms::Lit& u = u_->lit[variant];
+            if (current != litPrograms_[variant]) {
+                glUseProgram(current = litPrograms_[variant]);
+                glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
             }
             if (m->doubleSided)
                 glDisable(GL_CULL_FACE);
@@ -386,12 +446,13 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
                 glEnable(GL_CULL_FACE);
             float nm[9];
             NormalMatrix(item.model, nm);
-            glUniformMatrix4fv(u_->litModel, 1, GL_FALSE, item.model.m);
-            glUniformMatrix3fv(u_->litNormalMat, 1, GL_FALSE, nm);
-            glUniform4f(u_->litColor, m->color.r, m->color.g, m->color.b, m->color.a);
-            glUniform3f(u_->litEmission, m->emission.r, m->emission.g, m->emission.b);
-            glUniform1i(u_->litLit, item.lit ? 1 : 0);
-            glUniform1i(u_->litTextured, item.texture ? 1 : 0);
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
+            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
+            glUniform4f(u.color, m->color.r, m->color.g, m->color.b, m->color.a);
+            glUniform3f(u.emission, m->emission.r, m->emission.g, m->emission.b);
+            glUniform1i(u.lit, item.lit ? 1 : 0);
+            if (item.lit && pass) UploadLights(variant, *pass, item);
+            glUniform1i(u.doubleSided, m->doubleSided ? 1 : 0);
             const GpuMesh* gm = MeshFor(item.mesh);
             SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
             uint32_t count = std::min<uint32_t>(
@@ -402,9 +463,10 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)));
         } else if (item.kind == DrawKind::Dynamic && item.vertexCount > 0) {
-            if (current != dynProgram_) {
-                glUseProgram(current = dynProgram_);
-                glUniformMatrix4fv(u_->dynViewProj, 1, GL_FALSE, viewProj.m);
+            int variant = item.texture ? 1 : 0;
+            if (current != dynPrograms_[variant]) {
+                glUseProgram(current = dynPrograms_[variant]);
+                glUniformMatrix4fv(u_->dyn[variant].viewProj, 1, GL_FALSE, viewProj.m);
             }
             glDisable(GL_CULL_FACE);
             glBindVertexArray(dynVao_);
@@ -452,31 +514,16 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
                     (pass.clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
             glDisable(GL_SCISSOR_TEST);
         }
-        // Lights.
-        glUseProgram(litProgram_);
-        float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 4] = {};
-        int n = std::min<int>(kMaxLights, static_cast<int>(pass.lights.size()));
-        for (int i = 0; i < n; ++i) {
-            const DrawLight& l = pass.lights[static_cast<size_t>(i)];
-            bool point = l.type == LightType::Point;
-            float* p = &pos[i * 4];
-            float* d = &dir[i * 4];
-            float* c = &col[i * 4];
-            p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z, p[3] = point ? 1.0f : 0.0f;
-            Vec3 nd = l.direction.Normalized();
-            d[0] = nd.x, d[1] = nd.y, d[2] = nd.z;
-            c[0] = l.color.r * l.intensity, c[1] = l.color.g * l.intensity, c[2] = l.color.b * l.intensity,
-            c[3] = l.range;
+        for (int v = 0; v < 2; ++v) {
+            const Uniforms::Lit& u = u_->lit[v];
+            glUseProgram(litPrograms_[v]);
+            glUniform3f(u.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
+            glUniform1i(u.tex, 0);
         }
-        glUniform1i(u_->litLightCount, n);
-        glUniform4fv(u_->litLightPos, kMaxLights, pos);
-        glUniform4fv(u_->litLightDir, kMaxLights, dir);
-        glUniform4fv(u_->litLightColor, kMaxLights, col);
-        glUniform3f(u_->litAmbient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
-        glUniform1i(u_->litTex, 0);
-        glUseProgram(dynProgram_);
-        glUniform1i(u_->dynTex, 0);
+        glUseProgram(dynPrograms_[1]);
+        glUniform1i(u_->dyn[1].tex, 0);
         glUseProgram(0);
+        lastLights_[0].valid = lastLights_[1].valid = false;
         DrawItems(pass.opaque, &pass, false);
         DrawItems(pass.blended, &pass, true);
     }

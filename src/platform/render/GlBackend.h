@@ -44,13 +44,15 @@ private:
     struct GpuTexture;
     void Draw(const DrawList& list, int targetWidth, int targetHeight);
     void DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass);
+    void UploadLights(int variant, const CameraPass& pass, const DrawItem& item);
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture>& texture);
     void Sweep();
 
     bool ok_ = false;
     std::string error_;
-    unsigned litProgram_ = 0, dynProgram_ = 0;
+    unsigned litPrograms_[2] = {0, 0};  // plain, textured
+    unsigned dynPrograms_[2] = {0, 0};  // plain, textured
     unsigned dynVao_ = 0, dynVbo_ = 0;
     size_t dynCapacity_ = 0;
     unsigned whiteTexture_ = 0;
@@ -58,6 +60,13 @@ private:
     int fboWidth_ = 0, fboHeight_ = 0;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+    // The light set each lit program holds, so runs of draws lit alike upload nothing.
+    struct LightSet {
+        bool valid = false;
+        uint8_t count = 0;
+        uint8_t index[DrawItem::kMaxLights] = {};
+    };
+    LightSet lastLights_[2];
     uint64_t frame_ = 0;
     Stats stats_;
     struct Uniforms;

@@ -1,6 +1,10 @@
 #include "platform/render/GlWindow.h"
 
 #include <SDL.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/core/Screen.h"
 #include "platform/input/SdlInput.h"
@@ -12,8 +16,24 @@ GlWindow::~GlWindow() {
     Close();
 }
 
+namespace {
+
+// Mesa's software rasteriser starts one thread per online CPU; pinned to fewer cores (taskset) the extra
+// threads only take turns, so match it to the CPUs this process may run on unless the user chose.
+void MatchSoftwareRasteriserThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    int n = CPU_COUNT(&set);
+    if (n > 0) setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+}
+
+}  // namespace
+
 bool GlWindow::Open(const Options& o, std::string& error) {
     Close();
+    MatchSoftwareRasteriserThreads();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("SDL video: ") + SDL_GetError();

@@ -88,7 +88,8 @@ std::vector<Ring> Hemisphere(float radius, float yCenter, bool top, int rings) {
 }
 
 void Build(Mesh& m, PrimitiveType type) {
-    constexpr int kSegments = 24;
+    // Coarse enough for a software rasteriser at 300 objects, round enough at game distances.
+    constexpr int kSegments = 12;
     switch (type) {
         case PrimitiveType::Box:
             m.name = "Cube";
@@ -101,16 +102,16 @@ void Build(Mesh& m, PrimitiveType type) {
             break;
         case PrimitiveType::Sphere: {
             m.name = "Sphere";
-            std::vector<Ring> rings = Hemisphere(0.5f, 0, true, 8);
-            std::vector<Ring> bottom = Hemisphere(0.5f, 0, false, 8);
+            std::vector<Ring> rings = Hemisphere(0.5f, 0, true, 6);
+            std::vector<Ring> bottom = Hemisphere(0.5f, 0, false, 6);
             rings.insert(rings.end(), bottom.begin() + 1, bottom.end());
             AddLathe(m, rings, kSegments);
             break;
         }
         case PrimitiveType::Capsule: {
             m.name = "Capsule";
-            std::vector<Ring> rings = Hemisphere(0.5f, 0.5f, true, 6);
-            std::vector<Ring> bottom = Hemisphere(0.5f, -0.5f, false, 6);
+            std::vector<Ring> rings = Hemisphere(0.5f, 0.5f, true, 4);
+            std::vector<Ring> bottom = Hemisphere(0.5f, -0.5f, false, 4);
             rings.insert(rings.end(), bottom.begin(), bottom.end());
             AddLathe(m, rings, kSegments);
             break;
@@ -123,7 +124,11 @@ void Build(Mesh& m, PrimitiveType type) {
             break;
         case PrimitiveType::Plane:
             m.name = "Plane";
-            AddQuad(m, {0, 0, 0}, {10, 0, 0}, {0, 0, 10}, Vec3::Up());
+            // A 10 x 10 grid: lighting is per vertex, so point lights need vertices to fall off across it.
+            for (int cz = 0; cz < 10; ++cz)
+                for (int cx = 0; cx < 10; ++cx)
+                    AddQuad(m, {static_cast<float>(cx) - 4.5f, 0, static_cast<float>(cz) - 4.5f}, {1, 0, 0},
+                            {0, 0, 1}, Vec3::Up());
             break;
         case PrimitiveType::Quad:
             m.name = "Quad";

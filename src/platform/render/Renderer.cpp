@@ -346,6 +346,17 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
             item.blend = m->blend;
             item.lit = !m->unlit;
             item.sortDepth = depth;
+            if (item.lit) {
+                // Only the lights that reach the bounds: per-vertex lighting is the software rasteriser's
+                // serial part.
+                for (size_t li = 0; li < pass.lights.size() && item.lightCount < DrawItem::kMaxLights; ++li) {
+                    const DrawLight& l = pass.lights[li];
+                    if (l.type == LightType::Point &&
+                        Vec3::Distance(l.position, wb.center) > l.range + wb.extents.Length())
+                        continue;
+                    item.lights[item.lightCount++] = static_cast<uint8_t>(li);
+                }
+            }
             list_.stats.triangles += mesh->GetSubMesh(item.subMesh).indexCount / 3;
             (m->transparent() ? pass.blended : pass.opaque).push_back(std::move(item));
             ++list_.stats.meshDraws;
@@ -467,10 +478,10 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         dyn.End(nullptr, BlendMode::Transparent, font->atlas());
     }
 
-    std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& x, const DrawItem& y) {
-        if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);
-        return std::less<const Mesh*>()(x.mesh.get(), y.mesh.get());
-    });
+    // Near to far: hidden surfaces fail the depth test before they are shaded, which is what a software
+    // rasteriser spends its time on (state changes cost it little).
+    std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
+                     [](const DrawItem& x, const DrawItem& y) { return x.sortDepth < y.sortDepth; });
     std::stable_sort(pass.blended.begin(), pass.blended.end(), [](const DrawItem& x, const DrawItem& y) {
         if (x.material && y.material && x.material->renderQueue != y.material->renderQueue)
             return x.material->renderQueue < y.material->renderQueue;

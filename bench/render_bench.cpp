@@ -1,0 +1,265 @@
+// Renderer costs on an arena-like scene: 300 objects, 200 live particles, tracers and trails, a
+// full-screen UI, at 1280 x 720. The GL frames need a display (run under xvfb-run; Mesa's software
+// renderer with LIBGL_ALWAYS_SOFTWARE=1); the draw-list build runs anywhere.
+//   taskset -c 0,1 xvfb-run -a build/release/bench/bench_render
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/ui/UiDrawList.h"
+
+using namespace bulwark;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Arena {
+    World world;
+    ui::UiDrawList ui;
+    Sprite icon;
+
+    Arena() {
+        Screen::ReportSize(kWidth, kHeight);
+        Renderer& r = Renderer::Of(world);
+        GameObject& cam = world.CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetPosition({0, 14, -34});
+        cam.transform().LookAt(Vec3{0, 0, 4});
+        cam.AddComponent<Camera>()->farClipPlane = 200;
+
+        GameObject& sun = world.CreateObject("Sun");
+        sun.transform().SetRotation(Quat::Euler(50, 30, 0));
+        sun.AddComponent<Light>()->intensity = 0.9f;
+        for (int i = 0; i < 6; ++i) {
+            GameObject& l = world.CreateObject("Lamp");
+            l.transform().SetPosition({-25.0f + 10.0f * static_cast<float>(i), 3, 5});
+            auto* light = l.AddComponent<Light>();
+            light->type = LightType::Point;
+            light->range = 12;
+            light->color = {1, 0.8f, 0.5f};
+        }
+
+        GameObject& floor = world.CreateObject("Floor");
+        floor.transform().SetLocalScale({8, 1, 8});
+        floor.AddComponent<MeshRenderer>(PrimitiveType::Plane,
+                                         Material::Create("Floor", {0.35f, 0.37f, 0.35f}));
+
+        auto walls = Material::Create("Wall", {0.55f, 0.5f, 0.45f});
+        auto crates = Material::Create("Crate", {0.6f, 0.42f, 0.2f});
+        auto metal = Material::Create("Metal", {0.5f, 0.55f, 0.6f});
+        auto suit = Material::Create("Suit", {0.2f, 0.4f, 0.8f});
+        auto visor = Material::Create("Visor", {0.4f, 0.9f, 1.0f, 0.5f}, BlendMode::Transparent);
+        auto glow = Material::Create("Glow", {1, 0.3f, 0.1f});
+        glow->emission = {0.8f, 0.2f, 0.05f};
+        const PrimitiveType kinds[] = {PrimitiveType::Box, PrimitiveType::Cylinder, PrimitiveType::Sphere,
+                                       PrimitiveType::Capsule};
+        const std::shared_ptr<Material> mats[] = {walls, crates, metal, suit, glow};
+        // 299 objects on a grid plus the floor: walls, crates, barrels, orbs and robots.
+        for (int i = 0; i < 299; ++i) {
+            GameObject& o = world.CreateObject("Prop");
+            float x = -36.0f + 3.6f * static_cast<float>(i % 21),
+                  z = -10.0f + 3.6f * static_cast<float>(i / 21);
+            o.transform().SetPosition({x, 0.5f, z});
+            o.transform().SetRotation(Quat::Euler(0, static_cast<float>(i * 37 % 360), 0));
+            PrimitiveType kind = kinds[i % 4];
+            auto* mr = o.AddComponent<MeshRenderer>(kind, mats[i % 5]);
+            if (kind == PrimitiveType::Capsule) mr->SetMaterial(1, visor);
+        }
+
+        // Four looping effects of about 50 particles each.
+        for (int i = 0; i < 4; ++i) {
+            GameObject& fx = world.CreateObject("Thruster");
+            fx.transform().SetPosition({-15.0f + 10.0f * static_cast<float>(i), 1, 0});
+            fx.transform().SetRotation(Quat::Euler(-90, 0, 0));
+            auto* ps = fx.AddComponent<ParticleSystem>();
+            ps->rateOverTime = 50;
+            ps->startLifetimeMin = ps->startLifetimeMax = 1;
+            ps->startSpeedMin = 2;
+            ps->startSpeedMax = 4;
+            ps->startSizeMin = 0.3f;
+            ps->startSizeMax = 0.6f;
+            ps->startColor = {1, 0.6f, 0.2f, 1};
+            ps->colorOverLifetimeEnd = {1, 1, 1, 0};
+            ps->randomSeed = static_cast<uint32_t>(i + 1);
+        }
+        for (int i = 0; i < 10; ++i) {
+            GameObject& t = world.CreateObject("Tracer");
+            auto* line = t.AddComponent<LineRenderer>();
+            line->SetPositions({{-20.0f + 4.0f * static_cast<float>(i), 1.5f, -5},
+                                {-18.0f + 4.0f * static_cast<float>(i), 1.5f, 20}});
+            line->SetWidth(0.08f, 0.02f);
+            line->SetColors({1, 1, 0.5f, 1}, {1, 0.5f, 0, 0});
+            GameObject& shot = world.CreateObject("Shot");
+            shot.transform().SetPosition({-20.0f + 4.0f * static_cast<float>(i), 2, 0});
+            shot.AddComponent<TrailRenderer>()->time = 0.3f;
+            auto* label = world.CreateObject("Damage").AddComponent<TextMesh>();
+            label->text = "125";
+            label->transform().SetPosition({-20.0f + 4.0f * static_cast<float>(i), 3, 2});
+        }
+
+        // A full-screen menu: backdrop, panels, buttons with labels, bars with fill, icons, texts.
+        auto tex = std::make_shared<Texture>();
+        tex->width = tex->height = 64;
+        tex->rgba.assign(64 * 64 * 4, 200);
+        icon.texture = tex;
+        auto quad = [&](ui::UiRect r, Color c, const Sprite* s = nullptr) {
+            ui::UiDrawCommand q;
+            q.rect = r;
+            q.color = c;
+            q.sprite = s;
+            ui.commands.push_back(q);
+        };
+        auto text = [&](ui::UiRect r, std::string t, int size) {
+            ui::UiDrawCommand q;
+            q.kind = ui::UiDrawCommand::Kind::Text;
+            q.rect = r;
+            q.text = std::move(t);
+            q.fontSize = size;
+            q.alignment = ui::TextAnchor::MiddleCenter;
+            ui.commands.push_back(q);
+        };
+        quad({0, 0, kWidth, kHeight}, {0, 0, 0, 0.35f});
+        quad({40, 40, 400, 640}, {0.1f, 0.12f, 0.18f, 0.8f});
+        quad({840, 40, 400, 640}, {0.1f, 0.12f, 0.18f, 0.8f});
+        for (int i = 0; i < 8; ++i) {
+            float y = 600.0f - 70.0f * static_cast<float>(i);
+            quad({60, y, 360, 56}, {0.2f, 0.35f, 0.6f, 1});
+            text({60, y, 360, 56}, "Mission " + std::to_string(i + 1), 28);
+            quad({860, y, 56, 56}, Color::White(), &icon);
+            quad({930, y + 18, 290, 20}, {0.3f, 0.3f, 0.3f, 1});
+            quad({930, y + 18, 29.0f * static_cast<float>(i + 2), 20}, {0.2f, 0.8f, 0.3f, 1});
+            text({930, y + 36, 290, 20}, "Armour level " + std::to_string(i), 16);
+        }
+        text({440, 620, 400, 80}, "BULWARK", 64);
+        text({440, 60, 400, 40}, "Parts 1250   Points 12   Experience 3400", 18);
+        r.SetUiSource({[this] { return &ui; }, nullptr});
+        world.StepFrames(60);  // particles reach their steady count
+    }
+};
+
+// GL window shared by the frame benchmarks; null without a display.
+GlWindow* Window(std::string& error) {
+    static std::unique_ptr<GlWindow> window;
+    static std::string why;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            why = "no DISPLAY: run under xvfb-run";
+        } else {
+            auto w = std::make_unique<GlWindow>();
+            GlWindow::Options o;
+            o.width = kWidth;
+            o.height = kHeight;
+            o.resizable = false;
+            if (w->Open(o, why)) window = std::move(w);
+        }
+    }
+    error = why;
+    return window.get();
+}
+
+}  // namespace
+
+// CPU time of building one frame's draw list (cameras, culling, sorting, particles, ribbons, texts, UI).
+static void BM_BuildDrawList(benchmark::State& state) {
+    Arena arena;
+    Renderer& r = Renderer::Of(arena.world);
+    size_t items = 0;
+    for (auto _ : state) {
+        const DrawList& list = r.BuildDrawList(kWidth, kHeight);
+        items = list.passes[0].opaque.size() + list.passes[0].blended.size() + list.ui.size();
+        benchmark::DoNotOptimize(items);
+    }
+    const DrawList& list = r.drawList();
+    state.counters["meshDraws"] = list.stats.meshDraws;
+    state.counters["particles"] = list.stats.particles;
+    state.counters["uiDraws"] = list.stats.uiDraws;
+    state.counters["vertices"] = static_cast<double>(list.stats.vertices);
+    state.SetLabel("arena: 300 objects, 200 particles, full-screen UI, 1280x720");
+}
+BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+// One whole frame in the window: game step (particles, trails), draw-list build, GL drawing under
+// Mesa's software renderer, finished and swapped. Target: 16.7 ms (60 fps) on two cores.
+static void BM_ArenaFrameGl(benchmark::State& state) {
+    std::string why;
+    GlWindow* window = Window(why);
+    if (!window) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Arena arena;
+    Renderer& r = Renderer::Of(arena.world);
+    r.SetBackend(window->backend());
+    // Parts of the frame, to see where the time goes: 0 the whole frame, 1 without the UI, 2 the UI alone,
+    // 3 neither (clear and present).
+    const int part = static_cast<int>(state.range(0));
+    if (part == 1 || part == 3) r.SetUiSource({});
+    if (part >= 2)
+        for (Camera* c : Camera::allCameras())
+            c->SetEnabled(false);
+    for (int i = 0; i < 3; ++i) {  // uploads and shader warm-up
+        arena.world.Step(1.0f / 60);
+        window->Swap();
+    }
+    double buildSeconds = 0;
+    for (auto _ : state) {
+        arena.world.Step(1.0f / 60);
+        glFinish();
+        window->Swap();
+        buildSeconds += r.lastBuildSeconds();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["buildMs"] = buildSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["drawCalls"] = window->backend()->lastFrameStats().drawCalls;
+    state.SetLabel(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+BENCHMARK(BM_ArenaFrameGl)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+// The same frame rendered off-screen and read back (the screenshot path).
+static void BM_ArenaOffscreenReadback(benchmark::State& state) {
+    std::string why;
+    GlWindow* window = Window(why);
+    if (!window) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Arena arena;
+    Renderer& r = Renderer::Of(arena.world);
+    r.SetBackend(window->backend());
+    Image img;
+    r.RenderToImage(kWidth, kHeight, img);
+    for (auto _ : state) {
+        r.RenderToImage(kWidth, kHeight, img);
+        benchmark::DoNotOptimize(img.pixels.data());
+    }
+}
+BENCHMARK(BM_ArenaOffscreenReadback)->Unit(benchmark::kMillisecond)->UseRealTime();
