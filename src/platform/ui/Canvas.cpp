@@ -21,6 +21,7 @@ RectTransform& Canvas::rectTransform() const {
 }
 
 void Canvas::Awake() {
+    RectTransform::InvalidateCaches();
     rect_ = &EnsureRectTransform(gameObject());
     EventSystem::Of(world());
     FitToScreen();
@@ -48,16 +49,23 @@ void Canvas::FitToScreen() {
 
 CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
     Effect e;
-    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    auto apply = [&](const CanvasGroup& g) {
+        if (!g.enabled()) return false;
+        e.alpha *= g.alpha;
+        e.interactable = e.interactable && g.interactable;
+        e.blocksRaycasts = e.blocksRaycasts && g.blocksRaycasts;
+        return g.ignoreParentGroups;
+    };
+    const Transform* t = &object.transform();
+    // Up the UI rectangles by their cached parts, then any objects above them by type lookups.
+    for (const RectTransform* rt = object.GetComponent<RectTransform>(); rt; rt = rt->parentRectTransform()) {
+        if (const CanvasGroup* g = rt->parts().group; g && apply(*g)) return e;
+        t = rt->transform().parent();
+    }
+    for (; t; t = t->parent()) {
         bool stop = false;
-        for (const auto& c : t->gameObject().components()) {
-            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!g || !g->enabled() || g->IsDestroyed()) continue;
-            e.alpha *= g->alpha;
-            e.interactable = e.interactable && g->interactable;
-            e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts;
-            if (g->ignoreParentGroups) stop = true;
-        }
+        for (const auto& c : t->gameObject().components())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) stop = apply(*g) || stop;
         if (stop) break;
     }
     return e;

@@ -28,12 +28,17 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override { RectTransform::InvalidateCaches(); }
 
 private:
     RectTransform* rect_ = nullptr;
 };
 
 // Clips the graphics of its subtree (drawing and pointer) to its own rectangle.
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+public:
+    void Awake() override { RectTransform::InvalidateCaches(); }
+    void OnDestroy() override { RectTransform::InvalidateCaches(); }
+};
 
 }  // namespace bulwark::ui

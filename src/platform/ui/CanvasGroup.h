@@ -3,6 +3,7 @@
 // blocksRaycasts: all must allow) down the hierarchy, unless a group ignores its parents' groups.
 
 #include "platform/core/World.h"
+#include "platform/ui/RectTransform.h"
 
 namespace bulwark::ui {
 
@@ -24,6 +25,9 @@ public:
         bool blocksRaycasts = true;
     };
     static Effect EffectOn(const GameObject& object);
+
+    void Awake() override { RectTransform::InvalidateCaches(); }
+    void OnDestroy() override { RectTransform::InvalidateCaches(); }
 };
 
 }  // namespace bulwark::ui

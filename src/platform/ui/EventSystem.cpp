@@ -49,20 +49,17 @@ bool IsAncestorOrSelf(GameObject* ancestor, GameObject* g) {
     return false;
 }
 
-void LayoutTree(GameObject& g, const UiRect& parentRect, bool isCanvasRoot) {
-    if (!g.activeInHierarchy()) return;
-    auto* rt = g.GetComponent<RectTransform>();
-    UiRect own = parentRect;
-    if (rt) {
-        if (!isCanvasRoot) rt->RefreshFromParent(parentRect);
-        own = rt->rectWithin(parentRect);
-        if (auto* layout = g.GetComponent<LayoutGroup>(); layout && layout->enabled()) {
-            layout->Apply();
-            own = rt->rectWithin(parentRect);
-        }
+void LayoutTree(RectTransform& rt, const UiRect& parentRect, bool isCanvasRoot) {
+    if (!rt.gameObject().activeInHierarchy()) return;
+    if (!isCanvasRoot) rt.RefreshFromParent(parentRect);
+    UiRect own = rt.rectWithin(parentRect);
+    if (LayoutGroup* layout = rt.parts().layout; layout && layout->enabled()) {
+        layout->Apply();
+        own = rt.rectWithin(parentRect);
     }
-    for (Transform* child : g.transform().children())
-        LayoutTree(child->gameObject(), own, false);
+    // Children without a rectangle take no part in layout.
+    for (RectTransform* child : rt.childRects())
+        if (child) LayoutTree(*child, own, false);
 }
 
 }  // namespace
@@ -101,10 +98,10 @@ void EventSystem::UpdateLayout() {
     CollectCanvases(canvases);
     for (Canvas* c : canvases) {
         c->FitToScreen();
-        const Transform* parent = c->transform().parent();
-        auto* prt = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+        RectTransform& rt = c->rectTransform();
+        const RectTransform* prt = rt.parentRectTransform();
         UiRect parentRect = prt ? prt->rect() : c->pixelRect();
-        LayoutTree(c->gameObject(), parentRect, c->isRootCanvas());
+        LayoutTree(rt, parentRect, c->isRootCanvas());
     }
 }
 

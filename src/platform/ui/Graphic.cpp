@@ -18,6 +18,7 @@ T LerpValue(const T& a, const T& b, float t) {
 }  // namespace
 
 void Graphic::Awake() {
+    RectTransform::InvalidateCaches();
     rect_ = &EnsureRectTransform(gameObject());
     EventSystem::Of(world());
 }

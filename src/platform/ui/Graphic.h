@@ -31,6 +31,7 @@ public:
     bool fading() const { return fadeAlpha_.running || tint_.running; }
 
     void Awake() override;
+    void OnDestroy() override { RectTransform::InvalidateCaches(); }
     void OnEnable() override;
     void OnDisable() override;
 

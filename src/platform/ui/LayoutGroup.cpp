@@ -6,14 +6,17 @@
 
 namespace bulwark::ui {
 
+void LayoutGroup::Awake() {
+    EnsureRectTransform(gameObject());
+    RectTransform::InvalidateCaches();
+}
+
 void LayoutGroup::Apply() {
     auto* own = GetComponent<RectTransform>();
     if (!own) return;
     std::vector<RectTransform*> items;
-    for (Transform* c : transform().children()) {
-        if (!c->gameObject().activeSelf()) continue;
-        if (auto* rt = c->gameObject().GetComponent<RectTransform>()) items.push_back(rt);
-    }
+    for (RectTransform* rt : own->childRects())
+        if (rt && rt->gameObject().activeSelf()) items.push_back(rt);
     UiRect area = own->rect();
     float innerWidth = area.width - padding.left - padding.right;
     float extentX = 0, extentY = 0;  // content size, padding included

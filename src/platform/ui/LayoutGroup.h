@@ -23,6 +23,9 @@ public:
 
     // Places the children now (the UI system does it every frame).
     void Apply();
+
+    void Awake() override;
+    void OnDestroy() override { RectTransform::InvalidateCaches(); }
 };
 
 }  // namespace bulwark::ui

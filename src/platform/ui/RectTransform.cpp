@@ -4,6 +4,9 @@
 
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
 
 namespace bulwark::ui {
 
@@ -21,7 +24,51 @@ RectTransform& EnsureRectTransform(GameObject& object) {
     return *object.AddComponent<RectTransform>();
 }
 
+void RectTransform::OnDestroy() {
+    InvalidateCaches();
+}
+
+void RectTransform::RefreshCaches() const {
+    parts_ = Parts{};
+    for (const auto& c : gameObject().components()) {
+        Component* comp = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(comp))
+            parts_.graphics.push_back(g);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(comp))
+            parts_.group = cg;
+        else if (auto* m = dynamic_cast<RectMask2D*>(comp))
+            parts_.mask = m;
+        else if (auto* l = dynamic_cast<LayoutGroup*>(comp))
+            parts_.layout = l;
+        else if (auto* cv = dynamic_cast<Canvas*>(comp))
+            parts_.canvas = cv;
+    }
+    cachedParent_ = transform().parent();
+    parentRect_ = cachedParent_ ? cachedParent_->gameObject().GetComponent<RectTransform>() : nullptr;
+    cachedChildren_ = transform().children();
+    childRects_.clear();
+    for (Transform* t : cachedChildren_)
+        childRects_.push_back(t->gameObject().GetComponent<RectTransform>());
+    cacheGeneration_ = generation_;
+}
+
+const RectTransform::Parts& RectTransform::parts() const {
+    if (cacheGeneration_ != generation_) RefreshCaches();
+    return parts_;
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+    if (cacheGeneration_ != generation_ || cachedParent_ != transform().parent()) RefreshCaches();
+    return parentRect_;
+}
+
+const std::vector<RectTransform*>& RectTransform::childRects() const {
+    if (cacheGeneration_ != generation_ || cachedChildren_ != transform().children()) RefreshCaches();
+    return childRects_;
+}
+
 void RectTransform::Awake() {
+    InvalidateCaches();
     // Objects positioned through their Transform alone take the current anchor point as their base.
     if (!placed_) {
         lastReference_ = AnchorReference(parentRect());
@@ -31,9 +78,7 @@ void RectTransform::Awake() {
 }
 
 UiRect RectTransform::parentRect() const {
-    const Transform* parent = transform().parent();
-    if (parent)
-        if (auto* pr = parent->gameObject().GetComponent<RectTransform>()) return pr->rect();
+    if (const RectTransform* pr = parentRectTransform()) return pr->rect();
     return UiRect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 

@@ -5,10 +5,18 @@
 // from. When the parent rectangle changes size (screen resize, parent resized), elements keep their
 // anchored position and their rectangles stretch with their anchors.
 
+#include <vector>
+
 #include "platform/core/World.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace bulwark::ui {
+
+class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutGroup;
+class RectMask2D;
 
 class RectTransform : public Component {
 public:
@@ -55,9 +63,34 @@ public:
     void RefreshFromParent(const UiRect& parentRect);
 
     void Awake() override;
+    void OnDestroy() override;
+
+    // The UI components of this object and the rectangles of the parent and the children, cached for
+    // the per-frame walks (layout, hit tests, drawing). Any UI component appearing or going away
+    // anywhere refreshes every cache.
+    struct Parts {
+        std::vector<Graphic*> graphics;
+        CanvasGroup* group = nullptr;
+        RectMask2D* mask = nullptr;
+        LayoutGroup* layout = nullptr;
+        Canvas* canvas = nullptr;
+    };
+    const Parts& parts() const;
+    RectTransform* parentRectTransform() const;
+    // One entry per child transform, in sibling order; null for a child without a rectangle.
+    const std::vector<RectTransform*>& childRects() const;
+    static void InvalidateCaches() { ++generation_; }
 
 private:
     friend class Canvas;
+    void RefreshCaches() const;
+    static inline uint64_t generation_ = 1;
+    mutable uint64_t cacheGeneration_ = 0;
+    mutable Parts parts_;
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable RectTransform* parentRect_ = nullptr;
+    mutable std::vector<Transform*> cachedChildren_;
+    mutable std::vector<RectTransform*> childRects_;
     Vec2 AnchorReference(const UiRect& parent) const;
     void Place(Vec2 anchoredPosition);
     void TouchLayout();
