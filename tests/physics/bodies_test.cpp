@@ -320,3 +320,53 @@ TEST(PhysicsBodies, MeshColliderIsLevelGeometry) {
     w.StepSeconds(2.0f, 0.02f);
     EXPECT_NEAR(rock.transform().position().y, 0.5f, 0.05f);
 }
+
+TEST(PhysicsBodies, AddingOrRemovingABodyLaterRegroupsTheColliders) {
+    World w;
+    MakeBox(w, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& crate = MakeBox(w, "Crate", {0, 3, 0}, {1, 1, 1});
+    Tick(w, 5);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, 3.0f);  // static: nothing moves it
+    EXPECT_EQ(crate.GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+
+    auto* rb = crate.AddComponent<Rigidbody>();
+    EXPECT_EQ(crate.GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+    w.StepSeconds(2.0f, 0.02f);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+
+    crate.transform().SetPosition({0, 3, 0});
+    rb->SetEnabled(false);  // a switched-off body lets go of its colliders
+    Tick(w, 20);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, 3.0f);
+    rb->SetEnabled(true);
+    Tick(w, 20);
+    EXPECT_LT(crate.transform().position().y, 2.5f);
+    w.Destroy(rb);
+    w.Step(0.02f);
+    const float y = crate.transform().position().y;
+    Tick(w, 10);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, y);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.collider, crate.GetComponent<BoxCollider>());
+}
+
+TEST(PhysicsBodies, BoundsFollowShapeAndScale) {
+    World w;
+    GameObject& o = MakeBox(w, "Box", {1, 2, 3}, {2, 4, 6});
+    o.transform().SetLocalScale({2, 1, 1});
+    Bounds b = o.GetComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(Vec3::Distance(b.center, {1, 2, 3}), 0.0f, 1e-4f);
+    EXPECT_NEAR(Vec3::Distance(b.extents, {2, 2, 3}), 0.0f, 1e-3f);
+    Tick(w);
+    b = o.GetComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(Vec3::Distance(b.extents, {2, 2, 3}), 0.0f, 1e-3f);
+    auto* s = w.CreateObject("Ball").AddComponent<SphereCollider>();
+    s->SetCenter({0, 1, 0});
+    s->SetRadius(0.25f);
+    b = s->bounds();
+    EXPECT_NEAR(Vec3::Distance(b.center, {0, 1, 0}), 0.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 0.25f, 1e-3f);
+    EXPECT_TRUE(b.Contains({0, 1.2f, 0}));
+    EXPECT_FALSE(b.Contains({0, 1.3f, 0}));
+}
