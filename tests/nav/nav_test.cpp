@@ -73,6 +73,20 @@ bool StepUntil(World& w, float seconds, F done) {
     return done();
 }
 
+// A world whose navigation mesh is baked from a floor (and, when asked, the cross wall).
+class NavWorld : public ::testing::Test {
+protected:
+    void Bake(bool withWall = false) {
+        AddFloor(w);
+        if (withWall) AddCrossWall(w);
+        ASSERT_TRUE(nav.Bake());
+    }
+    World w;
+    NavigationSystem& nav = NavigationSystem::Of(w);
+};
+using NavAgent = NavWorld;
+using NavObstacle = NavWorld;
+
 }  // namespace
 
 TEST(NavBake, BoxesBakeIntoTilesAndTallBoxesAreNotWalkable) {
@@ -115,11 +129,8 @@ TEST(NavBake, InactiveSourcesAreLeftOut) {
     EXPECT_TRUE(nav.SamplePosition({0, 0.1f, 0}, 0.3f).hit);
 }
 
-TEST(NavAgent, ReachesADestinationAroundAWall) {
-    World w;
-    AddFloor(w);
-    AddCrossWall(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, ReachesADestinationAroundAWall) {
+    Bake(true);
     NavMeshAgent& agent = AddAgent(w, {0, 0, -8});
     const Vec3 goal{0, 0, 8};
     ASSERT_TRUE(agent.isOnNavMesh());
@@ -140,10 +151,8 @@ TEST(NavAgent, ReachesADestinationAroundAWall) {
     EXPECT_NEAR(agent.destination().z, 8.0f, 0.1f);
 }
 
-TEST(NavAgent, SpeedAccelerationAndTurnRateShapeTheWalk) {
-    World w;
-    AddFloor(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, SpeedAccelerationAndTurnRateShapeTheWalk) {
+    Bake();
     NavMeshAgent& agent = AddAgent(w, {-15, 0, 0});
     agent.SetSpeed(2.0f);
     agent.SetAcceleration(4.0f);
@@ -164,10 +173,8 @@ TEST(NavAgent, SpeedAccelerationAndTurnRateShapeTheWalk) {
     EXPECT_LT(std::fabs(math::DeltaAngle(agent.transform().eulerAngles().y, 90.0f)), 2.0f);
 }
 
-TEST(NavAgent, StopsAtTheStoppingDistance) {
-    World w;
-    AddFloor(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, StopsAtTheStoppingDistance) {
+    Bake();
     NavMeshAgent& agent = AddAgent(w, {-15, 0, 0});
     agent.stoppingDistance = 4.0f;
     const Vec3 goal{10, 0, 0};
@@ -181,12 +188,8 @@ TEST(NavAgent, StopsAtTheStoppingDistance) {
     EXPECT_NEAR(agent.remainingDistance(), left, 0.2f);
 }
 
-TEST(NavAgent, RemainingDistanceFollowsThePath) {
-    World w;
-    AddFloor(w);
-    AddCrossWall(w);
-    NavigationSystem& nav = NavigationSystem::Of(w);
-    ASSERT_TRUE(nav.Bake());
+TEST_F(NavAgent, RemainingDistanceFollowsThePath) {
+    Bake(true);
     NavMeshAgent& agent = AddAgent(w, {0, 0, -8});
     EXPECT_TRUE(std::isinf(agent.remainingDistance()));
     const Vec3 goal{0, 0, 8};
@@ -211,11 +214,8 @@ TEST(NavAgent, RemainingDistanceFollowsThePath) {
     EXPECT_TRUE(std::isinf(agent.remainingDistance()));
 }
 
-TEST(NavAgent, WarpMovesAtOnceAndDropsThePath) {
-    World w;
-    AddFloor(w);
-    AddCrossWall(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, WarpMovesAtOnceAndDropsThePath) {
+    Bake(true);
     NavMeshAgent& agent = AddAgent(w, {0, 0, -8});
     ASSERT_TRUE(agent.SetDestination({0, 0, -15}));
     w.StepFrames(10, kFrame);
@@ -234,10 +234,8 @@ TEST(NavAgent, WarpMovesAtOnceAndDropsThePath) {
     EXPECT_TRUE(agent.isOnNavMesh());
 }
 
-TEST(NavAgent, IsStoppedHoldsTheAgentOnItsPath) {
-    World w;
-    AddFloor(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, IsStoppedHoldsTheAgentOnItsPath) {
+    Bake();
     NavMeshAgent& agent = AddAgent(w, {-15, 0, 0});
     const Vec3 goal{15, 0, 0};
     ASSERT_TRUE(agent.SetDestination(goal));
@@ -256,10 +254,8 @@ TEST(NavAgent, IsStoppedHoldsTheAgentOnItsPath) {
     EXPECT_TRUE(StepUntil(w, 15, [&] { return Flat(agent.transform().position(), goal) < 0.3f; }));
 }
 
-TEST(NavAgent, DisabledAgentLeavesTheCrowdAndComesBack) {
-    World w;
-    AddFloor(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, DisabledAgentLeavesTheCrowdAndComesBack) {
+    Bake();
     NavMeshAgent& agent = AddAgent(w, {-15, 0, 0});
     ASSERT_TRUE(agent.SetDestination({15, 0, 0}));
     w.StepSeconds(1, kFrame);
@@ -289,10 +285,8 @@ TEST(NavAgent, DisabledAgentLeavesTheCrowdAndComesBack) {
     EXPECT_TRUE(StepUntil(w, 15, [&] { return Flat(agent.transform().position(), {15, 0, 0}) < 0.3f; }));
 }
 
-TEST(NavAgent, DeactivatedObjectAndPausedTimeDoNotMove) {
-    World w;
-    AddFloor(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, DeactivatedObjectAndPausedTimeDoNotMove) {
+    Bake();
     NavMeshAgent& agent = AddAgent(w, {-15, 0, 0});
     ASSERT_TRUE(agent.SetDestination({15, 0, 0}));
     w.StepSeconds(1, kFrame);
@@ -307,10 +301,8 @@ TEST(NavAgent, DeactivatedObjectAndPausedTimeDoNotMove) {
     EXPECT_EQ(agent.transform().position(), at);
 }
 
-TEST(NavAgent, MovingTheTransformPlacesTheAgentAndKeepsItsDestination) {
-    World w;
-    AddFloor(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, MovingTheTransformPlacesTheAgentAndKeepsItsDestination) {
+    Bake();
     NavMeshAgent& agent = AddAgent(w, {-15, 0, 0});
     const Vec3 goal{15, 0, 5};
     ASSERT_TRUE(agent.SetDestination(goal));
@@ -321,7 +313,7 @@ TEST(NavAgent, MovingTheTransformPlacesTheAgentAndKeepsItsDestination) {
     EXPECT_TRUE(StepUntil(w, 10, [&] { return Flat(agent.transform().position(), goal) < 0.3f; }));
 }
 
-TEST(NavAgent, AgentsMadeBeforeTheBakeJoinWhenItIsReady) {
+TEST(NavLateBake, AgentsMadeBeforeTheBakeJoinWhenItIsReady) {
     World w;
     AddFloor(w);
     NavMeshAgent& agent = AddAgent(w, {0, 0, 0});
@@ -333,10 +325,8 @@ TEST(NavAgent, AgentsMadeBeforeTheBakeJoinWhenItIsReady) {
     EXPECT_TRUE(StepUntil(w, 5, [&] { return Flat(agent.transform().position(), {5, 0, 5}) < 0.3f; }));
 }
 
-TEST(NavAgent, UpdatePositionOffLeavesTheTransformToItsOwner) {
-    World w;
-    AddFloor(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, UpdatePositionOffLeavesTheTransformToItsOwner) {
+    Bake();
     NavMeshAgent& agent = AddAgent(w, {-5, 0, 0});
     agent.updatePosition = false;
     agent.updateRotation = false;
@@ -348,10 +338,8 @@ TEST(NavAgent, UpdatePositionOffLeavesTheTransformToItsOwner) {
     EXPECT_GT(agent.nextPosition().x, -1.0f);
 }
 
-TEST(NavAgent, TwoAgentsPassHeadOnWithoutOverlapping) {
-    World w;
-    AddFloor(w);
-    ASSERT_TRUE(NavigationSystem::Of(w).Bake());
+TEST_F(NavAgent, TwoAgentsPassHeadOnWithoutOverlapping) {
+    Bake();
     NavMeshAgent& a = AddAgent(w, {-10, 0, 0}, "A");
     NavMeshAgent& b = AddAgent(w, {10, 0, 0.05f}, "B");
     a.SetAvoidancePriority(10);
@@ -368,11 +356,8 @@ TEST(NavAgent, TwoAgentsPassHeadOnWithoutOverlapping) {
     EXPECT_LT(Flat(b.transform().position(), {-10, 0, 0}), 0.5f);
 }
 
-TEST(NavObstacle, CarvingCutsTheFootprintAndRoutesAround) {
-    World w;
-    AddFloor(w);
-    NavigationSystem& nav = NavigationSystem::Of(w);
-    ASSERT_TRUE(nav.Bake());
+TEST_F(NavObstacle, CarvingCutsTheFootprintAndRoutesAround) {
+    Bake();
     // A long box turned 90 degrees about y: its footprint runs along z, 1 wide and 16 long.
     GameObject& block = w.CreateObject("Block");
     block.transform().SetPosition({0, 1, 0});
@@ -404,11 +389,8 @@ TEST(NavObstacle, CarvingCutsTheFootprintAndRoutesAround) {
     EXPECT_TRUE(nav.SamplePosition({0, 0, 6}, 0.4f).hit);
 }
 
-TEST(NavObstacle, MovingCarverRecarvesOnceStill) {
-    World w;
-    AddFloor(w);
-    NavigationSystem& nav = NavigationSystem::Of(w);
-    ASSERT_TRUE(nav.Bake());
+TEST_F(NavObstacle, MovingCarverRecarvesOnceStill) {
+    Bake();
     NavMeshObstacle* obstacle = &AddCylinderObstacle(w, "Post", {5, 1, 5}, 3);
     GameObject& post = obstacle->gameObject();
     obstacle->SetCarving(true);
@@ -426,11 +408,8 @@ TEST(NavObstacle, MovingCarverRecarvesOnceStill) {
     EXPECT_FALSE(nav.SamplePosition({-5, 0, -5}, 0.5f).hit);
 }
 
-TEST(NavObstacle, NonCarvingObstacleIsSteeredAround) {
-    World w;
-    AddFloor(w);
-    NavigationSystem& nav = NavigationSystem::Of(w);
-    ASSERT_TRUE(nav.Bake());
+TEST_F(NavObstacle, NonCarvingObstacleIsSteeredAround) {
+    Bake();
     NavMeshObstacle* obstacle = &AddCylinderObstacle(w, "Barrel", {0, 1, 0.1f}, 1.5f);
     EXPECT_FALSE(obstacle->isCarved());
     EXPECT_TRUE(nav.SamplePosition({0, 0, 0}, 0.3f).hit);  // the mesh is untouched
