@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "content/ShellContent.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -226,13 +228,14 @@ struct EffectDesign {
     int particles;
     float size;
     Color color;
+    const char* sound;  // clip resource path
 };
 constexpr EffectDesign kEffects[] = {
-    {ProjectileEffectsOnHit::BigBulletImpact, 0.6f, 14, 0.4f, {1, 0.6f, 0.2f}},
-    {ProjectileEffectsOnHit::RocketImpact, 1.2f, 30, 0.9f, {1, 0.4f, 0.1f}},
-    {ProjectileEffectsOnHit::MiniGunImpact, 0.4f, 8, 0.25f, {1, 0.85f, 0.4f}},
-    {ProjectileEffectsOnHit::PlayerBulletImpact, 0.4f, 8, 0.25f, {0.4f, 0.9f, 1}},
-    {ProjectileEffectsOnHit::ScoreDeath, 1.5f, 40, 0.8f, {1, 0.9f, 0.3f}},
+    {ProjectileEffectsOnHit::BigBulletImpact, 0.6f, 14, 0.4f, {1, 0.6f, 0.2f}, "Sounds/Effects/Impact"},
+    {ProjectileEffectsOnHit::RocketImpact, 1.2f, 30, 0.9f, {1, 0.4f, 0.1f}, "Sounds/Effects/Explosion"},
+    {ProjectileEffectsOnHit::MiniGunImpact, 0.4f, 8, 0.25f, {1, 0.85f, 0.4f}, "Sounds/Effects/Impact"},
+    {ProjectileEffectsOnHit::PlayerBulletImpact, 0.4f, 8, 0.25f, {0.4f, 0.9f, 1}, "Sounds/Effects/Impact"},
+    {ProjectileEffectsOnHit::ScoreDeath, 1.5f, 40, 0.8f, {1, 0.9f, 0.3f}, "Sounds/Effects/SmallExplosion"},
 };
 
 constexpr float kShellLifetime = 2.0f;
@@ -349,6 +352,8 @@ void BuildEffect(GameObject& root, const EffectDesign& d) {
     particles->colorOverLifetimeEnd = Color(1, 1, 1, 0);
     auto* source = root.AddComponent<AudioSource>();
     source->playOnAwake = false;
+    // Registered with the sound content; an effect without its clip is simply silent.
+    source->clip = Resources::Load<AudioClip>(d.sound);
     property->audioSource = source;
     root.AddComponent<DestroyParticle>()->second = d.seconds;
 }
@@ -380,6 +385,9 @@ void RegisterProjectileContent() {
         Resources::RegisterTemplate(
             EffectResourcePath(d.kind),
             Template{EnumName(d.kind), [d](GameObject& root) { BuildEffect(root, d); }});
+    // The mission scene's pools. Enemy and power-up content appends its templates to this pool's
+    // arrays from its own part of the scene (the pools are made only once the scene goes live).
+    AddToShellScene("Stage1", "MissionPools", [](World& world, GameObject&) { BuildMissionPools(world); });
 }
 
 PoolingController& CreatePoolingController(World& world) {

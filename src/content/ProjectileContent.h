@@ -4,7 +4,8 @@
 //   "Projectiles/SniperBullet", "Projectiles/SecondaryBullet"   the shoulder weapon's own shots
 //   "Projectiles/Shell"                     the spent cartridge shell
 //   "Effects/" + ProjectileEffectsOnHit name  one per impact or death effect kind
-// BuildMissionPools lays out the mission pool ("PoolingController" with its holders) in a scene.
+// BuildMissionPools lays out the mission pool ("PoolingController" with its holders) in a scene; the
+// mission scene "Stage1" gets one (its part "MissionPools").
 // Kinds, side tags, layers, speeds and sizes are the designer values in ProjectileContent.cpp.
 
 #include <string>

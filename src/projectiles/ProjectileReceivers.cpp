@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "projectiles/GenericProjectile.h"
 #include "shell/GameController.h"
+#include "shell/SoundController.h"
 
 namespace bulwark {
 
@@ -37,10 +38,8 @@ bool ProjectileReceivers::Takes(ProjectileReceiver receiver, const GenericProjec
 }
 
 float ProjectileReceivers::EffectsVolume() {
-    if (effectsVolumeSource) return effectsVolumeSource();
     GameController* game = GameController::current.Get();
-    if (!game || !game->gameStatus) return 1.0f;
-    return game->gameStatus->gameSaves.fxVolume;
+    return game ? game->GetSoundController()->fxVolume : 1.0f;
 }
 
 }  // namespace bulwark

@@ -18,7 +18,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 namespace bulwark {
@@ -65,10 +64,9 @@ public:
     // Whether the receiver handles this projectile (by its side tag, or `playerBullet` for own contacts).
     static bool Takes(ProjectileReceiver receiver, const GenericProjectile& projectile);
 
-    // The effects volume impacts with sound play at: the sound controller installs its source
-    // (`fxVolume`); until then the live save's effects volume, or 1 without a game controller.
+    // The effects volume impacts with sound play at: the sound controller's `fxVolume`, or 1 where there
+    // is no game controller (tools, engine tests).
     static float EffectsVolume();
-    static inline std::function<float()> effectsVolumeSource;
 };
 
 }  // namespace bulwark

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/ProjectileContent.h"
+#include "content/SoundContent.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -54,12 +55,12 @@ struct PoolDesign {
 class ProjectileTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterSoundContent();
         RegisterProjectileContent();
         Log::ClearHistory();
         Random::Seed(11);
         PhysicsWorld::Of(w);
     }
-    void TearDown() override { ProjectileReceivers::effectsVolumeSource = nullptr; }
 
     // A pool object filled while inactive, then enabled (its set-up runs then).
     PoolingController& MakePool(const PoolDesign& d) {

@@ -162,7 +162,8 @@ TEST_F(ProjectileTest, RemoverTakesShotsOfEverySideWithEffectAndSound) {
                   1,
                   {ProjectileEffectsOnHit::BigBulletImpact, ProjectileEffectsOnHit::PlayerBulletImpact},
                   3});
-    ProjectileReceivers::effectsVolumeSource = [] { return 0.25f; };
+    for (const auto& fx : pool.effectsObjects)
+        fx->GetComponent<EffectProperty>()->audioSource->SetVolume(0.1f);
     GameObject& remover = AddVolume("Untagged", {0, 1, 15}, {30, 4, 2});
     remover.AddComponent<DestroyProjectiles>();
     GameObject* enemy = Fire(pool, ProjectileType::SmallBullet, {-4, 1, 0}, Vec3::Forward());
@@ -181,7 +182,7 @@ TEST_F(ProjectileTest, RemoverTakesShotsOfEverySideWithEffectAndSound) {
         EXPECT_NEAR(fx->transform().position().z, 15.0f, 2.0f);
         AudioSource* source = fx->GetComponent<EffectProperty>()->audioSource.Get();
         ASSERT_NE(source, nullptr);
-        EXPECT_FLOAT_EQ(source->volume(), 0.25f);
+        EXPECT_FLOAT_EQ(source->volume(), 1.0f);  // no game controller: full volume
     }
 }
 
