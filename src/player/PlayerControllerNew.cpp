@@ -138,6 +138,10 @@ void PlayerControllerNew::Start() {
     rigidBodyCharacterController = GetComponent<RigidbodyCharacterController>();
     inventory = GetComponent<Inventory>();
     playerDeath = false;
+    // The on-screen controls drive the walk and the camera.
+    if (RigidbodyCharacterController* c = rigidBodyCharacterController.Get(); c && !c->joystick)
+        c->joystick = joystick;
+    if (CameraController* cam = cameraController.Get(); cam && !cam->lookInput) cam->lookInput = touchPad;
 
     if (gameStatus) {
         GameSaves& saves = gameStatus->gameSaves;
@@ -195,6 +199,8 @@ void PlayerControllerNew::SettingUpThePlayer() {
         if (Item* item = inv->GetCurrentItem(inv->defaultLoadout.front().itemType))
             primaryWeapon = item->GetComponent<ShootableWeapon>();
     }
+    if (ShootableWeapon* weapon = primaryWeapon.Get(); weapon && !weapon->character)
+        weapon->character = rigidBodyCharacterController;
     if (ShootableWeapon* weapon = primaryWeapon.Get(); weapon && primaryTable)
         weapon->SetHitscanDamageAmount(
             ValueAt(primaryTable->damage, primaryLevel, weapon->HitscanDamageAmount()));
