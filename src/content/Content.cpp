@@ -4,6 +4,7 @@
 #include "content/ProjectileContent.h"
 #include "content/ShellContent.h"
 #include "content/SoundContent.h"
+#include "content/SuitContent.h"
 #include "platform/core/World.h"
 
 namespace bulwark {
@@ -14,6 +15,7 @@ void RegisterAllContent(World& world) {
     RegisterSoundContent();
     RegisterShellContent(world);
     RegisterProjectileContent();
+    RegisterSuitContent();
     RegisterArenaScene(world);
 }
 
