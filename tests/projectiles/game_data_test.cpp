@@ -1,6 +1,7 @@
 // Projectiles that read the game's data: damage from the save and the configuration at first start, and
 // the sound controller's effects volume on impacts with sound.
 #include "ProjectileTestSupport.h"
+#include "content/Content.h"
 #include "content/SoundContent.h"
 #include "platform/audio/AudioSource.h"
 #include "projectiles/DestroyProjectiles.h"
@@ -118,4 +119,16 @@ TEST_F(GameDataTest, ImpactsWithSoundPlayAtTheSoundControllersEffectsVolume) {
     AudioSource* source = fx->GetComponent<EffectProperty>()->audioSource.Get();
     EXPECT_FLOAT_EQ(source->volume(), 0.3f);
     EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(GameDataTest, TheMissionSceneHoldsThePools) {
+    RegisterAllContent(w);
+    w.LoadSceneNow("Stage1");
+    PoolingController* pool = PoolingController::current.Get();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_TRUE(pool->isSetUp());
+    EXPECT_EQ(pool->gameObject().name(), "PoolingController");
+    EXPECT_EQ(pool->projectileObjects.size(), static_cast<size_t>(EnumCount<ProjectileType>()) * 80u);
+    EXPECT_NE(pool->GetEffectObject(ProjectileEffectsOnHit::ScoreDeath), nullptr);
+    EXPECT_NE(pool->GetShellObject(), nullptr);
 }
