@@ -223,9 +223,12 @@ const std::map<std::string, Maker>& Makers() {
         {"Effects/SmallExplosion", [](const std::string& n) { return Explosion(n, 0.5f, 57); }},
         {"Effects/Impact",
          [](const std::string& n) {
-             std::vector<float> s(static_cast<size_t>(Frames(0.12f)));
+             // A hard crack with a short metallic ring-out.
+             std::vector<float> s(static_cast<size_t>(Frames(0.5f)));
              AddNoise(s, 0, 0.12f, 0.9f, 0.7f, 0.1f, 58);
              AddTone(s, 0, 0.06f, 300, 120, 0.5f, Sine);
+             AddTone(s, 0.01f, 0.49f, 1870, 1790, 0.12f, Sine, 0.002f);
+             AddNoise(s, 0.05f, 0.45f, 0.08f, 0.2f, 0.02f, 60);
              return Finish(n, std::move(s));
          }},
         {"Effects/ShieldHit",
