@@ -359,21 +359,42 @@ TEST(Meshes, PrimitivesFaceOutwardsAndHaveUnitSizes) {
     const Case cases[] = {{PrimitiveType::Box, {1, 1, 1}},     {PrimitiveType::Sphere, {1, 1, 1}},
                           {PrimitiveType::Capsule, {1, 2, 1}}, {PrimitiveType::Cylinder, {1, 2, 1}},
                           {PrimitiveType::Plane, {10, 0, 10}}, {PrimitiveType::Quad, {1, 1, 0}}};
-    for (const Case& c : cases) {
-        auto m = Mesh::Primitive(c.type);
-        ASSERT_FALSE(m->indices.empty());
-        ExpectVecNear(m->bounds().extents * 2, c.size, 1e-3f);
-        ASSERT_EQ(m->normals.size(), m->vertices.size());
-        for (size_t i = 0; i < m->indices.size(); i += 3) {
-            const Vec3 &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]],
-                       &d = m->vertices[m->indices[i + 2]];
-            Vec3 n = Vec3::Cross(b - a, d - a);
-            // Clockwise seen from outside: the winding normal agrees with the vertex normals (and, for
-            // closed shapes, with the direction away from the centre).
-            EXPECT_GT(Vec3::Dot(n, m->normals[m->indices[i]]), 0) << m->name << " triangle " << i / 3;
+    for (int level = 0; level < Mesh::kDetailLevels; ++level)
+        for (const Case& c : cases) {
+            auto m = Mesh::Primitive(c.type, level);
+            ASSERT_FALSE(m->indices.empty());
+            ExpectVecNear(m->bounds().extents * 2, c.size, 1e-3f);
+            ASSERT_EQ(m->normals.size(), m->vertices.size());
+            for (size_t i = 0; i < m->indices.size(); i += 3) {
+                const Vec3 &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]],
+                           &d = m->vertices[m->indices[i + 2]];
+                Vec3 n = Vec3::Cross(b - a, d - a);
+                // Clockwise seen from outside: the winding normal agrees with the vertex normals (and, for
+                // closed shapes, with the direction away from the centre).
+                EXPECT_GT(Vec3::Dot(n, m->normals[m->indices[i]]), 0) << m->name << " triangle " << i / 3;
+            }
         }
-    }
     EXPECT_EQ(Mesh::Primitive(PrimitiveType::Box), Mesh::Primitive(PrimitiveType::Box)) << "shared";
+    EXPECT_EQ(Mesh::Primitive(PrimitiveType::Box, 2), Mesh::Primitive(PrimitiveType::Box))
+        << "flat: one level";
+    EXPECT_LT(Mesh::Primitive(PrimitiveType::Sphere, 2)->triangleCount(),
+              Mesh::Primitive(PrimitiveType::Sphere, 0)->triangleCount());
+}
+
+TEST_F(Headless, FarRoundPrimitivesDrawCoarser) {
+    AddCamera();
+    GameObject& near = world.CreateObject("Near");
+    near.transform().SetPosition({0, 0, -8});
+    auto* nearR = near.AddComponent<MeshRenderer>(PrimitiveType::Sphere);
+    GameObject& far = world.CreateObject("Far");
+    far.transform().SetPosition({0, 0, 100});
+    far.AddComponent<MeshRenderer>(PrimitiveType::Sphere);
+    const DrawList& list = Renderer::Of(world).BuildDrawList(1280, 720);
+    ASSERT_EQ(list.passes[0].opaque.size(), 2u);
+    EXPECT_EQ(list.passes[0].opaque[0].mesh, Mesh::Primitive(PrimitiveType::Sphere, 0)) << "close up: finest";
+    EXPECT_EQ(list.passes[0].opaque[1].mesh, Mesh::Primitive(PrimitiveType::Sphere, 2));
+    EXPECT_EQ(nearR->mesh(), Mesh::Primitive(PrimitiveType::Sphere))
+        << "the renderer's own mesh is untouched";
 }
 
 TEST(Meshes, CustomMeshNormalsBoundsAndSubMeshes) {
@@ -430,6 +451,28 @@ TEST_F(Headless, UiCommandsBecomeBatchedPixelTriangles) {
         EXPECT_GE(v.position.y, 35);
         EXPECT_LE(v.position.y, 60);
     }
+}
+
+TEST_F(Headless, LargePlainQuadsStayOutOfTexturedBatches) {
+    if (!Font::Default()) GTEST_SKIP() << "no font file";
+    ui::UiDrawList ui;
+    ui::UiDrawCommand backdrop;
+    backdrop.rect = {0, 0, 1280, 720};
+    ui::UiDrawCommand label;
+    label.kind = ui::UiDrawCommand::Kind::Text;
+    label.rect = {10, 10, 100, 50};
+    label.text = "Go";
+    ui::UiDrawCommand chip;
+    chip.rect = {10, 10, 20, 20};
+    ui.commands = {backdrop, backdrop, label, chip, backdrop};
+    Renderer& r = Renderer::Of(world);
+    r.SetUiSource({[&] { return &ui; }, nullptr});
+    const DrawList& list = r.BuildDrawList(1280, 720);
+    ASSERT_EQ(list.ui.size(), 3u) << "two backdrops | text with the small chip | backdrop";
+    EXPECT_EQ(list.ui[0].texture, nullptr);
+    EXPECT_EQ(list.ui[0].vertexCount, 12u);
+    EXPECT_NE(list.ui[1].texture, nullptr);
+    EXPECT_EQ(list.ui[2].texture, nullptr);
 }
 
 TEST_F(Headless, UiTextWrapsAndRotates) {

@@ -87,9 +87,15 @@ std::vector<Ring> Hemisphere(float radius, float yCenter, bool top, int rings) {
     return out;
 }
 
-void Build(Mesh& m, PrimitiveType type) {
-    // Coarse enough for a software rasteriser at 300 objects, round enough at game distances.
-    constexpr int kSegments = 12;
+// Segments around and rings per half of the round primitives, by level of detail.
+struct Detail {
+    int segments, sphereRings, capsuleRings;
+};
+constexpr Detail kDetails[Mesh::kDetailLevels] = {{20, 8, 5}, {12, 5, 3}, {8, 3, 2}};
+
+void Build(Mesh& m, PrimitiveType type, int level) {
+    const Detail& d = kDetails[std::clamp(level, 0, Mesh::kDetailLevels - 1)];
+    const int kSegments = d.segments;
     switch (type) {
         case PrimitiveType::Box:
             m.name = "Cube";
@@ -102,16 +108,16 @@ void Build(Mesh& m, PrimitiveType type) {
             break;
         case PrimitiveType::Sphere: {
             m.name = "Sphere";
-            std::vector<Ring> rings = Hemisphere(0.5f, 0, true, 6);
-            std::vector<Ring> bottom = Hemisphere(0.5f, 0, false, 6);
+            std::vector<Ring> rings = Hemisphere(0.5f, 0, true, d.sphereRings);
+            std::vector<Ring> bottom = Hemisphere(0.5f, 0, false, d.sphereRings);
             rings.insert(rings.end(), bottom.begin() + 1, bottom.end());
             AddLathe(m, rings, kSegments);
             break;
         }
         case PrimitiveType::Capsule: {
             m.name = "Capsule";
-            std::vector<Ring> rings = Hemisphere(0.5f, 0.5f, true, 4);
-            std::vector<Ring> bottom = Hemisphere(0.5f, -0.5f, false, 4);
+            std::vector<Ring> rings = Hemisphere(0.5f, 0.5f, true, d.capsuleRings);
+            std::vector<Ring> bottom = Hemisphere(0.5f, -0.5f, false, d.capsuleRings);
             rings.insert(rings.end(), bottom.begin(), bottom.end());
             AddLathe(m, rings, kSegments);
             break;
@@ -186,18 +192,46 @@ SubMesh Mesh::GetSubMesh(int index) const {
     return subMeshes[static_cast<size_t>(index)];
 }
 
-std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
-    static std::array<std::shared_ptr<const Mesh>, 6> cache;
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type, int level) {
+    static std::array<std::array<std::shared_ptr<const Mesh>, kDetailLevels>, 6> cache;
     static std::mutex mutex;
     std::lock_guard lock(mutex);
-    auto& slot = cache[static_cast<size_t>(type)];
-    if (!slot) slot = Create(type);
+    bool round =
+        type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder;
+    level = round ? std::clamp(level, 0, kDetailLevels - 1) : 0;
+    auto& slot = cache[static_cast<size_t>(type)][static_cast<size_t>(level)];
+    if (!slot) {
+        auto m = std::make_shared<Mesh>();
+        Build(*m, type, level);
+        slot = m;
+    }
     return slot;
+}
+
+int Mesh::PrimitiveLevel(const Mesh* mesh, PrimitiveType& type) {
+    struct Entry {
+        const Mesh* mesh;
+        PrimitiveType type;
+        int level;
+    };
+    static const std::vector<Entry> table = [] {
+        std::vector<Entry> t;
+        for (PrimitiveType p : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder})
+            for (int level = 0; level < kDetailLevels; ++level)
+                t.push_back({Primitive(p, level).get(), p, level});
+        return t;
+    }();
+    for (const Entry& e : table)
+        if (e.mesh == mesh) {
+            type = e.type;
+            return e.level;
+        }
+    return -1;
 }
 
 std::shared_ptr<Mesh> Mesh::Create(PrimitiveType type) {
     auto m = std::make_shared<Mesh>();
-    Build(*m, type);
+    Build(*m, type, 0);
     return m;
 }
 

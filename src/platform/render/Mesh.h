@@ -50,8 +50,12 @@ public:
     SubMesh GetSubMesh(int index) const;
     size_t triangleCount() const { return indices.size() / 3; }
 
-    // The shared, read-only primitive of that type (built once).
-    static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
+    // The shared, read-only primitive of that type (built once). Round primitives come in levels of
+    // detail (0 finest); the renderer swaps in coarser ones for small, far objects.
+    static constexpr int kDetailLevels = 3;
+    static std::shared_ptr<const Mesh> Primitive(PrimitiveType type, int level = 0);
+    // The level of `mesh` when it is one of the shared round primitives (and its type), else -1.
+    static int PrimitiveLevel(const Mesh* mesh, PrimitiveType& type);
     // A fresh primitive to modify (custom meshes start from these or from empty).
     static std::shared_ptr<Mesh> Create(PrimitiveType type);
 

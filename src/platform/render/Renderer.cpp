@@ -300,6 +300,10 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     Vec3 forward = camRot * Vec3::Forward();
     pass.position = camPos;
     auto planes = FrustumPlanes(pass.projection * pass.view);
+    // Pixels covered by one world unit at distance 1 (perspective) or anywhere (orthographic).
+    float pixelsPerUnitAt1 =
+        static_cast<float>(pass.viewportHeight) * 0.5f /
+        (cam.orthographic ? cam.orthographicSize : std::tan(cam.fieldOfView * kDeg2Rad * 0.5f));
     auto inMask = [&](const Component& c) {
         return (cam.cullingMask & (1 << (c.gameObject().layer() & 31))) != 0;
     };
@@ -331,14 +335,23 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         MeshBounds wb = TransformBounds(mesh->bounds(), model);
         if (!Visible(planes, wb)) continue;
         float depth = Vec3::Dot(wb.center - camPos, forward);
+        // Small, far round primitives draw from coarser meshes: vertices are the serial cost of a software
+        // rasteriser, and a sphere 20 pixels across looks the same with 8 segments as with 20.
+        std::shared_ptr<const Mesh> drawn = mesh;
+        PrimitiveType round{};
+        if (Mesh::PrimitiveLevel(mesh.get(), round) >= 0) {
+            float radiusPx = wb.extents.Length() * pixelsPerUnitAt1 / std::max(depth, cam.nearClipPlane);
+            if (cam.orthographic) radiusPx = wb.extents.Length() * pixelsPerUnitAt1;
+            drawn = Mesh::Primitive(round, radiusPx > 150 ? 0 : radiusPx > 30 ? 1 : 2);
+        }
         const auto& mats = mr->materials();
         size_t slots = std::max<size_t>(1, mats.size());
         for (size_t i = 0; i < slots; ++i) {
             const Material* m = i < mats.size() && mats[i] ? mats[i].get() : Material::Default().get();
             DrawItem item;
             item.kind = DrawKind::Mesh;
-            item.mesh = mesh;
-            item.subMesh = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
+            item.mesh = drawn;
+            item.subMesh = std::min(static_cast<int>(i), drawn->subMeshCount() - 1);
             item.model = model;
             item.material = m;
             item.texture = m->mainTexture;
@@ -357,7 +370,7 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
                     item.lights[item.lightCount++] = static_cast<uint8_t>(li);
                 }
             }
-            list_.stats.triangles += mesh->GetSubMesh(item.subMesh).indexCount / 3;
+            list_.stats.triangles += drawn->GetSubMesh(item.subMesh).indexCount / 3;
             (m->transparent() ? pass.blended : pass.opaque).push_back(std::move(item));
             ++list_.stats.meshDraws;
         }
@@ -534,6 +547,8 @@ void Renderer::BuildUi() {
     Font* font = nullptr;
     bool fontTried = false;
     auto& verts = list_.vertices;
+    constexpr float kLargePlainArea = 128.0f * 128.0f;
+    bool batchHasLargePlain = false;
 
     for (const ui::UiDrawCommand& cmd : ui->commands) {
         DrawItem item;
@@ -612,7 +627,10 @@ void Renderer::BuildUi() {
         if (item.vertexCount == 0) continue;
         item.textureMode = item.texture ? TextureMode::Color : TextureMode::None;
 
-        // Batch with the previous command when the GPU state is the same (plain quads fit any texture).
+        // Batch with the previous command when the GPU state is the same. Small plain quads ride along in
+        // textured batches (their texture lookup is skipped per vertex); large ones stay in plain batches,
+        // where a software rasteriser fills them without sampling.
+        bool largePlain = !item.texture && cmd.rect.width * cmd.rect.height > kLargePlainArea;
         if (!list_.ui.empty()) {
             DrawItem& prev = list_.ui.back();
             bool sameClip =
@@ -620,16 +638,19 @@ void Renderer::BuildUi() {
                 (!item.scissor ||
                  (prev.scissorX == item.scissorX && prev.scissorY == item.scissorY &&
                   prev.scissorWidth == item.scissorWidth && prev.scissorHeight == item.scissorHeight));
-            bool textureFits = !item.texture || !prev.texture || prev.texture == item.texture;
+            bool textureFits = prev.texture == item.texture || (!item.texture && !largePlain) ||
+                               (!prev.texture && !batchHasLargePlain);
             if (sameClip && textureFits && prev.firstVertex + prev.vertexCount == item.firstVertex) {
                 prev.vertexCount += item.vertexCount;
                 if (!prev.texture && item.texture) {
                     prev.texture = item.texture;
                     prev.textureMode = TextureMode::Color;
                 }
+                batchHasLargePlain = batchHasLargePlain || largePlain;
                 continue;
             }
         }
+        batchHasLargePlain = largePlain;
         list_.ui.push_back(std::move(item));
     }
     list_.stats.uiDraws = static_cast<int>(list_.ui.size());
