@@ -38,7 +38,9 @@ void BuildArena(World& w) {
     }
 }
 
-Vec3 RandomSpot() { return {Random::Range(-95.0f, 95.0f), 0, Random::Range(-95.0f, 95.0f)}; }
+Vec3 RandomSpot() {
+    return {Random::Range(-95.0f, 95.0f), 0, Random::Range(-95.0f, 95.0f)};
+}
 
 }  // namespace
 
@@ -68,7 +70,8 @@ static void BM_Crowd100AgentsFrame(benchmark::State& state) {
         agents.back()->SetDestination(RandomSpot());
     }
     // Let the path requests settle so the timing is of walking, not of the first plans.
-    for (int i = 0; i < 60; ++i) nav.FrameStep(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        nav.FrameStep(1.0f / 60);
     for (auto _ : state) {
         nav.FrameStep(1.0f / 60);
         state.PauseTiming();
