@@ -4,7 +4,8 @@
 // A dynamic body (isKinematic false) is integrated by the physics step: gravity, forces, velocity and
 // contacts move it, and its pose is written to its transform after each step. Moving its transform from
 // game code teleports it (velocity kept). A kinematic body follows its transform (or MovePosition and
-// MoveRotation); it pushes dynamic bodies but is never pushed.
+// MoveRotation); it pushes dynamic bodies but is never pushed. MovePosition/MoveRotation sweep it there
+// and hand what it pushes its velocity; moving the transform places it (overlaps are only resolved).
 //
 // Settings may be made at any time, also while the object is inactive: a body keeps its velocity and
 // settings while its object is inactive and carries them into the world when it comes back.
