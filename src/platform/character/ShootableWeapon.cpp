@@ -10,12 +10,8 @@
 
 namespace bulwark {
 
-void ShootableWeapon::Awake() {
-    clip_ = clipSize;
-}
-
 void ShootableWeapon::Reload() {
-    if (reloading_ || clip_ == clipSize) return;
+    if (reloading_ || clipRemaining() == clipSize) return;
     reloading_ = true;
     reloadEnd_ = world().time().time + reloadTime;
 }
@@ -37,6 +33,7 @@ Vec3 ShootableWeapon::AimPoint() const {
 bool ShootableWeapon::TryFire() {
     if (!isActiveAndEnabled()) return false;
     Update();
+    if (clip_ < 0) clip_ = clipSize;
     if (reloading_) return false;
     const double now = world().time().time;
     if (now < nextShot_) return false;

@@ -54,7 +54,7 @@ public:
     bool TryFire();
     void Reload();
     bool reloading() const { return reloading_; }
-    int clipRemaining() const { return clip_; }
+    int clipRemaining() const { return clip_ < 0 ? clipSize : clip_; }
     int shotsFired() const { return shotsFired_; }
     // Aim at this point (cleared by ClearAimPoint); otherwise at the character's aim point, otherwise
     // straight ahead of the fire point.
@@ -67,14 +67,13 @@ public:
     // Raised for every shot that leaves: the weapon, the shot's start and direction.
     Event<ShootableWeapon*, Vec3, Vec3> onShot;
 
-    void Awake() override;
     void Update() override;
 
 private:
     Vec3 AimPoint() const;
     void FireHitscan(const Vec3& from, const Vec3& direction);
     void FireProjectile(const Vec3& from, const Vec3& direction);
-    int clip_ = 0;
+    int clip_ = -1;  // filled from clipSize on first use
     bool reloading_ = false;
     double reloadEnd_ = 0;
     double nextShot_ = 0;
