@@ -86,6 +86,7 @@ private:
     bool live_ = false;          // OnEnable ran and OnDisable has not
     bool startQueued_ = false;
     bool destroyQueued_ = false;
+    uint32_t routineCount_ = 0;  // routines still held by the scheduler (lets deactivation skip the scan)
 };
 
 // Raw behaviour: a component with the hook pattern but no extra state; kept for readability of

@@ -243,16 +243,14 @@ void World::RunPendingStarts() {
 
 void World::RefreshActive(GameObject& object, bool parentActive) {
     // Flags of the whole subtree first, so hooks see a consistent hierarchy; then the hooks in pre-order.
-    std::vector<GameObject*> changed;
-    std::function<void(GameObject&, bool)> mark = [&](GameObject& o, bool pa) {
-        bool now = pa && o.activeSelf_;
-        if (now == o.activeInHierarchy_) return;
-        o.activeInHierarchy_ = now;
-        changed.push_back(&o);
-        for (Transform* ch : o.transform_->children_) mark(ch->gameObject(), now);
-    };
-    mark(object, parentActive);
-    for (GameObject* o : changed) {
+    // Hooks may switch other objects and re-enter here, so each depth has its own reused buffer
+    // (pooled objects switch every frame; this path must not allocate in steady state).
+    if (activationDepth_ == activationScratch_.size()) activationScratch_.emplace_back();
+    std::vector<GameObject*>& changed = activationScratch_[activationDepth_++];
+    changed.clear();
+    MarkActive(object, parentActive, changed);
+    for (size_t k = 0; k < changed.size(); ++k) {
+        GameObject* o = changed[k];
         if (o->IsDestroyed()) continue;
         if (o->activeInHierarchy_) {
             for (size_t j = 0; j < o->components_.size(); ++j) {
@@ -269,6 +267,16 @@ void World::RefreshActive(GameObject& object, bool parentActive) {
             }
         }
     }
+    changed.clear();
+    --activationDepth_;
+}
+
+void World::MarkActive(GameObject& o, bool parentActive, std::vector<GameObject*>& changed) {
+    bool now = parentActive && o.activeSelf_;
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    changed.push_back(&o);
+    for (Transform* ch : o.transform_->children_) MarkActive(ch->gameObject(), now, changed);
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -413,35 +421,36 @@ RoutineId World::StartRoutineFor(Component& owner, Routine routine) {
     }
     RoutineEntry& e = routines_[index];
     e.running = false;
-    if (h.promise().done || e.stopped) {
+    ++owner.routineCount_;
+    if (e.handle && (h.promise().done || e.stopped)) {
         if (h.promise().error) ReportRoutineError(e);
-        h.destroy();
-        e.handle = {};
-        e.stopped = true;
-        return h.promise().done ? id : id;
+        ReleaseRoutine(e);
     }
     return id;
+}
+
+void World::ReleaseRoutine(RoutineEntry& e) {
+    e.stopped = true;
+    if (!e.handle) return;
+    e.handle.destroy();
+    e.handle = {};
+    if (Component* owner = e.ownerRef.Get(); owner && owner->routineCount_ > 0) --owner->routineCount_;
 }
 
 void World::StopRoutine(RoutineId id) {
     for (auto& e : routines_) {
         if (e.id != id || e.stopped) continue;
         e.stopped = true;
-        if (!e.running && e.handle) {
-            e.handle.destroy();
-            e.handle = {};
-        }
+        if (!e.running) ReleaseRoutine(e);
     }
 }
 
 void World::StopRoutinesOf(const Component& owner) {
+    if (owner.routineCount_ == 0) return;
     for (auto& e : routines_) {
         if (e.owner != &owner || e.stopped) continue;
         e.stopped = true;
-        if (!e.running && e.handle) {
-            e.handle.destroy();
-            e.handle = {};
-        }
+        if (!e.running) ReleaseRoutine(e);
     }
 }
 
@@ -471,9 +480,7 @@ void World::PollRoutines(bool endOfFrame) {
             continue;
         }
         if (!routines_[i].ownerRef) {
-            routines_[i].stopped = true;
-            routines_[i].handle.destroy();
-            routines_[i].handle = {};
+            ReleaseRoutine(routines_[i]);
             anyDone = true;
             continue;
         }
@@ -485,9 +492,7 @@ void World::PollRoutines(bool endOfFrame) {
         e.running = false;
         if (finished || e.stopped) {
             if (h.promise().error) ReportRoutineError(e);
-            h.destroy();
-            e.handle = {};
-            e.stopped = true;
+            ReleaseRoutine(e);
             anyDone = true;
         }
     }

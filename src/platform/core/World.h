@@ -35,6 +35,7 @@
 //  Destruction: deferred to step 9 (DestroyImmediate: at once). OnDisable (if live), then OnDestroy,
 //    children first; routines and delayed calls end; every Ref to the objects reads as null.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -205,6 +206,7 @@ private:
     void ActivateTree(GameObject& object);  // after activeInHierarchy turned true
     void DeactivateTree(GameObject& object);
     void RefreshActive(GameObject& object, bool parentActive);
+    void MarkActive(GameObject& object, bool parentActive, std::vector<GameObject*>& changed);
     void AwakeAndEnable(Component& c);
     void GoLive(Component& c);
     void GoDead(Component& c);
@@ -226,6 +228,7 @@ private:
     void PollRoutines(bool endOfFrame);
     void RunInvokes();
     void ReportRoutineError(const RoutineEntry& e);
+    void ReleaseRoutine(RoutineEntry& e);
 
     TimeState time_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null after destruction
@@ -247,6 +250,8 @@ private:
     int constructing_ = 0;
     bool destroying_ = false;
     bool structureDirty_ = false;  // something was destroyed: Compact has work
+    std::deque<std::vector<GameObject*>> activationScratch_;  // deque: growing keeps references
+    size_t activationDepth_ = 0;
     World* previousCurrent_ = nullptr;
 };
 
