@@ -72,22 +72,20 @@ void AudioSource::Play() {
         m.SetPaused(v.id, false);
 }
 
-void AudioSource::Pause() {
-    if (!system_) return;
-    paused_ = true;
+void AudioSource::SetPaused(bool paused) {
+    paused_ = paused;
     Mixer& m = system_->mixer();
-    if (main_.id) m.SetPaused(main_.id, true);
+    if (main_.id) m.SetPaused(main_.id, paused);
     for (const Voice& v : oneShots_)
-        m.SetPaused(v.id, true);
+        m.SetPaused(v.id, paused);
+}
+
+void AudioSource::Pause() {
+    if (system_) SetPaused(true);
 }
 
 void AudioSource::UnPause() {
-    if (!system_ || !paused_) return;
-    paused_ = false;
-    Mixer& m = system_->mixer();
-    if (main_.id) m.SetPaused(main_.id, false);
-    for (const Voice& v : oneShots_)
-        m.SetPaused(v.id, false);
+    if (system_ && paused_) SetPaused(false);
 }
 
 void AudioSource::Stop() {

@@ -52,6 +52,7 @@ private:
         bool oneShot = false;
     };
     void PushParams();
+    void SetPaused(bool paused);
     void Refresh() const;  // drops voices the mixer has finished
 
     float volume_ = 1;
