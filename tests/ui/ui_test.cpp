@@ -538,3 +538,30 @@ TEST_F(UiWorld, CrossFadeAlphaRunsOnRealOrGameTime) {
     UiDrawList list = BuildUiDrawList(*world);
     EXPECT_TRUE(list.commands.empty());
 }
+
+TEST_F(UiWorld, HitTestsFollowChangesOfTheTreeBetweenFrames) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& panel = MakeElement(canvas, "Panel", {}, {400, 400}, false);
+    Frame();
+    EXPECT_EQ(Top({640, 360}), nullptr);
+    // A graphic added later, a new child, a child moved to another parent, a destroyed child.
+    panel.AddComponent<Image>();
+    EXPECT_EQ(Top({640, 360}), &panel);
+    GameObject& child = MakeElement(panel, "Child", {}, {50, 50});
+    EXPECT_EQ(Top({640, 360}), &child);
+    GameObject& other = MakeElement(canvas, "Other", {300, 0}, {100, 100}, false);
+    child.transform().SetParent(&other.transform(), false);
+    EXPECT_EQ(Top({640, 360}), &panel);
+    EXPECT_EQ(Top({940, 360}), &child);
+    world->Destroy(&child);
+    Frame();
+    EXPECT_EQ(Top({940, 360}), nullptr);
+    // A canvas group added to a parent after the first walk still blocks.
+    panel.AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    EXPECT_EQ(Top({640, 360}), nullptr);
+    // Objects without a rectangle inside the tree still pass their children on.
+    GameObject& plain = world->CreateObject("Plain", &canvas.transform());
+    GameObject& deep = MakeElement(plain, "Deep", {}, {20, 20});
+    EXPECT_EQ(Top({640, 360}), &deep);
+    EXPECT_EQ(BuildUiDrawList(*world).commands.size(), 2u);
+}

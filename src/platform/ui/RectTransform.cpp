@@ -79,7 +79,11 @@ void RectTransform::Awake() {
 
 UiRect RectTransform::parentRect() const {
     if (const RectTransform* pr = parentRectTransform()) return pr->rect();
-    return UiRect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    // A root object measures from the screen's lower-left corner; a plain object in between stands
+    // for a screen-sized area around its own origin, as a canvas would.
+    if (transform().parent()) return UiRect{-w * 0.5f, -h * 0.5f, w, h};
+    return UiRect{0, 0, w, h};
 }
 
 UiRect RectTransform::rect() const {

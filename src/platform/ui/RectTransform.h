@@ -49,7 +49,8 @@ public:
     UiRect rect() const;
     // The own rectangle for a given parent rectangle (saves walking up when the caller has it).
     UiRect rectWithin(const UiRect& parentRect) const;
-    // The rectangle of the parent element (the screen for a canvas or an element with no UI parent).
+    // The rectangle of the parent element: the screen (from its lower-left corner) for an element with
+    // no parent, a screen-sized area around the parent's origin when the parent has no rectangle.
     UiRect parentRect() const;
     // The rectangle on the screen: world position, lossy scale applied, rotation ignored.
     UiRect screenRect() const;
