@@ -85,12 +85,17 @@ int RunWindow(const AppOptions& options) {
     const bool shooting = !options.screenshot.empty();
     int exitCode = 0;
     auto last = Clock::now();
+    const auto started = last;
+    uint64_t frames = 0;
+    double busySeconds = 0;  // stepping and drawing, without the pacing sleep
     while (window.PumpEvents()) {
         auto frameStart = Clock::now();
         float dt = shooting ? kScreenshotStep : std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
         world.Step(dt);
         window.Swap();
+        ++frames;
+        busySeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
         // Real game seconds (unscaled), so a paused game still reaches its shot.
         if (shooting && world.time().unscaledTime + 1e-6 >= static_cast<double>(options.screenshotAt)) {
             exitCode = WriteScreenshot(renderer, options) ? 0 : 1;
@@ -101,6 +106,13 @@ int RunWindow(const AppOptions& options) {
                                         std::chrono::duration<double>(1.0 / PacedRate()));
             std::this_thread::sleep_until(due);
         }
+    }
+    if (options.log && frames > 0) {
+        double wall = std::chrono::duration<double>(Clock::now() - started).count();
+        std::fprintf(stderr,
+                     "Window: %llu frames in %.1f s (%.1f fps, %.2f ms of work per frame, paced at %d fps)\n",
+                     static_cast<unsigned long long>(frames), wall, static_cast<double>(frames) / wall,
+                     busySeconds * 1000.0 / static_cast<double>(frames), PacedRate());
     }
     return exitCode;
 }
