@@ -55,8 +55,10 @@ void DataFolder::Reset() {
 void WriteFileAtomically(const std::string& path, const void* data, size_t size) {
     std::filesystem::path target(path);
     std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::string buf = tmpl;
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string buf = (dir / name).string();
     int fd = ::mkstemp(buf.data());
     if (fd < 0) throw std::runtime_error("cannot create a temporary file beside " + path + ": " + std::strerror(errno));
     const char* p = static_cast<const char*>(data);
