@@ -178,6 +178,19 @@ GlWindow* Window(std::string& error) {
     return window.get();
 }
 
+// The arena drawn by the GL backend; null (and the benchmark skipped) without a display.
+std::unique_ptr<Arena> ArenaOnGl(benchmark::State& state, GlWindow*& window) {
+    std::string why;
+    window = Window(why);
+    if (!window) {
+        state.SkipWithError(why.c_str());
+        return nullptr;
+    }
+    auto arena = std::make_unique<Arena>();
+    Renderer::Of(arena->world).SetBackend(window->backend());
+    return arena;
+}
+
 }  // namespace
 
 // CPU time of building one frame's draw list (cameras, culling, sorting, particles, ribbons, texts, UI).
@@ -202,15 +215,10 @@ BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 // One whole frame in the window: game step (particles, trails), draw-list build, GL drawing under
 // Mesa's software renderer, finished and swapped. Target: 16.7 ms (60 fps) on two cores.
 static void BM_ArenaFrameGl(benchmark::State& state) {
-    std::string why;
-    GlWindow* window = Window(why);
-    if (!window) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    Arena arena;
-    Renderer& r = Renderer::Of(arena.world);
-    r.SetBackend(window->backend());
+    GlWindow* window = nullptr;
+    auto arena = ArenaOnGl(state, window);
+    if (!arena) return;
+    Renderer& r = Renderer::Of(arena->world);
     // Parts of the frame, to see where the time goes: 0 the whole frame, 1 without the UI, 2 the UI alone,
     // 3 neither (clear and present).
     const int part = static_cast<int>(state.range(0));
@@ -219,12 +227,12 @@ static void BM_ArenaFrameGl(benchmark::State& state) {
         for (Camera* c : Camera::allCameras())
             c->SetEnabled(false);
     for (int i = 0; i < 3; ++i) {  // uploads and shader warm-up
-        arena.world.Step(1.0f / 60);
+        arena->world.Step(1.0f / 60);
         window->Swap();
     }
     double buildSeconds = 0;
     for (auto _ : state) {
-        arena.world.Step(1.0f / 60);
+        arena->world.Step(1.0f / 60);
         glFinish();
         window->Swap();
         buildSeconds += r.lastBuildSeconds();
@@ -246,15 +254,10 @@ BENCHMARK(BM_ArenaFrameGl)
 
 // The same frame rendered off-screen and read back (the screenshot path).
 static void BM_ArenaOffscreenReadback(benchmark::State& state) {
-    std::string why;
-    GlWindow* window = Window(why);
-    if (!window) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    Arena arena;
-    Renderer& r = Renderer::Of(arena.world);
-    r.SetBackend(window->backend());
+    GlWindow* window = nullptr;
+    auto arena = ArenaOnGl(state, window);
+    if (!arena) return;
+    Renderer& r = Renderer::Of(arena->world);
     Image img;
     r.RenderToImage(kWidth, kHeight, img);
     for (auto _ : state) {

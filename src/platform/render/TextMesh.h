@@ -6,21 +6,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace bulwark {
 
-// Which point of the text block sits on the transform's position.
-enum class TextMeshAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 enum class TextMeshAlignment { Left, Center, Right };
 
 class TextMesh : public Component {
@@ -29,7 +18,8 @@ public:
     Color color = Color::White();
     float characterSize = 0.5f;  // world height of one line (times the transform's scale)
     float lineSpacing = 1.0f;
-    TextMeshAnchor anchor = TextMeshAnchor::MiddleCenter;
+    // Which point of the text block sits on the transform's position (the UI's anchor names).
+    ui::TextAnchor anchor = ui::TextAnchor::MiddleCenter;
     TextMeshAlignment alignment = TextMeshAlignment::Center;
     bool billboard = true;
 
