@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "shell/SaveController.h"
@@ -224,13 +223,16 @@ private:
     void ReadLibrary() {
         const int32_t id = I32("a library record");
         const std::string_view name = String("a library name");
-        if (!libraries_.emplace(id, name).second) Fail("library id " + std::to_string(id) + " is repeated");
+        for (const auto& lib : libraries_)
+            if (lib.first == id) Fail("library id " + std::to_string(id) + " is repeated");
+        if (libraries_.size() >= limits_.maxDefinitions) Fail("too many library records");
+        libraries_.emplace_back(id, name);
     }
 
     std::string_view Library(int32_t id) {
-        auto it = libraries_.find(id);
-        if (it == libraries_.end()) Fail("library id " + std::to_string(id) + " is not defined");
-        return it->second;
+        for (const auto& lib : libraries_)
+            if (lib.first == id) return lib.second;
+        Fail("library id " + std::to_string(id) + " is not defined");
     }
 
     SaveType Bind(std::string_view className, int32_t libraryId) {
@@ -315,18 +317,19 @@ private:
         }
         metas_.push_back(std::move(meta));
         const auto metaIndex = static_cast<uint32_t>(metas_.size() - 1);
-        metaById_.emplace(id, metaIndex);
+        if (metaById_.size() >= limits_.maxDefinitions) Fail("too many class definitions");
+        metaById_.emplace_back(id, metaIndex);
         ReadClassValues(id, metaIndex);
     }
 
     void ReadClassWithId() {
         const int32_t id = I32("a class record");
         const int32_t metadataId = I32("a class record's metadata id");
-        auto it = metaById_.find(metadataId);
-        if (it == metaById_.end())
-            Fail("class record " + std::to_string(id) + " refers to metadata " + std::to_string(metadataId) +
-                 ", which is not defined before it");
-        ReadClassValues(id, it->second);
+        // Few classes carry member lists (three in a real save), so a short scan finds the one meant.
+        for (const auto& meta : metaById_)
+            if (meta.first == metadataId) return ReadClassValues(id, meta.second);
+        Fail("class record " + std::to_string(id) + " refers to metadata " + std::to_string(metadataId) +
+             ", which is not defined before it");
     }
 
     void ReadClassValues(int32_t id, uint32_t metaIndex) {
@@ -594,9 +597,10 @@ private:
     size_t records_ = 0;
     size_t materialized_ = 0;
     int32_t rootId_ = 0;
-    std::unordered_map<int32_t, std::string_view> libraries_;
+    std::vector<std::pair<int32_t, std::string_view>> libraries_;
     std::vector<ClassMeta> metas_;
-    std::unordered_map<int32_t, uint32_t> metaById_;  // id of a record carrying a member list -> that list
+    std::vector<std::pair<int32_t, uint32_t>>
+        metaById_;  // id of a record carrying a member list -> that list
     std::vector<Obj> objects_;
     std::vector<Value> values_;
     std::vector<uint32_t> words_;

@@ -26,6 +26,7 @@ struct ReaderLimits {
                              << 22;  // values copied into the record (shared objects count each time)
     size_t maxStringLength = size_t{1} << 16;
     size_t maxMembers = 256;
+    size_t maxDefinitions = 64;  // library records, and class records carrying a member list
 };
 
 // The record when the message's root is a GameSaves; nullopt when the root is another of the save's

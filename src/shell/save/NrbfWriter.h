@@ -18,6 +18,8 @@ namespace bulwark::nrbf {
 // The save file is the whole backing store, so the message is followed by zero bytes.
 class MemoryStreamBuffer {
 public:
+    // Room for a default record up front, so growing the capacity rarely moves the bytes.
+    MemoryStreamBuffer() { bytes_.reserve(16384); }
     void Write(const void* data, size_t size) {
         if (size_ + size > bytes_.size()) Grow(size_ + size);
         std::memcpy(bytes_.data() + size_, data, size);
