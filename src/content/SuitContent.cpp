@@ -610,6 +610,22 @@ private:
 
 // ================================================================================================ suits
 
+float BarrelLength(HandWeapon w) {
+    switch (w) {
+        case HandWeapon::Carbine:
+            return 0.65f;
+        case HandWeapon::Minigun:
+            return 0.85f;
+        case HandWeapon::Sniper:
+            return 1.25f;
+        case HandWeapon::Plasma:
+            return 0.6f;
+        case HandWeapon::Rifle:
+            break;
+    }
+    return 0.8f;
+}
+
 GameObject& BuildHandWeapon(GameObject& arm, const SuitDesign& d, int suit) {
     const auto accent = Plain(std::string(d.name) + " Accent", d.accent);
     const auto metal = Plain(std::string(d.name) + " Joint", d.joint);
@@ -617,58 +633,10 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitDesign& d, int suit) {
     auto* item = weapon.AddComponent<Item>();
     item->itemType = "PrimaryWeapon";
     item->abilityLayers = 1 << 1 | 1 << 3;
-    float barrel = 0.8f;
-    switch (d.weapon) {
-        case HandWeapon::Rifle:
-            Part(weapon, "Receiver", PrimitiveType::Box, metal, {0, 0.02f, 0.15f}, {0.14f, 0.18f, 0.5f});
-            Part(weapon, "Barrel", PrimitiveType::Box, accent, {0, 0.04f, 0.5f}, {0.07f, 0.07f, 0.5f});
-            break;
-        case HandWeapon::Carbine:
-            Part(weapon, "Receiver", PrimitiveType::Box, metal, {0, 0.02f, 0.12f}, {0.2f, 0.22f, 0.45f});
-            Part(weapon, "Barrel", PrimitiveType::Box, accent, {0, 0.06f, 0.42f}, {0.1f, 0.1f, 0.35f});
-            Part(weapon, "Grip", PrimitiveType::Box, accent, {0, -0.12f, 0.05f}, {0.08f, 0.16f, 0.08f});
-            barrel = 0.65f;
-            break;
-        case HandWeapon::Minigun:
-            Part(weapon, "Drum", PrimitiveType::Cylinder, metal, {0, 0, 0.1f}, {0.3f, 0.12f, 0.3f},
-                 {90, 0, 0});
-            for (int i = 0; i < 3; ++i) {
-                const float a = i * 120.0f * kDeg2Rad;
-                Part(weapon, "Barrel" + std::to_string(i), PrimitiveType::Cylinder, accent,
-                     {std::cos(a) * 0.07f, std::sin(a) * 0.07f, 0.5f}, {0.05f, 0.32f, 0.05f}, {90, 0, 0});
-            }
-            barrel = 0.85f;
-            break;
-        case HandWeapon::Sniper:
-            Part(weapon, "Receiver", PrimitiveType::Box, metal, {0, 0, 0.15f}, {0.12f, 0.16f, 0.55f});
-            Part(weapon, "Barrel", PrimitiveType::Box, accent, {0, 0.03f, 0.8f}, {0.05f, 0.05f, 0.85f});
-            Part(weapon, "Scope", PrimitiveType::Cylinder, metal, {0, 0.14f, 0.2f}, {0.07f, 0.14f, 0.07f},
-                 {90, 0, 0});
-            barrel = 1.25f;
-            break;
-        case HandWeapon::Plasma:
-            Part(weapon, "Emitter", PrimitiveType::Cylinder, metal, {0, 0, 0.2f}, {0.26f, 0.3f, 0.26f},
-                 {90, 0, 0});
-            Part(weapon, "Coil", PrimitiveType::Cylinder, Glow(std::string(d.name) + " Coil", d.visor),
-                 {0, 0, 0.42f}, {0.3f, 0.05f, 0.3f}, {90, 0, 0});
-            barrel = 0.6f;
-            break;
-    }
+    const float barrel = BarrelLength(d.weapon);
+
     // Child 0: the muzzle. Child 1: the beam on the fifth suit, an empty mount on the others.
     GameObject& muzzle = Pivot(weapon, "Muzzle", {0, 0.03f, barrel});
-    auto* shooter = weapon.AddComponent<ShootableWeapon>();
-    shooter->firePoint = &muzzle.transform();
-    shooter->fireRate = d.fireRate;
-    shooter->clipSize = d.clipSize;
-    shooter->reloadTime = d.reloadTime;
-    shooter->spread = d.weapon == HandWeapon::Sniper ? 0.0f : 0.015f;
-    shooter->fireMode = WeaponFireMode::Projectile;
-    shooter->projectilePath = kPlayerBulletPath;
-    shooter->projectileTag = "ProjectilePlayer";
-    shooter->projectileLayer = LayerMask::NameToLayer("Projectile");
-    shooter->projectileSpeed = 0;  // the player bullet flies by itself
-    shooter->muzzleFlashPath = kMuzzleFlashPath;
-
     if (suit == 4) {
         GameObject& beam = weapon.CreateChild("PlasmaGun");
         beam.SetTag("PlasmaGun");
@@ -686,6 +654,51 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitDesign& d, int suit) {
     } else {
         Pivot(weapon, "BeamMount", {0, 0.03f, barrel});
     }
+
+    switch (d.weapon) {
+        case HandWeapon::Rifle:
+            Part(weapon, "Receiver", PrimitiveType::Box, metal, {0, 0.02f, 0.15f}, {0.14f, 0.18f, 0.5f});
+            Part(weapon, "Barrel", PrimitiveType::Box, accent, {0, 0.04f, 0.5f}, {0.07f, 0.07f, 0.5f});
+            break;
+        case HandWeapon::Carbine:
+            Part(weapon, "Receiver", PrimitiveType::Box, metal, {0, 0.02f, 0.12f}, {0.2f, 0.22f, 0.45f});
+            Part(weapon, "Barrel", PrimitiveType::Box, accent, {0, 0.06f, 0.42f}, {0.1f, 0.1f, 0.35f});
+            Part(weapon, "Grip", PrimitiveType::Box, accent, {0, -0.12f, 0.05f}, {0.08f, 0.16f, 0.08f});
+            break;
+        case HandWeapon::Minigun:
+            Part(weapon, "Drum", PrimitiveType::Cylinder, metal, {0, 0, 0.1f}, {0.3f, 0.12f, 0.3f},
+                 {90, 0, 0});
+            for (int i = 0; i < 3; ++i) {
+                const float a = i * 120.0f * kDeg2Rad;
+                Part(weapon, "Barrel" + std::to_string(i), PrimitiveType::Cylinder, accent,
+                     {std::cos(a) * 0.07f, std::sin(a) * 0.07f, 0.5f}, {0.05f, 0.32f, 0.05f}, {90, 0, 0});
+            }
+            break;
+        case HandWeapon::Sniper:
+            Part(weapon, "Receiver", PrimitiveType::Box, metal, {0, 0, 0.15f}, {0.12f, 0.16f, 0.55f});
+            Part(weapon, "Barrel", PrimitiveType::Box, accent, {0, 0.03f, 0.8f}, {0.05f, 0.05f, 0.85f});
+            Part(weapon, "Scope", PrimitiveType::Cylinder, metal, {0, 0.14f, 0.2f}, {0.07f, 0.14f, 0.07f},
+                 {90, 0, 0});
+            break;
+        case HandWeapon::Plasma:
+            Part(weapon, "Emitter", PrimitiveType::Cylinder, metal, {0, 0, 0.2f}, {0.26f, 0.3f, 0.26f},
+                 {90, 0, 0});
+            Part(weapon, "Coil", PrimitiveType::Cylinder, Glow(std::string(d.name) + " Coil", d.visor),
+                 {0, 0, 0.42f}, {0.3f, 0.05f, 0.3f}, {90, 0, 0});
+            break;
+    }
+    auto* shooter = weapon.AddComponent<ShootableWeapon>();
+    shooter->firePoint = &muzzle.transform();
+    shooter->fireRate = d.fireRate;
+    shooter->clipSize = d.clipSize;
+    shooter->reloadTime = d.reloadTime;
+    shooter->spread = d.weapon == HandWeapon::Sniper ? 0.0f : 0.015f;
+    shooter->fireMode = WeaponFireMode::Projectile;
+    shooter->projectilePath = kPlayerBulletPath;
+    shooter->projectileTag = "ProjectilePlayer";
+    shooter->projectileLayer = LayerMask::NameToLayer("Projectile");
+    shooter->projectileSpeed = 0;  // the player bullet flies by itself
+    shooter->muzzleFlashPath = kMuzzleFlashPath;
     return weapon;
 }
 

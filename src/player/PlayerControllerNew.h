@@ -195,8 +195,10 @@ public:
     GameObject* Beam() const;
     bool isMenuDummy() const { return menuDummy_; }
 
-private:
+    // The HUD's action buttons, when the scene has the HUD.
     MissionHud* Hud() const;
+
+private:
     void CoverStep();
     void VaultStep();
     void ReleaseCoverObstacles();
