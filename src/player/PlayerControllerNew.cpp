@@ -297,7 +297,8 @@ void PlayerControllerNew::CoverStep() {
         if (c) c->StopAbility(kCoverAbility);
         return;
     }
-    for (Collider* other : Physics::OverlapSphere(transform().position(), 1.0f))
+    // Only cover obstacles count, so the query asks for their layer alone.
+    for (Collider* other : Physics::OverlapSphere(transform().position(), 1.0f, 1 << kCoverLayer))
         if (other->layer() == kCoverLayer && c) c->TryStartAbility(kCoverAbility);
 }
 

@@ -135,12 +135,21 @@ Vec3 RigidbodyCharacterController::CameraRelative(Vec2 input) const {
 }
 
 void RigidbodyCharacterController::CheckGround() {
+    // Rays down from the centre and from four points near the rim of the capsule's foot: ledges and
+    // cover tops count as ground as long as one of them finds it.
     float radius = 0.3f;
-    if (CapsuleCollider* c = capsule()) radius = c->radius() * 0.9f;
-    const Vec3 origin = transform().position() + Vec3::Up() * (radius + 0.05f);
-    RaycastHit hit;
-    grounded_ = Physics::SphereCast(origin, radius, Vec3::Down(), hit, 0.05f + groundCheckDistance,
-                                    groundLayers, QueryTriggerInteraction::Ignore);
+    if (CapsuleCollider* c = capsule()) radius = c->radius() * 0.7f;
+    const Vec3 foot = transform().position() + Vec3::Up() * 0.3f;
+    const float reach = 0.3f + groundCheckDistance;
+    static constexpr Vec3 kOffsets[] = {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    grounded_ = false;
+    for (const Vec3& o : kOffsets) {
+        if (Physics::RaycastAny(foot + o * radius, Vec3::Down(), reach, groundLayers,
+                                QueryTriggerInteraction::Ignore)) {
+            grounded_ = true;
+            return;
+        }
+    }
 }
 
 void RigidbodyCharacterController::Update() {
