@@ -11,8 +11,10 @@ FrameworkPool::~FrameworkPool() {
 }
 
 std::vector<FrameworkPool*>& FrameworkPool::Registered() {
-    static std::vector<FrameworkPool*> pools;
-    return pools;
+    // Never destroyed: pools held in function statics unregister during exit, after a plain static
+    // registry would already be gone.
+    static auto* pools = new std::vector<FrameworkPool*>();
+    return *pools;
 }
 
 void FrameworkPool::Register(FrameworkPool& pool) {
