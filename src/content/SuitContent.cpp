@@ -398,11 +398,14 @@ public:
     ui::Button* UltimateButton() const override { return ultimateButton.Get(); }
     ui::Button* SpecialButton() const override { return specialButton.Get(); }
 
-    void Awake() override {
+    // Wired at start: the HUD is built around this component after it wakes.
+    void Start() override {
         if (ui::Button* b = flyButton.Get()) b->onClick.AddListener(this, &SuitHud::OnFly);
         if (ui::Button* b = ultimateButton.Get()) b->onClick.AddListener(this, &SuitHud::OnUltimate);
         if (ui::Button* b = specialButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSpecial);
         if (ui::Button* b = jumpButton.Get()) b->onClick.AddListener(this, &SuitHud::OnJump);
+    }
+    void Awake() override {
         PlayerControllerNew::onLifeChanged.Add(this, &SuitHud::HandleLifeChanged);
         PlayerControllerNew::onPlayerDeath.Add(this, &SuitHud::HandlePlayerDeath);
     }
@@ -538,8 +541,8 @@ public:
         return &ops;
     }
 
-    void Awake() override {
-        life = maxLife;
+    void Awake() override { life = maxLife; }
+    void Start() override {
         if (MeshRenderer* r = body.Get()) baseColor_ = r->material()->color;
     }
 
@@ -982,7 +985,7 @@ void BuildMainCamera(GameObject& root) {
     rig->AddState({"Default", true, Vec3{0.75f, 0.35f, -3.4f}, 60.0f, {}, {}, {}});
     rig->AddState({"SecondaryState", false, Vec3{-0.75f, 0.45f, -3.2f}, 58.0f, {}, {}, {}});
     rig->AddState({"CoverLeftState", false, Vec3{-1.3f, 0.7f, -3.0f}, 62.0f, {}, 35.0f, {}});
-    rig->AddState({"Zoom", false, Vec3{0.65f, 0.25f, -2.3f}, 48.0f, {}, {}, 0.6f});
+    rig->AddState({"Zoom", false, Vec3{1.15f, 0.4f, -2.9f}, 50.0f, {}, {}, 0.6f});
 }
 
 // ================================================================================================ HUD

@@ -97,7 +97,7 @@ private:
     Ref<Transform> anchor_;
     Ref<Camera> camera_;
     float yaw_ = 0;
-    float pitch_ = 4.0f;
+    float pitch_ = 2.0f;
     Vec3 offset_{};
     float fov_ = 60.0f;
     bool placed_ = false;
