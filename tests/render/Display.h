@@ -1,9 +1,10 @@
 #pragma once
 // Makes sure the GL tests have an X display: uses $DISPLAY when set, else starts a private Xvfb
-// (it picks a free display number itself) for the life of the test process.
+// (it picks a free display number itself) that lives exactly as long as the test process.
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,13 @@ public:
     }
 
 private:
+    // Runs after the shared window's last use (the window is never closed, see GlTestSupport.h).
+    ~Display() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
     Display() {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         const char* env = std::getenv("DISPLAY");
@@ -40,6 +48,8 @@ private:
         }
         pid_ = fork();
         if (pid_ == 0) {
+            // The server also goes when the test process is killed before its exit handlers run.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(fds[0]);
             int devnull = open("/dev/null", O_WRONLY);
             if (devnull >= 0) {
@@ -64,12 +74,6 @@ private:
         }
         setenv("DISPLAY", (":" + number).c_str(), 1);
         ok_ = true;
-    }
-    ~Display() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
     }
 
     bool ok_ = false;

@@ -17,7 +17,8 @@
 namespace bulwark::test {
 
 // The process-wide hidden window; null (and the test skipped) when no display or GL 3.3.
-// The display comes up inside the constructor, so it outlives the window at exit.
+// One window for the whole process, never closed: the process exit takes it down with the display, and
+// the GL driver's memory stays reachable (a closed context leaves allocations the leak checker reports).
 struct SharedGl {
     SharedGl() {
         if (!Display::Ensure(error)) return;
@@ -33,9 +34,9 @@ struct SharedGl {
 };
 
 inline GlWindow* SharedWindow(std::string& why) {
-    static SharedGl gl;
-    why = gl.error;
-    return gl.window.get();
+    static SharedGl* gl = new SharedGl;
+    why = gl->error;
+    return gl->window.get();
 }
 
 // Camera at (0, 0, -5) looking along +z at the origin, on a black background.
