@@ -1,8 +1,10 @@
 #pragma once
 // The renderer of one World: keeps the enabled cameras, lights and renderers, builds the frame's draw
 // list in its late step (after every LateUpdate, so cameras that follow have moved) and hands it to the
-// backend. Without a drawing backend (headless) it builds nothing per frame; BuildDrawList and
-// RenderToImage still work on demand.
+// backend. Systems step in creation order and the window creates the renderer before it boots the game,
+// so no system may move things in its own late step (none does: camera rigs follow in LateUpdate). Without a
+// drawing backend (headless runs keep the null backend) it builds nothing per frame, so bots and tests pay
+// nothing; BuildDrawList and RenderToImage still work on demand.
 
 #include <cstdint>
 #include <functional>
