@@ -1,7 +1,8 @@
 // Each suit walked, aimed and fired in the arena in a real window (Xvfb and Mesa's software renderer
 // when there is no display), driven by injected keyboard input like a player at a desktop, with a
 // screenshot after each step of the walk. Shots go to $BULWARK_SHOT_DIR, else the build folder's
-// "player-shots". Skipped without a display or GL 3.3.
+// "player-shots". Skipped without a display or GL 3.3. The hidden window is the render tests' shared one,
+// opened once per process.
 
 #include <cstdlib>
 
@@ -12,7 +13,13 @@
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiDrawList.h"
-#include "render/Display.h"
+#include "render/GlTestSupport.h"
+
+// The system's message bus keeps a buffer for the process's life once the window's screen-saver switch
+// has used it; that is not the game's memory.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 namespace bulwark::test {
 namespace {
@@ -29,15 +36,12 @@ protected:
     void SetUp() override {
         SuitScene::SetUp();
         std::string why;
-        if (!Display::Ensure(why)) GTEST_SKIP() << why;
-        GlWindow::Options o;
-        o.width = 1280;
-        o.height = 720;
-        o.hidden = true;
-        if (!window.Open(o, why)) GTEST_SKIP() << "no GL window: " << why;
-        Screen::ReportSize(window.drawableWidth(), window.drawableHeight());
+        GlWindow* window = SharedWindow(why);
+        if (!window) GTEST_SKIP() << "no GL display: " << why;
+        // The frames are drawn off-screen at 1280 x 720; the game sees a screen of that size.
+        Screen::ReportSize(1280, 720);
         Renderer& r = Renderer::Of(world);
-        r.SetBackend(window.backend());
+        r.SetBackend(window->backend());
         r.SetUiSource({[this] {
                            ui::BuildUiDrawList(world, uiList);
                            return &uiList;
@@ -61,13 +65,13 @@ protected:
         Frame();
     }
 
-    GlWindow window;
     ui::UiDrawList uiList;
 };
 
 TEST_P(WindowWalkthrough, WalkAimAndFire) {
     const int suit = GetParam();
     AppOptions options;
+    options.headless = true;  // silent: the frames come from the window's renderer all the same
     options.dataDir = folder.string();
     options.scene = "arena";
     options.suit = suit;
