@@ -21,6 +21,7 @@ public:
     // Room for a default record up front, so growing the capacity rarely moves the bytes.
     MemoryStreamBuffer() { bytes_.reserve(16384); }
     void Write(const void* data, size_t size) {
+        if (size == 0) return;  // an empty array may hand in a null pointer, which memcpy must not see
         if (size_ + size > bytes_.size()) Grow(size_ + size);
         std::memcpy(bytes_.data() + size_, data, size);
         size_ += size;
