@@ -53,7 +53,7 @@ std::string AppUsage() {
            "  --seed N           seed of the random numbers (default 1)\n"
            "  --data-dir DIR     folder of the save file and the preferences\n"
            "  --log              show the game's log output\n"
-           "  --script FILE      headless: run an automation script\n"
+           "  --script FILE      run an automation script (headless or in the window)\n"
            "  --scene NAME       start in this scene instead of the main menu (\"arena\": test arena)\n"
            "  --suit N           with --scene arena: the suit (0-4) to drop into it\n"
            "  --screenshot FILE  write one frame to this PNG file and exit\n"
@@ -155,8 +155,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             "is no display)";
         return std::nullopt;
     }
-    if (!o.script.empty() && !o.headless) {
-        error = "--script needs --headless";
+    if (!o.script.empty() && !o.screenshot.empty()) {
+        error = "--script takes its screenshots with its own screenshot command: leave out --screenshot";
         return std::nullopt;
     }
     return o;

@@ -117,6 +117,10 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
             if (rest.empty()) return bad("expect log expects a text");
             c.op = Op::ExpectLog;
             c.text = std::string(rest);
+        } else if (word == "screenshot") {
+            c.op = Op::Screenshot;
+            if (rest.empty()) return bad("screenshot expects a PNG file");
+            c.text = std::string(rest);
         } else {
             return bad("unknown command '" + std::string(word) + "'");
         }
@@ -138,9 +142,11 @@ bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
 }
 
 int ScriptRunner::Run(World& world, std::ostream& out, std::string& error) {
+    windowClosed_ = false;
     for (const Command& c : commands_) {
         std::string why;
-        if (!Execute(world, c, out, why)) {
+        if (!Execute(world, c, out, why) || (windowClosed_ && why.empty())) {
+            if (why.empty()) why = "the window was closed";
             error = "line " + std::to_string(c.line) + ": " + why;
             return 1;
         }
@@ -150,8 +156,10 @@ int ScriptRunner::Run(World& world, std::ostream& out, std::string& error) {
 
 bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, std::string& why) {
     auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n && !windowClosed_; ++i) {
             world.Step(frameTime);
+            if (afterFrame && !afterFrame()) windowClosed_ = true;
+        }
     };
     switch (c.op) {
         case Op::Wait: {
@@ -190,6 +198,12 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
             frames(1);
             return true;
         }
+        case Op::Screenshot:
+            if (!screenshot) {
+                why = "screenshot needs the window (run without --headless)";
+                return false;
+            }
+            return screenshot(c.text, why);
         case Op::ExpectLog:
             if (!Log::Contains(c.text)) {
                 why = "expected log line not written: " + c.text;

@@ -1,5 +1,5 @@
 #pragma once
-// Automation scripts for the headless game: plain text, one command a line.
+// Automation scripts for the game, headless or in the window: plain text, one command a line.
 //
 //   wait SECONDS          step game frames at the fixed frame time for that long
 //   click NAME            press and release the named button through the UI event system
@@ -12,12 +12,14 @@
 //   dump save             the live save record as one JSON line
 //   dump scene            the active scene objects (name, tag, position, UI text) as one JSON line
 //   expect log TEXT       fail unless a log line equal to TEXT has been written
+//   screenshot FILE       write the current frame to a PNG file (window mode only)
 //   # comment             (and blank lines) ignored
 //
 // The whole script is parsed before it runs: a bad line stops it with its line number (exit code 2).
 // A command that cannot be carried out (no such button) or an expectation that fails stops the run with
-// its line number (exit code 1).
+// its line number (exit code 1), and so does closing the window before the script ends.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -40,12 +42,13 @@ public:
         Drag,
         DumpSave,
         DumpScene,
-        ExpectLog
+        ExpectLog,
+        Screenshot
     };
     struct Command {
         int line = 0;
         Op op = Op::Wait;
-        std::string text;  // button name, key name or log text
+        std::string text;  // button name, key name, log text or file
         std::vector<float> numbers;
         int key = 0;  // KeyCode of key down / key up
     };
@@ -62,9 +65,16 @@ public:
     // Game frames are stepped at this fixed frame time.
     float frameTime = 1.0f / 60.0f;
 
+    // The window's hooks; unset in headless runs. `afterFrame` runs after every stepped frame (present it,
+    // read the window's events); false stops the run (the window was closed). `screenshot` writes the
+    // current frame to a file, false with `why` when it cannot.
+    std::function<bool()> afterFrame;
+    std::function<bool(const std::string& file, std::string& why)> screenshot;
+
 private:
     bool Execute(World& world, const Command& c, std::ostream& out, std::string& why);
     std::vector<Command> commands_;
+    bool windowClosed_ = false;
 };
 
 // One line of JSON describing the active scene objects.

@@ -1,14 +1,18 @@
 // The window mode: a resizable SDL window with an OpenGL 3.3 context, the game booted into a World and
 // stepped at the target frame rate until the window closes. With --screenshot the game runs on a fixed
-// 1/60 s step as fast as it can, writes one frame after --at seconds and exits.
+// 1/60 s step as fast as it can, writes one frame after --at seconds and exits. With --script the script
+// drives the run as in the headless mode (fixed 1/60 s frames, as fast as they draw), every frame
+// presented, and the run ends with the script.
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <thread>
 
 #include "app/App.h"
+#include "app/ScriptRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -25,7 +29,7 @@ namespace bulwark {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float kScreenshotStep = 1.0f / 60.0f;
+constexpr float kFixedStep = 1.0f / 60.0f;  // --screenshot and --script runs
 
 // Frames per second the loop aims at: the game controller's target, else 60 (vsync stays off, the
 // loop paces itself, which also holds under Xvfb where there is no vertical sync to wait for).
@@ -34,20 +38,24 @@ int PacedRate() {
     return rate > 0 ? rate : 60;
 }
 
-bool WriteScreenshot(Renderer& renderer, const AppOptions& options) {
+// The frame as the window shows it: drawn at the game's resolution with the UI, scaled to the window's
+// drawable size, written as a PNG.
+bool WriteWindowFrame(Renderer& renderer, GlWindow& window, const std::string& path, std::string& why) {
+    const DrawList& list = renderer.BuildDrawList(Screen::width(), Screen::height());
     Image image;
-    if (!renderer.RenderToImage(options.width, options.height, image)) {
-        std::fprintf(stderr, "bulwark: the renderer could not draw the screenshot\n");
+    if (!window.backend()->DrawToImageScaled(list, window.drawableWidth(), window.drawableHeight(), image)) {
+        why = "the renderer could not draw the screenshot";
         return false;
     }
     try {
-        WritePng(options.screenshot, image.ToRgb());
+        WritePng(path, image.ToRgb());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "bulwark: %s\n", e.what());
+        why = e.what();
         return false;
     }
-    std::printf("Wrote %s (%dx%d) after %.2f s\n", options.screenshot.c_str(), image.width, image.height,
-                static_cast<double>(options.screenshotAt));
+    std::printf("Wrote %s (%dx%d, game resolution %dx%d)\n", path.c_str(), image.width, image.height,
+                list.width, list.height);
+    std::fflush(stdout);
     return true;
 }
 
@@ -61,6 +69,13 @@ int RunWindow(const AppOptions& options) {
     wo.resizable = true;
     wo.vsync = false;
     std::string error;
+    // A script is read whole before the window opens: a bad line runs nothing.
+    ScriptRunner runner;
+    runner.frameTime = kFixedStep;
+    if (!options.script.empty() && !runner.LoadFile(options.script, error)) {
+        std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
+        return 2;
+    }
     if (!window.Open(wo, error)) {
         std::fprintf(stderr, "bulwark: cannot open a window: %s\n", error.c_str());
         return 2;
@@ -82,6 +97,23 @@ int RunWindow(const AppOptions& options) {
          [](const ui::UiDrawCommand& c, std::vector<ui::UiVertex>& out) { ui::BuildQuadTriangles(c, out); }});
     BootGame(world, options);
 
+    if (!options.script.empty()) {
+        std::printf("Running script %s (%zu commands)\n", options.script.c_str(), runner.commands().size());
+        std::fflush(stdout);
+        runner.afterFrame = [&] {
+            window.Swap();
+            return window.PumpEvents();
+        };
+        runner.screenshot = [&](const std::string& file, std::string& why) {
+            return WriteWindowFrame(renderer, window, file, why);
+        };
+        const int code = runner.Run(world, std::cout, error);
+        std::cout.flush();
+        if (code != 0)
+            std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
+        return code;
+    }
+
     const bool shooting = !options.screenshot.empty();
     int exitCode = 0;
     auto last = Clock::now();
@@ -90,7 +122,7 @@ int RunWindow(const AppOptions& options) {
     double busySeconds = 0;  // stepping and drawing, without the pacing sleep
     while (window.PumpEvents()) {
         auto frameStart = Clock::now();
-        float dt = shooting ? kScreenshotStep : std::chrono::duration<float>(frameStart - last).count();
+        float dt = shooting ? kFixedStep : std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
         world.Step(dt);
         window.Swap();
@@ -98,7 +130,9 @@ int RunWindow(const AppOptions& options) {
         busySeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
         // Real game seconds (unscaled), so a paused game still reaches its shot.
         if (shooting && world.time().unscaledTime + 1e-6 >= static_cast<double>(options.screenshotAt)) {
-            exitCode = WriteScreenshot(renderer, options) ? 0 : 1;
+            std::string why;
+            exitCode = WriteWindowFrame(renderer, window, options.screenshot, why) ? 0 : 1;
+            if (exitCode != 0) std::fprintf(stderr, "bulwark: %s\n", why.c_str());
             break;
         }
         if (!shooting) {

@@ -110,7 +110,7 @@ TEST_F(HeadlessAppTest, BadArgumentsPrintTheUsageAndExitWithTwo) {
         {"--headless", "--scene", "arena", "--suit", "5"},
         {"--headless", "--suit", "1"},
         {"--headless", "--at", "2"},
-        {"--script", "x.txt"},
+        {"--script", "x.txt", "--screenshot", "x.png"},
         {"--headless", "--data-dir", Data(), "--scene", "NoSuchScene"},
     };
     for (const auto& args : cases) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 
 namespace bulwark {
@@ -113,6 +114,17 @@ bool InjectSdlEvent(const SDL_Event& e, int windowHeight, float sx, float sy) {
         default:
             return false;
     }
+}
+
+Vec2 WindowToGameScale(int windowWidth, int windowHeight) {
+    return {
+        windowWidth > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(windowWidth) : 1.0f,
+        windowHeight > 0 ? static_cast<float>(Screen::height()) / static_cast<float>(windowHeight) : 1.0f};
+}
+
+bool InjectSdlWindowEvent(const SDL_Event& event, int windowWidth, int windowHeight) {
+    const Vec2 scale = WindowToGameScale(windowWidth, windowHeight);
+    return InjectSdlEvent(event, windowHeight, scale.x, scale.y);
 }
 
 }  // namespace bulwark

@@ -1,6 +1,8 @@
 #pragma once
 // Feeds SDL window events into Input (the window backend's half of the input queue).
 
+#include "platform/core/Math.h"
+
 union SDL_Event;
 
 namespace bulwark {
@@ -11,7 +13,15 @@ enum class KeyCode;
 KeyCode KeyFromSdl(int sdlKeycode);
 
 // Injects a keyboard, mouse or focus event. `windowHeight` is in window coordinates; `scaleX/Y` map
-// window coordinates to drawable pixels (HiDPI). Returns true when the event was input.
+// window coordinates to game coordinates. Returns true when the event was input.
 bool InjectSdlEvent(const SDL_Event& event, int windowHeight, float scaleX = 1.0f, float scaleY = 1.0f);
+
+// Window coordinates to the game's: the game draws at its resolution (Screen::width x height) and the
+// window shows it scaled, so a pointer maps by resolution / window size. 1 for a window of no size.
+Vec2 WindowToGameScale(int windowWidth, int windowHeight);
+
+// InjectSdlEvent for a window of windowWidth x windowHeight (window coordinates), pointer positions
+// mapped to the game's resolution.
+bool InjectSdlWindowEvent(const SDL_Event& event, int windowWidth, int windowHeight);
 
 }  // namespace bulwark

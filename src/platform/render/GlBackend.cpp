@@ -283,12 +283,8 @@ void GlBackend::ReleaseGpu() {
     if (!ok_ && !litPrograms_[0] && !litPrograms_[1] && !dynPrograms_[0] && !dynPrograms_[1]) return;
     meshes_.clear();
     textures_.clear();
-    if (fbo_) {
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(1, &fboColor_);
-        glDeleteRenderbuffers(1, &fboDepth_);
-        fbo_ = fboColor_ = fboDepth_ = 0;
-    }
+    Free(frameTarget_);
+    Free(scaledTarget_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
     if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
@@ -547,51 +543,115 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     Sweep();
 }
 
-void GlBackend::DrawFrame(const DrawList& list) {
-    if (!ok_) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    Draw(list, list.width, list.height);
-}
-
-bool GlBackend::DrawToImage(const DrawList& list, Image& out) {
-    if (!ok_ || list.width <= 0 || list.height <= 0) return false;
-    if (!fbo_ || fboWidth_ != list.width || fboHeight_ != list.height) {
-        if (!fbo_) {
-            glGenFramebuffers(1, &fbo_);
-            glGenRenderbuffers(1, &fboColor_);
-            glGenRenderbuffers(1, &fboDepth_);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, list.width, list.height);
-        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, list.width, list.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
-        fboWidth_ = list.width;
-        fboHeight_ = list.height;
+bool GlBackend::Bind(Target& t, int width, int height, bool withDepth) {
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenRenderbuffers(1, &t.color);
+        if (withDepth) glGenRenderbuffers(1, &t.depth);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    if (t.width != width || t.height != height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        if (t.depth) {
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        t.width = width;
+        t.height = height;
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         Log::Error("Off-screen target incomplete");
         return false;
     }
+    return true;
+}
+
+void GlBackend::Free(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = {};
+}
+
+void GlBackend::SetPresentSize(int width, int height) {
+    presentWidth_ = std::max(0, width);
+    presentHeight_ = std::max(0, height);
+}
+
+// Draws the list at its own size and leaves it in `destination` at width x height: straight when the
+// sizes agree, else through the frame target and a linear blit. `destination` is bound afterwards.
+bool GlBackend::DrawScaled(const DrawList& list, unsigned destination, int width, int height) {
+    if (list.width == width && list.height == height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, destination);
+        Draw(list, width, height);
+        return true;
+    }
+    if (!Bind(frameTarget_, list.width, list.height, true)) return false;
     Draw(list, list.width, list.height);
-    out.width = list.width;
-    out.height = list.height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
+    glDisable(GL_SCISSOR_TEST);  // it would clip the blit
+    glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, destination);
+    return true;
+}
+
+void GlBackend::DrawFrame(const DrawList& list) {
+    if (!ok_ || list.width <= 0 || list.height <= 0) return;
+    const int w = presentWidth_ > 0 ? presentWidth_ : list.width;
+    const int h = presentHeight_ > 0 ? presentHeight_ : list.height;
+    if (DrawScaled(list, 0, w, h)) {
+        presentedWidth_ = w;
+        presentedHeight_ = h;
+    }
+}
+
+bool GlBackend::DrawToImage(const DrawList& list, Image& out) {
+    return DrawToImageScaled(list, list.width, list.height, out);
+}
+
+bool GlBackend::DrawToImageScaled(const DrawList& list, int width, int height, Image& out) {
+    if (!ok_ || list.width <= 0 || list.height <= 0 || width <= 0 || height <= 0) return false;
+    bool drawn = false;
+    if (width == list.width && height == list.height) {
+        drawn = Bind(frameTarget_, width, height, true);
+        if (drawn) Draw(list, width, height);
+    } else {
+        drawn =
+            Bind(scaledTarget_, width, height, false) && DrawScaled(list, scaledTarget_.fbo, width, height);
+    }
+    if (drawn) ReadBack(width, height, out);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return drawn;
+}
+
+bool GlBackend::ReadPresented(Image& out) {
+    if (!ok_ || presentedWidth_ <= 0 || presentedHeight_ <= 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    ReadBack(presentedWidth_, presentedHeight_, out);
+    return true;
+}
+
+// Reads the bound read framebuffer's lower-left width x height pixels.
+void GlBackend::ReadBack(int width, int height, Image& out) {
+    out.width = width;
+    out.height = height;
     out.channels = 4;
-    out.pixels.resize(static_cast<size_t>(list.width) * list.height * 4);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    out.pixels.resize(stride * static_cast<size_t>(height));
     std::vector<uint8_t> rows(out.pixels.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, list.width, list.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL reads bottom row first; images keep the top row first.
-    size_t stride = static_cast<size_t>(list.width) * 4;
-    for (int y = 0; y < list.height; ++y)
+    for (int y = 0; y < height; ++y)
         std::memcpy(&out.pixels[static_cast<size_t>(y) * stride],
-                    &rows[static_cast<size_t>(list.height - 1 - y) * stride], stride);
-    return true;
+                    &rows[static_cast<size_t>(height - 1 - y) * stride], stride);
 }
 
 }  // namespace bulwark

@@ -2,6 +2,10 @@
 // OpenGL 3.3 core backend. Needs a current GL context (GlWindow makes one); every call must come from
 // the thread that owns it. Meshes and textures are uploaded on first use and again when their version
 // changes; entries of freed meshes and textures are dropped.
+//
+// Frames are drawn at the game's resolution (the draw list's size). When the window's drawable area
+// differs, the frame goes to an off-screen target of that resolution and is scaled onto the window with
+// a linear filter, so the game's layout fills the window whatever resolution it chose.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +36,17 @@ public:
     void DrawFrame(const DrawList& list) override;
     bool DrawToImage(const DrawList& list, Image& out) override;
 
+    // Size of the window's drawable area, where DrawFrame presents; 0 x 0 (the default): the list's size.
+    void SetPresentSize(int width, int height);
+    int presentWidth() const { return presentWidth_; }
+    int presentHeight() const { return presentHeight_; }
+
+    // The frame as the window shows it: drawn at the list's size and scaled to width x height, read back
+    // as RGBA (top row first). False when the backend cannot draw.
+    bool DrawToImageScaled(const DrawList& list, int width, int height, Image& out);
+    // Reads the window's back buffer (what the last DrawFrame presented) at the present size.
+    bool ReadPresented(Image& out);
+
     struct Stats {
         int drawCalls = 0;
         int meshUploads = 0;
@@ -56,8 +71,19 @@ private:
     unsigned dynVao_ = 0, dynVbo_ = 0;
     size_t dynCapacity_ = 0;
     unsigned whiteTexture_ = 0;
-    unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
-    int fboWidth_ = 0, fboHeight_ = 0;
+    // An off-screen colour and depth target, resized on demand.
+    struct Target {
+        unsigned fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    bool Bind(Target& target, int width, int height, bool withDepth);
+    void Free(Target& target);
+    bool DrawScaled(const DrawList& list, unsigned destination, int width, int height);
+    void ReadBack(int width, int height, Image& out);
+    Target frameTarget_;   // the frame at the game's resolution
+    Target scaledTarget_;  // scaled screenshots
+    int presentWidth_ = 0, presentHeight_ = 0;
+    int presentedWidth_ = 0, presentedHeight_ = 0;  // size of the last frame on the window
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
     // The light set each lit program holds, so runs of draws lit alike upload nothing.

@@ -70,6 +70,7 @@ bool GlWindow::Open(const Options& o, std::string& error) {
         Close();
         return false;
     }
+    backend_->SetPresentSize(drawableWidth(), drawableHeight());
     Screen::ReportSize(drawableWidth(), drawableHeight());
     return true;
 }
@@ -92,13 +93,14 @@ bool GlWindow::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
             open = false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        // A resize becomes the game's resolution; frames are presented at the new drawable size.
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            if (backend_) backend_->SetPresentSize(drawableWidth(), drawableHeight());
             Screen::ReportSize(drawableWidth(), drawableHeight());
+        }
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
-        float sx = ww > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(ww) : 1.0f;
-        float sy = wh > 0 ? static_cast<float>(drawableHeight()) / static_cast<float>(wh) : 1.0f;
-        InjectSdlEvent(e, wh, sx, sy);
+        InjectSdlWindowEvent(e, ww, wh);
     }
     return open;
 }
