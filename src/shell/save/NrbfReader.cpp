@@ -95,15 +95,58 @@ struct ClassMeta {
     std::vector<uint16_t> schemaIndex;  // stream member i -> field index of the record
 };
 
+// The tables a read fills, kept per thread between reads: a save is read with no large
+// allocation beyond the record itself. Tables a hostile message blew up are given back.
+struct Scratch {
+    std::vector<Obj> objects;
+    std::vector<Value> values;
+    std::vector<uint32_t> words;
+    std::vector<uint32_t> dense;
+    std::vector<std::pair<int32_t, uint32_t>> index;
+
+    void Clear() {
+        objects.clear();
+        values.clear();
+        words.clear();
+        dense.clear();
+        index.clear();
+    }
+    template <class V>
+    static void Trim(V& v, size_t keep) {
+        if (v.capacity() > keep) V().swap(v);
+    }
+    void Release() {
+        Clear();
+        Trim(objects, 4096);
+        Trim(values, 16384);
+        Trim(words, 16384);
+        Trim(dense, 8192);
+        Trim(index, 4096);
+    }
+};
+
+Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 class Reader {
 public:
     Reader(std::span<const uint8_t> bytes, const ReaderLimits& limits)
-        : data_(bytes.data()), size_(bytes.size()), limits_(limits) {
-        // Sized from the input, so a small message cannot make these large.
-        objects_.reserve(std::min<size_t>(size_ / 16, 4096));
-        values_.reserve(std::min<size_t>(size_ / 8, 8192));
-        words_.reserve(std::min<size_t>(size_ / 4, 8192));
+        : data_(bytes.data()),
+          size_(bytes.size()),
+          limits_(limits),
+          scratch_(ThreadScratch()),
+          objects_(scratch_.objects),
+          values_(scratch_.values),
+          words_(scratch_.words),
+          dense_(scratch_.dense),
+          index_(scratch_.index) {
+        scratch_.Clear();
     }
+    ~Reader() { scratch_.Release(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     std::optional<GameSaves> Run() {
         ReadHeader();
@@ -124,21 +167,21 @@ private:
         throw SaveFormatError("at byte " + std::to_string(pos_) + ": " + what);
     }
     size_t Left() const { return size_ - pos_; }
-    void Need(size_t n, const char* what) const {
+    [[gnu::always_inline]] void Need(size_t n, const char* what) const {
         if (n > Left()) Fail(std::string("the message ends inside ") + what);
     }
-    uint8_t U8(const char* what) {
+    [[gnu::always_inline]] uint8_t U8(const char* what) {
         Need(1, what);
         return data_[pos_++];
     }
-    int32_t I32(const char* what) {
+    [[gnu::always_inline]] int32_t I32(const char* what) {
         Need(4, what);
         uint32_t u = uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 |
                      uint32_t(data_[pos_ + 2]) << 16 | uint32_t(data_[pos_ + 3]) << 24;
         pos_ += 4;
         return static_cast<int32_t>(u);
     }
-    float F32(const char* what) {
+    [[gnu::always_inline]] float F32(const char* what) {
         const int32_t bits = I32(what);
         float f;
         std::memcpy(&f, &bits, 4);
@@ -166,7 +209,7 @@ private:
         if (static_cast<size_t>(n) > cap) Fail(std::string(what) + " " + std::to_string(n) + " is too large");
         return n;
     }
-    void CountRecord() {
+    [[gnu::always_inline]] void CountRecord() {
         if (++records_ > limits_.maxRecords) Fail("too many records");
     }
     uint32_t TakeValues(size_t n) {
@@ -302,16 +345,16 @@ private:
             seen[index] = true;
             meta.schemaIndex[i] = static_cast<uint16_t>(index);
             const FieldKind kind = it->kind;
-            const std::string member = "member \"" + std::string(names[i]) + "\"";
+            auto member = [&] { return "member \"" + std::string(names[i]) + "\""; };
             if (binaryTypes[i] != static_cast<uint8_t>(BinaryTypeOf(kind)))
-                Fail(member + " has binary type " + std::to_string(binaryTypes[i]) + ", expected " +
+                Fail(member() + " has binary type " + std::to_string(binaryTypes[i]) + ", expected " +
                      std::to_string(static_cast<int>(BinaryTypeOf(kind))));
             if (BinaryTypeOf(kind) == BinaryType::Class) {
                 if (Bind(extras[i].className, extras[i].library) != ClassOf(kind))
-                    Fail(member + " is of class \"" + std::string(extras[i].className) + "\", expected \"" +
+                    Fail(member() + " is of class \"" + std::string(extras[i].className) + "\", expected \"" +
                          std::string(ClassName(ClassOf(kind))) + "\"");
             } else if (extras[i].primitive != static_cast<uint8_t>(PrimitiveOf(kind))) {
-                Fail(member + " has primitive type " + std::to_string(extras[i].primitive) + ", expected " +
+                Fail(member() + " has primitive type " + std::to_string(extras[i].primitive) + ", expected " +
                      std::to_string(static_cast<int>(PrimitiveOf(kind))));
             }
         }
@@ -454,14 +497,10 @@ private:
         Need(n * 4, "an array's elements");
         if (words_.size() + n > limits_.maxValues) Fail("too many values");
         Obj obj{id, kind, static_cast<uint32_t>(words_.size()), static_cast<uint32_t>(n)};
+        // Kept as the file's little-endian bytes; decoded when copied into the record.
         words_.resize(words_.size() + n);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(words_.data() + obj.offset, data_ + pos_, n * 4);
-            pos_ += n * 4;
-        } else {
-            for (size_t i = 0; i < n; ++i)
-                words_[obj.offset + i] = static_cast<uint32_t>(I32("an array element"));
-        }
+        std::memcpy(words_.data() + obj.offset, data_ + pos_, n * 4);
+        pos_ += n * 4;
         objects_.push_back(obj);
     }
 
@@ -514,15 +553,18 @@ private:
     // Every reference, reachable or not, must name an object of the kind its field holds. As no
     // field holds a GameSaves, this also rules out cycles.
     void CheckReferences() const {
+        const auto& rootFields = Fields<GameSaves>();
+        const auto& suitFields = Fields<PlayerProperties>();
+        const auto& levelFields = Fields<GameSaves::Level>();
         for (const Obj& o : objects_) {
             if (o.kind == ObjKind::Int32Array || o.kind == ObjKind::SingleArray) continue;
             const std::vector<FieldInfo>* fields = nullptr;  // null for the suit array
             if (o.kind == ObjKind::GameSaves)
-                fields = &Fields<GameSaves>();
+                fields = &rootFields;
             else if (o.kind == ObjKind::PlayerProperties)
-                fields = &Fields<PlayerProperties>();
+                fields = &suitFields;
             else if (o.kind == ObjKind::Level)
-                fields = &Fields<GameSaves::Level>();
+                fields = &levelFields;
             for (uint32_t i = 0; i < o.count; ++i) {
                 const Value& v = values_[o.offset + i];
                 if (v.tag != Value::Tag::Ref) continue;
@@ -535,6 +577,16 @@ private:
                     Fail("object " + std::to_string(o.id) + " refers to object " + std::to_string(v.i) +
                          " of type " + KindName(target->kind) + ", expected " + KindName(want));
             }
+        }
+    }
+
+    // Array elements from the file's little-endian words.
+    static void CopyWords(void* to, const uint32_t* from, size_t n) {
+        std::memcpy(to, from, n * 4);
+        if constexpr (std::endian::native != std::endian::little) {
+            auto* w = static_cast<uint32_t*>(to);
+            for (size_t i = 0; i < n; ++i)
+                w[i] = (w[i] >> 24) | ((w[i] >> 8) & 0xff00u) | ((w[i] << 8) & 0xff0000u) | (w[i] << 24);
         }
     }
 
@@ -560,14 +612,14 @@ private:
         const Obj& o = *Lookup(v.i);
         Spend(o.count);
         f.resize(o.count);
-        std::memcpy(f.data(), words_.data() + o.offset, size_t{o.count} * 4);
+        CopyWords(f.data(), words_.data() + o.offset, o.count);
     }
     void Assign(std::vector<float>& f, const Value& v) {
         if (v.tag != Value::Tag::Ref) return f.clear();
         const Obj& o = *Lookup(v.i);
         Spend(o.count);
         f.resize(o.count);
-        std::memcpy(f.data(), words_.data() + o.offset, size_t{o.count} * 4);
+        CopyWords(f.data(), words_.data() + o.offset, o.count);
     }
     void Assign(GameSaves::Level& f, const Value& v) {
         if (v.tag != Value::Tag::Ref) {
@@ -601,12 +653,13 @@ private:
     std::vector<ClassMeta> metas_;
     std::vector<std::pair<int32_t, uint32_t>>
         metaById_;  // id of a record carrying a member list -> that list
-    std::vector<Obj> objects_;
-    std::vector<Value> values_;
-    std::vector<uint32_t> words_;
+    Scratch& scratch_;
+    std::vector<Obj>& objects_;
+    std::vector<Value>& values_;
+    std::vector<uint32_t>& words_;
     static constexpr uint32_t kNoObject = 0xffffffffu;
-    std::vector<uint32_t> dense_;                      // id -> object, for dense ids
-    std::vector<std::pair<int32_t, uint32_t>> index_;  // (id, object) sorted, otherwise
+    std::vector<uint32_t>& dense_;                      // id -> object, for dense ids
+    std::vector<std::pair<int32_t, uint32_t>>& index_;  // (id, object) sorted, otherwise
 };
 
 }  // namespace

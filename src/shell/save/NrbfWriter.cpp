@@ -50,7 +50,8 @@ private:
     void Byte(uint8_t v) { out_.Write(&v, 1); }
     void Byte(Record r) { Byte(static_cast<uint8_t>(r)); }
     void Int(int32_t v) {
-        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        uint8_t b[4];
+        Put32(b, v);
         out_.Write(b, 4);
     }
     void Float(float f) {
@@ -74,8 +75,27 @@ private:
     void Reference(Pending item) {
         const int32_t id = kFirstId + static_cast<int32_t>(queue_.size());
         queue_.push_back(item);
-        Byte(Record::MemberReference);
-        Int(id);
+        Record5(Record::MemberReference, id);
+    }
+
+    // Record headers go out in one write each; the buffer check per write is what costs.
+    static void Put32(uint8_t* at, int32_t v) {
+        const auto u = static_cast<uint32_t>(v);
+        at[0] = uint8_t(u);
+        at[1] = uint8_t(u >> 8);
+        at[2] = uint8_t(u >> 16);
+        at[3] = uint8_t(u >> 24);
+    }
+    void Record5(Record r, int32_t a) {
+        uint8_t b[5] = {static_cast<uint8_t>(r)};
+        Put32(b + 1, a);
+        out_.Write(b, sizeof b);
+    }
+    void Record9(Record r, int32_t a, int32_t c) {
+        uint8_t b[9] = {static_cast<uint8_t>(r)};
+        Put32(b + 1, a);
+        Put32(b + 5, c);
+        out_.Write(b, sizeof b);
     }
 
     template <class Rec>
@@ -83,9 +103,7 @@ private:
         const auto& fields = Fields<Rec>();
         if (metaId != 0) {
             // Later objects of a type point at the first one's member list.
-            Byte(Record::ClassWithId);
-            Int(id);
-            Int(metaId);
+            Record9(Record::ClassWithId, id, metaId);
         } else {
             metaId = id;
             Byte(Record::ClassWithMembersAndTypes);
@@ -156,10 +174,11 @@ private:
     }
 
     void PrimitiveArray(int32_t id, PrimitiveType type, size_t length) {
-        Byte(Record::ArraySinglePrimitive);
-        Int(id);
-        Int(static_cast<int32_t>(length));
-        Byte(static_cast<uint8_t>(type));
+        uint8_t b[10] = {static_cast<uint8_t>(Record::ArraySinglePrimitive)};
+        Put32(b + 1, id);
+        Put32(b + 5, static_cast<int32_t>(length));
+        b[9] = static_cast<uint8_t>(type);
+        out_.Write(b, sizeof b);
     }
 
     MemoryStreamBuffer& out_;
