@@ -379,6 +379,12 @@ TEST(SaveFormat, HostileMessagesAreRefused) {
                                            {14},
                                            Le32(1000000000),
                                            {11}})});
+    {
+        Bytes b = Cat({{0}, Le32(1), Le32(-1), Le32(1), Le32(0)});
+        for (int i = 0; i < 100; ++i)
+            b = Cat({b, {12}, Le32(100 + i), Str("L")});
+        cases.push_back({"too many libraries", Cat({b, {11}})});
+    }
     for (const Case& c : cases) {
         EXPECT_THROW(SaveController::Deserialize(c.bytes), SaveFormatError) << c.name;
     }
