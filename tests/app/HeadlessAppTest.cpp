@@ -10,26 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSupport.h"
+
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using bulwark::test::Outcome;
+using bulwark::test::Quote;
+using bulwark::test::ReadAll;
 
 class HeadlessAppTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSupport.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -88,24 +89,9 @@ TEST(WindowScriptHooks, ClosingTheWindowEndsTheRun) {
 
 // ------------------------------------------------------------------------------------- the executable
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using bulwark::test::Outcome;
+using bulwark::test::Quote;
+using bulwark::test::ReadAll;
 
 struct Png {
     int width = 0, height = 0;
