@@ -16,7 +16,7 @@ struct AppOptions {
     uint64_t seed = 1;
     std::string dataDir;          // empty: $BULWARK_DATA_DIR, else the XDG data folder
     bool log = false;             // switch the engine log output back on
-    std::string script;           // headless: automation script to run
+    std::string script;           // automation script to run (headless or in the window)
     std::string scene;            // start in this scene instead of the menu ("arena" is the test arena)
     int suit = -1;                // with --scene arena: the suit (0-4) to drop into it
     std::string screenshot;       // write one frame to this PNG file and exit
