@@ -106,19 +106,8 @@ protected:
     PlayerControllerNew* pc = nullptr;
 };
 
-// A free listener on a class-wide event, removed when the guard goes.
+// A free listener on a class-wide event, removed when the guard goes (even when a test fails early).
 template <class... Args>
-class Listen {
-public:
-    Listen(Event<Args...>& event, std::function<void(Args...)> fn) : event_(event) {
-        event_.Add(this, std::move(fn));
-    }
-    ~Listen() { event_.Remove(this, 0); }
-    Listen(const Listen&) = delete;
-    Listen& operator=(const Listen&) = delete;
-
-private:
-    Event<Args...>& event_;
-};
+using Listen = ScopedListener<Args...>;
 
 }  // namespace bulwark::test

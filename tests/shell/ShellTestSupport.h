@@ -68,18 +68,7 @@ inline void Boot(World& w, const std::string& dataDir, const std::string& scene 
 
 // A free listener on a class-wide event, removed when the guard goes (even when a test fails early).
 template <class... Args>
-class Listen {
-public:
-    Listen(Event<Args...>& event, std::function<void(Args...)> fn) : event_(event) {
-        event_.Add(this, std::move(fn));
-    }
-    ~Listen() { event_.Remove(this, 0); }
-    Listen(const Listen&) = delete;
-    Listen& operator=(const Listen&) = delete;
-
-private:
-    Event<Args...>& event_;
-};
+using Listen = ScopedListener<Args...>;
 
 // Steps frames of 1/60 s until `done` holds or `seconds` of real time passed; false on time-out.
 inline bool StepUntil(World& w, const std::function<bool()>& done, float seconds) {

@@ -119,4 +119,19 @@ private:
     std::shared_ptr<const std::vector<Entry>> list_;
 };
 
+// A free handler on an event for as long as this guard lives (tests, short-lived listeners).
+template <class... Args>
+class ScopedListener {
+public:
+    ScopedListener(Event<Args...>& event, std::function<void(Args...)> fn) : event_(event) {
+        event_.Add(this, std::move(fn));
+    }
+    ~ScopedListener() { event_.Remove(this, 0); }
+    ScopedListener(const ScopedListener&) = delete;
+    ScopedListener& operator=(const ScopedListener&) = delete;
+
+private:
+    Event<Args...>& event_;
+};
+
 }  // namespace bulwark

@@ -84,7 +84,8 @@ void World::EndConstruction(GameObject& root) {
     (void)root;
 }
 
-GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
+GameObject* World::InstantiateAt(const Template& tmpl, Transform* parent, const Vec3* position,
+                                 const Quat* rotation) {
     if (!tmpl.valid()) {
         Log::Error("The object you want to instantiate is null.");
         return nullptr;
@@ -93,23 +94,19 @@ GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
     GameObject& root = NewObject(tmpl.name, parent);
     tmpl.build(root);
     root.SetName(tmpl.name + "(Clone)");
+    // The pose is the caller's, whatever the builder put on the root.
+    if (position) root.transform().SetPosition(*position);
+    if (rotation) root.transform().SetRotation(*rotation);
     EndConstruction(root);
     return &root;
 }
 
+GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
+    return InstantiateAt(tmpl, parent, nullptr, nullptr);
+}
+
 GameObject* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Transform* parent) {
-    if (!tmpl.valid()) {
-        Log::Error("The object you want to instantiate is null.");
-        return nullptr;
-    }
-    BeginConstruction();
-    GameObject& root = NewObject(tmpl.name, parent);
-    tmpl.build(root);
-    root.SetName(tmpl.name + "(Clone)");
-    root.transform().SetPosition(position);
-    root.transform().SetRotation(rotation);
-    EndConstruction(root);
-    return &root;
+    return InstantiateAt(tmpl, parent, &position, &rotation);
 }
 
 GameObject* World::Instantiate(std::string_view resourcePath, Transform* parent) {

@@ -198,6 +198,7 @@ private:
     };
 
     GameObject& NewObject(std::string name, Transform* parent);
+    GameObject* InstantiateAt(const Template& tmpl, Transform* parent, const Vec3* position, const Quat* rotation);
     void BeginConstruction() { ++constructing_; }
     void EndConstruction(GameObject& root);
     bool constructing() const { return constructing_ > 0; }
