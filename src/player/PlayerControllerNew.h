@@ -13,7 +13,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Template.h"
-#include "player/PlayerFightingProperties.h"
+#include "player/CombatRecords.h"
 #include "player/UserInput.h"
 #include "shell/GameSaves.h"
 
