@@ -1,5 +1,5 @@
 #pragma once
-// Triangle meshes: the primitives the game's placeholder art is made of (box, sphere, capsule, cylinder,
+// Triangle meshes: the primitives the game's art is built from (box, sphere, capsule, cylinder,
 // plane, quad) and custom meshes built in code. Primitives are unit sized like their colliders: a box of
 // side 1, a sphere of diameter 1, a capsule and a cylinder 2 high and 1 wide, a plane of 10 x 10 facing up.
 
