@@ -111,6 +111,7 @@ private:
     bool destroyQueued_ = false;
     bool constructed_ = false;  // lifecycle has begun (false while a template or scene is being built)
     Transform* transform_ = nullptr;
+    size_t worldIndex_ = 0;  // slot in the world's object list
     std::vector<std::unique_ptr<Component>> components_;
 };
 

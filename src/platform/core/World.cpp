@@ -46,6 +46,7 @@ GameObject& World::NewObject(std::string name, Transform* parent) {
     o.SetInstanceId(nextInstanceId_++);
     o.constructed_ = false;
     o.Attach(std::make_unique<Transform>());
+    o.worldIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
     if (parent) {
         o.transform_->parent_ = parent;
@@ -300,11 +301,9 @@ void World::DestroyObjectNow(GameObject& o) {
     o.activeInHierarchy_ = false;
     o.MarkDestroyed();
     structureDirty_ = true;
-    for (auto& slot : objects_)
-        if (slot.get() == &o) {
-            graveyard_.push_back(std::move(slot));
-            break;
-        }
+    // The slot index is kept current by Compact, so finding the owner is O(1) even for a scene unload.
+    if (o.worldIndex_ < objects_.size() && objects_[o.worldIndex_].get() == &o)
+        graveyard_.push_back(std::move(objects_[o.worldIndex_]));
 }
 
 void World::RunDeferredDestroys() {
@@ -333,6 +332,7 @@ void World::Compact() {
     if (!structureDirty_) return;
     structureDirty_ = false;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
     for (auto& o : objects_) {
         auto& comps = o->components_;
         bool any = false;
