@@ -325,6 +325,15 @@ struct Mat4 {
     Mat4 Inverse() const;
 };
 
+// A half-line from a point, as cameras hand it to physics casts (ScreenPointToRay).
+struct Ray {
+    Vec3 origin{};
+    Vec3 direction{0, 0, 1};  // unit length
+    Ray() = default;
+    Ray(const Vec3& o, const Vec3& d) : origin(o), direction(d.Normalized()) {}
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace math {
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }

@@ -32,7 +32,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Ray.h"
 
 namespace bulwark {
 

@@ -7,7 +7,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/render/Ray.h"
 
 namespace bulwark {
 
