@@ -371,3 +371,40 @@ TEST_F(ProjectileTest, PooledEffectsReturnThemselves) {
     w.StepSeconds(2, kFrame);
     EXPECT_EQ(pool.GetEffectObject(ProjectileEffectsOnHit::RocketImpact), fx);
 }
+
+namespace {
+
+// Counts the shots that reach a trigger volume (what a receiver such as the suit sees).
+class ShotCounter : public Component {
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider& other) override {
+        if (other.CompareTag("Projectile")) ++enters;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProjectileTest, GrenadeBlastReachesWhatLiesAroundItsRestingPlace) {
+    AddFloor();
+    PoolingController& pool =
+        MakePool({{ProjectileType::SmallGrenade}, 1, {ProjectileEffectsOnHit::RocketImpact}, 1});
+    // Dropped without a target: it falls, lands and lights its fuse.
+    GameObject* shot = Fire(pool, ProjectileType::SmallGrenade, {0, 1, 0}, Vec3::Forward());
+    ASSERT_NE(shot, nullptr);
+    auto* grenade = shot->GetComponent<SmallGrenade>();
+    for (int i = 0; i < 200 && !grenade->triggered; ++i)
+        w.Step(kFrame);
+    ASSERT_TRUE(grenade->triggered);
+    // A long rest first, so the body has settled (and may have gone to sleep) before the blast.
+    grenade->timeRemaining = 4.0f;
+    w.StepSeconds(3.0f, kFrame);
+    const Vec3 rest = shot->transform().position();
+    GameObject& bystander = AddVolume("Bystander", rest + Vec3(1.4f, 0.3f, 0), {0.6f, 0.6f, 0.6f});
+    auto* counter = bystander.AddComponent<ShotCounter>();
+    w.StepFrames(5, kFrame);
+    EXPECT_EQ(counter->enters, 0);  // out of reach of the small sphere
+    while (shot->activeSelf())
+        w.Step(kFrame);
+    EXPECT_EQ(counter->enters, 1);  // the radius-2 blast reached it before the grenade went back
+}
