@@ -227,3 +227,22 @@ TEST_F(PoolTest, TheNewestPoolIsCurrent) {
     PoolingController& b = MakePool({{ProjectileType::SmallBullet}, 1});
     EXPECT_EQ(PoolingController::current.Get(), &b);
 }
+
+TEST_F(PoolTest, TemplatesAddedWhileTheSceneIsBuiltArePooledAtSetUp) {
+    // Enemy and power-up content fill the mission pool's arrays from their own parts of the scene,
+    // after the pools' part: the set-up must wait until the whole scene is built.
+    w.RegisterScene("pools", [](World& world) {
+        GameObject& root = BuildMissionPools(world);
+        auto* pool = root.GetComponent<PoolingController>();
+        pool->enemyPrefabs.push_back(EnemyTemplate("Cannon", EnemyType::E1Cannon));
+        pool->powerUpPrefabs.push_back(PowerUpTemplate("Health", PowerUps::Health));
+    });
+    w.LoadSceneNow("pools");
+    PoolingController* pool = PoolingController::current.Get();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_TRUE(pool->isSetUp());
+    EXPECT_EQ(pool->enemyObjects.size(), 5u);
+    EXPECT_EQ(pool->powerUpObjects.size(), 1u);
+    EXPECT_EQ(pool->projectileObjects.size(), static_cast<size_t>(EnumCount<ProjectileType>()) * 80u);
+    EXPECT_NE(pool->GetEnemy(EnemyType::E1Cannon), nullptr);
+}
