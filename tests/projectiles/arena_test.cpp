@@ -69,3 +69,16 @@ TEST_F(ArenaTest, CoverTakesAnEnemyShellAndRemoversTakeEveryStrayShot) {
     }
     EXPECT_EQ(ActiveCount(pool->projectileObjects), 0);
 }
+
+TEST_F(ArenaTest, FastEnemyShotsStopAtTheCoverAtAnyFrameRate) {
+    const Vec3 from = Spot("EnemyStart") + Vec3(0, 1, 0);
+    const Vec3 toPlayer = (Spot("PlayerStart") + Vec3(0, 1, 0) - from).Normalized();
+    // A frame step longer than the cover is deep at this speed: the shot must not step over it.
+    for (float frame : {1.0f / 60, 1.0f / 30, 1.0f / 15}) {
+        GameObject* laser = Fire(*pool, ProjectileType::LaserBullet, from, toPlayer);
+        ASSERT_NE(laser, nullptr);
+        w.StepSeconds(0.5f, frame);
+        EXPECT_FALSE(laser->activeSelf()) << "frame " << frame;
+        EXPECT_GT(laser->transform().position().z, 5.0f) << "frame " << frame;
+    }
+}
