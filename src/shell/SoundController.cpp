@@ -52,14 +52,12 @@ void SoundController::Start() {
     ChangeFxState(gameStatus->gameSaves.fxVolume);
 }
 
-bool SoundController::Save() {
-    if (!gameStatus) return false;
+void SoundController::Save() {
+    if (!gameStatus) return;
     try {
         gameStatus->SaveGameStatus();
-        return true;
     } catch (const std::exception& e) {
         Log::Error(std::string("The save file could not be written: ") + e.what());
-        return false;
     }
 }
 
@@ -67,7 +65,8 @@ void SoundController::ChangeMusicState(float value) {
     musicVolume = std::max(value, 0.0f);
     musicOn = value > 0;
     if (gameStatus) gameStatus->gameSaves.musicVolume = musicVolume;
-    if (!Save()) return;
+    // A failed write is logged; the sources still follow the new setting.
+    Save();
     volumeChanged = true;
 }
 
@@ -75,7 +74,7 @@ void SoundController::ChangeFxState(float value) {
     fxVolume = std::max(value, 0.0f);
     fxOn = value > 0;
     if (gameStatus) gameStatus->gameSaves.fxVolume = fxVolume;
-    if (!Save()) return;
+    Save();
     volumeChanged = true;
 }
 
@@ -127,7 +126,8 @@ void SoundController::FadeOut(AudioSource& source, bool musicSource) {
 void SoundController::FadeInMusic() {
     AudioSource* source = loopAudioSource.Get();
     if (source && !stopAllSounds && source->volume() < musicVolume) {
-        source->SetVolume(source->volume() + Time::deltaTime());
+        // Capped at the setting: a long frame must not leave the music louder than asked for.
+        source->SetVolume(std::min(source->volume() + Time::deltaTime(), musicVolume));
         return;
     }
     fadeIn = false;

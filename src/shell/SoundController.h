@@ -85,8 +85,8 @@ private:
     void FadeOut(AudioSource& source, bool musicSource);
     void FadeInMusic();
     void AddSpecial(Ref<AudioSource>& slot, GameObject* soundHolder, const std::string& sound);
-    // Writes the record; a failed write is logged and stops the caller.
-    bool Save();
+    // Writes the record; a failed write is logged.
+    void Save();
 };
 
 }  // namespace bulwark

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "shell/ButtonTrigger.h"
 #include "shell/ButtonsController.h"
+#include "shell/ButtonsEventTriggers.h"
 
 namespace bulwark::test {
 namespace {
@@ -104,6 +105,37 @@ TEST_F(ButtonsTest, AButtonBeforeTheControllerRetriesEachFrameAndReportsNoClicks
     ui::EventSystem::Of(w).ClickByName("Early");
     w.StepFrames(2);
     EXPECT_EQ(rec.tally.down, 1);
+}
+
+// Stands in for the HUD: counts its special-weapon command.
+struct SpecialWeaponHud : Component {
+    int fired = 0;
+    void FireSpecialWeapon() { ++fired; }
+    const NamedOps* GetNamedOps() const override {
+        static const NamedOps ops =
+            NamedOps(Component::GetNamedOps()).Add("FireSpecialWeapon", &SpecialWeaponHud::FireSpecialWeapon);
+        return &ops;
+    }
+};
+
+TEST_F(ButtonsTest, SpecialButtonFiresOnThePointerGoingDown) {
+    World w;
+    Boot(w, folder.string());
+    GameObject& canvas = *w.Find("Canvas");
+    SpecialWeaponHud* hud = canvas.CreateChild("InGameStandIn").AddComponent<SpecialWeaponHud>();
+    GameObject& o = canvas.CreateChild("SpecialButton");
+    ui::RectTransform& r = ui::EnsureRectTransform(o);
+    r.SetSizeDelta({120, 60});
+    r.SetAnchoredPosition({-200, 100});
+    o.AddComponent<ui::Image>();
+    o.AddComponent<ButtonsEventTriggers>()->inGameController = hud;
+    w.StepFrames(2);
+    ASSERT_TRUE(ui::EventSystem::Of(w).PressByName("SpecialButton"));
+    w.StepFrames(1);
+    EXPECT_EQ(hud->fired, 1);  // at the press, before any release
+    ui::EventSystem::Of(w).ReleaseByName("SpecialButton");
+    w.StepFrames(2);
+    EXPECT_EQ(hud->fired, 1);
 }
 
 }  // namespace

@@ -137,6 +137,38 @@ TEST_F(SoundControllerTest, SetVolumeByZeroReappliesBothVolumesAtTheNextFrame) {
     EXPECT_FALSE(sc.volumeChanged);
 }
 
+TEST_F(SoundControllerTest, AFailedSaveStillAppliesTheNewVolume) {
+    World w;
+    SoundController& sc = BootQuiet(w);
+    sc.AddLoopSound(Holder(), "TestMusicA", false, true);
+    AudioSource& music = *sc.loopAudioSource;
+    music.SetVolume(0);
+    // The data folder's path now names a plain file, so the save cannot be written.
+    WriteFile("blocker", "x");
+    DataFolder::Set((folder / "blocker").string());
+    sc.ChangeMusicState(0.4f);
+    EXPECT_TRUE(Log::ContainsFragment("The save file could not be written"));
+    EXPECT_TRUE(sc.volumeChanged);
+    w.Step(1.0f / 60);
+    EXPECT_FLOAT_EQ(music.volume(), 0.4f);
+}
+
+TEST_F(SoundControllerTest, FadeInStopsAtTheMusicVolume) {
+    World w;
+    SoundController& sc = BootQuiet(w);
+    sc.ChangeMusicState(0.25f);
+    w.Step(1.0f / 60);
+    sc.AddLoopSound(Holder(), "TestMusicA", true, true);
+    AudioSource& music = *sc.loopAudioSource;
+    ASSERT_TRUE(sc.fadeIn);
+    EXPECT_EQ(music.volume(), 0.0f);
+    // Long frames: 0.1 s steps would overshoot 0.25 without the cap.
+    for (int i = 0; i < 6; ++i)
+        w.Step(0.1f);
+    EXPECT_FALSE(sc.fadeIn);
+    EXPECT_FLOAT_EQ(music.volume(), 0.25f);
+}
+
 TEST_F(SoundControllerTest, MusicCrossFadeTimings) {
     World w;
     SoundController& sc = BootQuiet(w);
