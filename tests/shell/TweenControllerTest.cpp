@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/ui/Image.h"
 #include "shell/TweenController.h"
 
 namespace bulwark::test {
@@ -41,6 +42,31 @@ TEST_F(TweenControllerTest, MoveTweenRunsToItsEndWhileTheTimeScaleIsZero) {
     w.StepSeconds(0.2f);
     EXPECT_EQ(o.transform().localScale(), (Vec3{2, 2, 2}));
     EXPECT_TRUE(Log::Contains("Tween Complete"));
+}
+
+TEST_F(TweenControllerTest, FadeAndColourRunDuringAPauseAndReportToTheController) {
+    World w;
+    TweenRunner& runner = TweenRunner::Of(w);
+    GameObject& panel = w.CreateObject("Panel");
+    ui::Image* image = panel.AddComponent<ui::Image>();
+    GameObject& tweens = w.CreateObject("Tweens");
+    TweenController* tc = tweens.AddComponent<TweenController>();
+    Receiver* onController = tweens.AddComponent<Receiver>();
+    Time::SetTimeScale(0);
+
+    tc->MakeTween(FadeTween::FadeTo, &panel, 0.0f, 0.2f, "linear", "Done", 0, "fade");
+    w.StepSeconds(0.3f);
+    EXPECT_EQ(image->color().a, 0.0f);
+    EXPECT_EQ(onController->completions, 1);
+
+    // The colour tween waits 0.05 s before it starts.
+    tc->MakeTween(Color{1, 0, 0, 1}, ColorTween::ColorTo, &panel, 0.2f, "linear", "Done", "tint");
+    w.StepSeconds(0.02f);
+    EXPECT_EQ(image->color(), (Color{1, 1, 1, 0}));
+    EXPECT_EQ(runner.CountOn(panel), 1);
+    w.StepSeconds(0.3f);
+    EXPECT_EQ(image->color(), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(onController->completions, 2);
 }
 
 TEST_F(TweenControllerTest, KindsOutsideTheirEnumerations) {
