@@ -3,7 +3,11 @@
 
 #include "SuitScene.h"
 #include "platform/character/ShootableWeapon.h"
+#include "platform/input/Joystick.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "player/MissionHud.h"
 
 namespace bulwark::test {
@@ -151,6 +155,167 @@ TEST_F(DeathTest, AWonMissionLeavesTheSuitInvincible) {
     suit.TakeDamage(10000);
     EXPECT_FLOAT_EQ(suit.playerFightingProperties.life, full);
     EXPECT_FALSE(suit.playerDeath);
+}
+
+// The menu stage's marker: the suit beside it only fetches its references.
+class MenuDummy : public Component {};
+
+class OperationsTest : public SuitScene {};
+
+TEST_F(OperationsTest, AMenuDummyRaisesNothingAndDoesNoTickWork) {
+    Boot(0);
+    int raised = 0;
+    Listen<float> life(PlayerControllerNew::onLifeChanged, [&](float) { ++raised; });
+    Listen<float> reload(PlayerControllerNew::onReloadingPrimaryWeapon, [&](float) { ++raised; });
+    Listen<int> text(PlayerControllerNew::onReloadingPrimaryWeaponUpdateText, [&](int) { ++raised; });
+    const size_t deathListeners = EnemyTarget::onEnemyDeath.Count();
+
+    GameObject& stage = world.CreateObject("MenuSuit");
+    stage.SetActive(false);
+    stage.AddComponent<MenuDummy>();
+    auto* dummy = stage.AddComponent<PlayerControllerNew>();
+    stage.SetActive(true);
+    Seconds(0.5f);
+    EXPECT_TRUE(dummy->isMenuDummy());
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(EnemyTarget::onEnemyDeath.Count(), deathListeners);
+    EXPECT_FLOAT_EQ(dummy->initialLife, 0);
+    EXPECT_FALSE(dummy->isTargeting);
+}
+
+TEST_F(OperationsTest, SetUpRaisesTheReadyEventsAndASpecialThatMustReloadFirstReloads) {
+    PlayerControllerNew& suit = Boot(0);
+    std::vector<float> primary, secondary, special;
+    Listen<float> a(PlayerControllerNew::onReloadingPrimaryWeapon, [&](float v) { primary.push_back(v); });
+    Listen<float> b(PlayerControllerNew::onReloadingSecondaryWeapon,
+                    [&](float v) { secondary.push_back(v); });
+    Listen<float> c(PlayerControllerNew::onReloadingSpecialWeapon, [&](float v) { special.push_back(v); });
+    std::vector<int> texts;
+    Listen<int> d(PlayerControllerNew::onReloadingSecondaryWeaponUpdateText,
+                  [&](int v) { texts.push_back(v); });
+    Listen<int> e(PlayerControllerNew::onMaxAmmoSecondaryWeaponUpdateText,
+                  [&](int v) { texts.push_back(v); });
+
+    PlayerFightingProperties& p = suit.playerFightingProperties;
+    p.primaryWeaponProperties.shootFromStart = true;
+    p.secondaryWeaponProperties.shootFromStart = false;
+    p.secondaryWeaponProperties.ammo = 40;
+    p.secondaryWeaponProperties.maxAmmo = 130;
+    p.specialWeaponProperties.shootFromStart = false;
+    suit.SettingUpThePlayer();
+    EXPECT_EQ(primary, std::vector<float>{0});
+    EXPECT_TRUE(secondary.empty());
+    EXPECT_FALSE(p.readyForShootingSecondaryWeapon);
+    EXPECT_FALSE(p.readyForShootingSpecialWeapon);
+    EXPECT_EQ(texts, (std::vector<int>{40, 130}));
+
+    // The special waits out its reload, counting down, then is ready.
+    const float reload = p.specialWeaponProperties.reloadingTime;
+    ASSERT_GT(reload, 0);
+    Seconds(reload + 0.5f);
+    ASSERT_GT(special.size(), 10u);
+    EXPECT_GT(special.front(), 0.9f);
+    EXPECT_LT(special.back(), 0.05f);
+    EXPECT_TRUE(p.readyForShootingSpecialWeapon);
+}
+
+TEST_F(OperationsTest, DamageStopsAtZeroAndThenTheSuitGoes) {
+    PlayerControllerNew& suit = Boot(1);
+    suit.playerFightingProperties.life = 50;
+    suit.Damage(20);
+    EXPECT_FLOAT_EQ(suit.playerFightingProperties.life, 30);
+    EXPECT_TRUE(suit.IsAlive());
+    EXPECT_TRUE(suit.gameObject().activeSelf());
+    suit.Damage(100);
+    EXPECT_FLOAT_EQ(suit.playerFightingProperties.life, 0);
+    EXPECT_FALSE(suit.IsAlive());
+    EXPECT_FALSE(suit.gameObject().activeSelf());
+}
+
+TEST_F(OperationsTest, TheShoulderWeaponShownIsTheSavedKindForTheFirstThreeKindsOnly) {
+    PlayerControllerNew& suit = Boot(0);
+    Transform& container = suit.itemContainer->transform();
+    ASSERT_GE(container.childCount(), 3);
+    GameStatus& status = *GameController::current->GetGameStatus();
+    for (int kind : {2, 1, 0}) {
+        status.gameSaves.currentSecondaryWeapon = kind;
+        suit.ActivateSecondaryWeapon();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(container.GetChild(i)->gameObject().activeSelf(), i == kind) << kind << " " << i;
+    }
+    status.gameSaves.currentSecondaryWeapon = 3;
+    suit.ActivateSecondaryWeapon();  // other kinds change nothing
+    EXPECT_TRUE(container.GetChild(0)->gameObject().activeSelf());
+    EXPECT_FALSE(container.GetChild(1)->gameObject().activeSelf());
+}
+
+TEST_F(OperationsTest, TheLevelFinishedCameraLooksAtTheSuitFromAboveInFront) {
+    PlayerControllerNew& suit = Boot(0);
+    Camera* main = Camera::main();
+    suit.ActivateCameraLevelFinished();
+    EXPECT_FLOAT_EQ(main->depth, -100);
+    GameObject* level = MissionLevel::FindObject();
+    ASSERT_NE(level, nullptr);
+    Camera* finish = nullptr;
+    for (Camera* c : level->GetComponentsInChildren<Camera>(true))
+        if (c != main) finish = c;
+    ASSERT_NE(finish, nullptr);
+    const Vec3 p = suit.transform().position();
+    const Vec3 at = p + Vec3{0, 4, 0} + suit.transform().forward() * 4.0f;
+    EXPECT_NEAR(Vec3::Distance(finish->transform().position(), at), 0, 1e-4f);
+    const Vec3 look = (p + Vec3{0, 1.75f, 0} - at).Normalized();
+    EXPECT_NEAR(Vec3::Dot(finish->transform().forward(), look), 1, 1e-4f);
+    EXPECT_FALSE(suit.joystick->isActiveAndEnabled() && suit.joystick->activated);
+}
+
+TEST_F(OperationsTest, FindParentWithTagSkipsNestedTagsAndNeverReturnsTheRoot) {
+    World& w = world;
+    GameObject& root = w.CreateObject("Root");
+    root.SetTag("Player");
+    GameObject& outer = w.CreateObject("Outer", &root.transform());
+    outer.SetTag("Ally");
+    GameObject& inner = w.CreateObject("Inner", &outer.transform());
+    inner.SetTag("Ally");
+    GameObject& leaf = w.CreateObject("Leaf", &inner.transform());
+    EXPECT_EQ(PlayerControllerNew::FindParentWithTag(&leaf, "Ally"), &outer);
+    EXPECT_EQ(PlayerControllerNew::FindParentWithTag(&leaf, "Player"), nullptr);
+    EXPECT_EQ(PlayerControllerNew::FindParentWithTag(&leaf, "Enemy"), nullptr);
+    EXPECT_EQ(PlayerControllerNew::FindParentWithTag(nullptr, "Ally"), nullptr);
+}
+
+TEST_F(OperationsTest, WithNoChargeLeftTheSpecialCoolsDownAndFillsItsButton) {
+    PlayerControllerNew& suit = Boot(0);
+    suit.specialCount = 0;
+    suit.specialCooldownDuration = 2;
+    suit.playerFightingProperties.specialWeaponProperties.ammo = 0;
+    ui::Image* face = suit.Hud()->SpecialButton()->GetComponent<ui::Image>();
+    ASSERT_NE(face, nullptr);
+    suit.FireSpecialWeapon();
+    Seconds(3.9f);  // the highlight's 3 s and the cool-down's first second
+    EXPECT_FLOAT_EQ(suit.cooldownTime, 0);
+    Seconds(1.0f);
+    EXPECT_NEAR(suit.cooldownTime, 0.9f, 0.05f);
+    EXPECT_NEAR(face->fillAmount(), 0.45f, 0.03f);
+    EXPECT_EQ(suit.specialCount, 0);
+    Seconds(1.2f);
+    EXPECT_EQ(suit.specialCount, 1);
+    EXPECT_FLOAT_EQ(suit.cooldownTime, 0);
+}
+
+TEST_F(OperationsTest, TheFlyButtonRestoresFullSpeedOnlyDuringTheTutorialAndNeverWhilePaused) {
+    PlayerControllerNew& suit = Boot(0);
+    GameSaves& saves = GameController::current->GetGameStatus()->gameSaves;
+    struct Case {
+        bool tutorialSeen;
+        float scaleBefore, scaleAfter;
+    };
+    for (const Case& c : {Case{false, 0.5f, 1.0f}, Case{false, 0.0f, 0.0f}, Case{true, 0.5f, 0.5f}}) {
+        saves.tutorialSeen = c.tutorialSeen;
+        Time::SetTimeScale(c.scaleBefore);
+        suit.SpeedButton();
+        EXPECT_FLOAT_EQ(Time::timeScale(), c.scaleAfter) << c.tutorialSeen << " " << c.scaleBefore;
+    }
+    Time::SetTimeScale(1);
 }
 
 }  // namespace
