@@ -58,6 +58,8 @@ public:
     void LoadInterface(InterfacesName screen, GameObject* toDestroy, bool autotransition) {
         LoadNewInterface(screen, toDestroy, autotransition);
     }
+    // Loads the scene SceneNameOf(scene) names, as LoadNewScene does: the SceneNames member names
+    // themselves ("Game", "Upgrade") name no scene of the game.
     void LoadInterfaceInNewScene(SceneNames scene, InterfacesName screen, bool autotransition);
     void StartLoadingCoroutine(SceneNames scene, float waitTime, bool autoTransition);
 

@@ -24,6 +24,9 @@ void LoadingAnimationManager::LoadPrefab() {
     GameController* gc = GameController::current.Get();
     tween = gc ? gc->GetTweenController() : nullptr;
     ui::Canvas* loadingCanvas = gc ? gc->GetLoadingCanvas() : nullptr;
+    // One loading screen at a time: a transition asked for while the last screen is still showing
+    // replaces it, else the older screen, no longer tracked, would cover the display for good.
+    if (GameObject* previous = loadingPrefab.Get()) world().DestroyImmediate(previous);
     GameObject* screen = world().Instantiate(kLoadingScreen);
     loadingPrefab = screen;
     if (!screen) return;
@@ -63,8 +66,10 @@ void LoadingAnimationManager::MakePositiveTransition() {
 }
 
 void LoadingAnimationManager::MakeNegativeTransition() {
+    // The screen that slid out; a listener may already have started the next transition.
+    Ref<GameObject> slidOut = loadingPrefab;
     TriggerNegativeTransitionDone();
-    world().Destroy(loadingPrefab.Get());
+    world().Destroy(slidOut.Get());
 }
 
 }  // namespace bulwark

@@ -11,6 +11,7 @@
 #include "shell/GenericInterfaceController.h"
 #include "shell/GenericPopup.h"
 #include "shell/LoadingAnimationManager.h"
+#include "shell/LoadingInterface.h"
 
 namespace bulwark::test {
 namespace {
@@ -276,6 +277,48 @@ TEST_F(InterfaceManagerTest, InterfaceInANewSceneLoadsTheSceneThenTheInterface) 
     EXPECT_NE(w.Find("Upgrade"), nullptr);
     EXPECT_EQ(loaded.front(), InterfacesName::Upgrade);
     EXPECT_FALSE(AssetsController::isLoading);
+}
+
+// A scene change asked for while Loading() still shows its screen: one loading screen at a time, and
+// none is left covering the new scene.
+TEST_F(InterfaceManagerTest, SceneChangeDuringLoadingLeavesNoLoadingScreenBehind) {
+    World w;
+    BootMenu(w);
+    AssetsController* assets = GameController::current->GetAssetsController();
+    std::optional<InterfacesName> loaded;
+    Listen<InterfacesName> done(AssetsController::onInterfaceWasLoaded,
+                                [&](InterfacesName s) { loaded = s; });
+    assets->Loading();
+    w.StepSeconds(0.2f);
+    assets->LoadNewScene(SceneNames::Game, true);
+    EXPECT_EQ(w.FindObjectsOfType<LoadingInterface>().size(), 1u);
+    ASSERT_TRUE(StepUntil(
+        w, [&] { return loaded.has_value(); }, 3.0f));
+    w.StepSeconds(1.5f);
+    EXPECT_EQ(w.activeSceneName(), "Stage1");
+    EXPECT_EQ(LoadingScreen(w), nullptr);
+}
+
+// A listener of the slide-out that starts the next transition keeps its new loading screen.
+TEST_F(InterfaceManagerTest, TransitionStartedWhenTheLastOneEndsKeepsItsLoadingScreen) {
+    World w;
+    BootMenu(w);
+    AssetsController* assets = GameController::current->GetAssetsController();
+    int slidOut = 0;
+    Listen<> out(LoadingAnimationManager::onNegativeTransitionDone, [&] {
+        if (++slidOut == 1) assets->Loading();
+    });
+    assets->Loading();
+    ASSERT_TRUE(StepUntil(
+        w, [&] { return slidOut == 1; }, 3.0f));
+    w.StepSeconds(0.45f);
+    GameObject* second = LoadingScreen(w);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(second->transform().position().y, assets->loadingAnimation->textureDimensionY, 1e-3f);
+    ASSERT_TRUE(StepUntil(
+        w, [&] { return slidOut == 2; }, 3.0f));
+    w.Step(1.0f / 60);
+    EXPECT_EQ(LoadingScreen(w), nullptr);
 }
 
 }  // namespace
