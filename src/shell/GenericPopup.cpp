@@ -112,8 +112,9 @@ void GenericPopup::DestroyPopup() {
 }
 
 void GenericPopup::OnDestroy() {
-    // The click listener goes with the popup (DisablePopup without touching the dying canvas group).
-    ButtonsController::onButtonDown.Remove(this, &GenericPopup::PerformClickActions);
+    // The click listener goes with the popup; through the virtual, so a popup's own DisablePopup steps
+    // run too.
+    DisablePopup();
 }
 
 }  // namespace bulwark

@@ -194,6 +194,43 @@ TEST_F(InterfaceManagerTest, ClosedPopupIsDestroyedAndItsClickListenerGone) {
     EXPECT_EQ(ButtonsController::onButtonDown.Count(), listenersBefore + 1);
 }
 
+// A popup with steps of its own when it turns inert.
+class CountingPopup : public GenericPopup {
+public:
+    static inline int disabled = 0;
+    void DisablePopup() override {
+        GenericPopup::DisablePopup();
+        ++disabled;
+    }
+};
+
+TEST_F(InterfaceManagerTest, DestroyingAPopupRunsItsDisablePopup) {
+    World w;
+    BootMenu(w);
+    // The popup's template stands in for the shell's one during this test only.
+    const char* path = "Popups/RevivePopup";
+    struct Restore {
+        const char* path;
+        Template original;
+        ~Restore() { Resources::RegisterTemplate(path, std::move(original)); }
+    } restore{path, *Resources::LoadTemplate(path)};
+    Resources::RegisterTemplate(path, Template{"RevivePopup", [](GameObject& root) {
+                                                   ui::EnsureRectTransform(root);
+                                                   root.AddComponent<CountingPopup>();
+                                               }});
+    const size_t listenersBefore = ButtonsController::onButtonDown.Count();
+    CountingPopup::disabled = 0;
+    GameObject* popup =
+        GameController::current->GetAssetsController()->LoadPopup(PopupNames::RevivePopup, w.Find("Canvas"));
+    ASSERT_NE(popup, nullptr);
+    w.StepSeconds(0.5f);
+    ASSERT_EQ(ButtonsController::onButtonDown.Count(), listenersBefore + 1);
+    w.Destroy(popup);
+    w.Step(1.0f / 60);
+    EXPECT_EQ(CountingPopup::disabled, 1);
+    EXPECT_EQ(ButtonsController::onButtonDown.Count(), listenersBefore);
+}
+
 // A screen whose click actions count what reaches it.
 class CountingScreen : public GenericInterfaceController {
 public:
