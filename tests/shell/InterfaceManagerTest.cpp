@@ -71,12 +71,25 @@ TEST_F(InterfaceManagerTest, SceneChangeTimings) {
     GameObject* loading = LoadingScreen(w);
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->transform().parent(), &gc->GetLoadingCanvas()->transform());
+    // One screen above the display, sliding to its centre, then out below it.
+    const ui::UiRect px = menuCanvas->pixelRect();
+    const Ref<GameObject> screenRef = loading;
+    EXPECT_NEAR(loading->transform().position().y, px.height * 1.5f, 1e-3f);
+    std::optional<Vec3> centre, gone;
+    Listen<> atCentre(LoadingAnimationManager::onPositiveTransitionDone,
+                      [&] { centre = screenRef->transform().position(); });
+    Listen<> below(LoadingAnimationManager::onNegativeTransitionDone,
+                   [&] { gone = screenRef->transform().position(); });
 
     ASSERT_TRUE(StepUntil(
         w, [&] { return interfaceLoaded.has_value(); }, 3.0f));
     w.sceneLoaded.Remove(this, 0);
     const double frame = 1.0 / 60;
-    ASSERT_TRUE(slidIn && loaded && slidOut);
+    ASSERT_TRUE(slidIn && loaded && slidOut && centre && gone);
+    EXPECT_NEAR(centre->x, px.width * 0.5f, 1e-3f);
+    EXPECT_NEAR(centre->y, px.height * 0.5f, 1e-3f);
+    EXPECT_NEAR(gone->x, px.width * 0.5f, 1e-3f);
+    EXPECT_NEAR(gone->y, -px.height * 0.5f, 1e-3f);
     EXPECT_NEAR(*slidIn - start, 0.4, 2 * frame);
     EXPECT_NEAR(*loaded - *slidIn, 0.0, 1.5 * frame);
     EXPECT_NEAR(*slidOut - *loaded, 0.1 + 0.4, 2 * frame);
