@@ -550,7 +550,7 @@ public:
 
     void OnTriggerEnter(Collider& other) override {
         if (other.CompareTag("PlasmaGun")) {
-            inBeam_ = true;
+            beam_ = &other;
             return;
         }
         auto* shot = other.gameObject().GetComponentInParent<GenericProjectile>();
@@ -559,11 +559,13 @@ public:
         shot->Impact(ProjectileReceiver::Enemy);
     }
     void OnTriggerExit(Collider& other) override {
-        if (other.CompareTag("PlasmaGun")) inBeam_ = false;
+        if (other.CompareTag("PlasmaGun") && beam_.Get() == &other) beam_ = nullptr;
     }
 
     void Update() override {
-        if (inBeam_ && life > 0) {
+        // A beam switched off while it held the dummy sends no exit: it burns only while it is on.
+        if (Collider* beam = beam_.Get(); beam && !beam->isActiveAndEnabled()) beam_ = nullptr;
+        if (beam_ && life > 0) {
             // The beam burns by the fifth suit's primary damage per second at its level.
             float perSecond = 14.0f;
             if (GameController* gc = GameController::current.Get()) {
@@ -600,7 +602,7 @@ private:
     void Lower(float amount) {
         life -= amount;
         if (life > 0) return;
-        inBeam_ = false;
+        beam_ = nullptr;
         TriggerEnemyDeathEvent(this);
         gameObject().SetActive(false);
         Invoke("Respawn", respawnTime);
@@ -608,7 +610,7 @@ private:
 
     Color baseColor_{};
     float flash_ = 0;
-    bool inBeam_ = false;
+    Ref<Collider> beam_;
 };
 
 // ================================================================================================ suits

@@ -211,6 +211,29 @@ TEST_F(BeamTest, ALevelBeyondItsTableKeepsTheDesignersOverheat) {
     EXPECT_FLOAT_EQ(suit.mark3Overheat, 0.0f);  // the scene's value; no read past the table
 }
 
+TEST_F(BeamTest, ADummyBurnsOnlyWhileTheBeamIsOn) {
+    PlayerControllerNew& suit = Boot(4, [](GameSaves& saves, GameConfig& config, GameController&) {
+        config.playerProperties[4].deffensiveProperties.primaryWeaponProperties.damage = {1000};
+        saves.playerProperties[4].primaryWeaponLevel.level = 0;
+    });
+    FreezeCamera({0, 200, 0}, {-90, 0, 0});  // at the sky: no lock, the test drives the beam
+    GameObject* beam = suit.Beam();
+    ASSERT_NE(beam, nullptr);
+    int deaths = 0;
+    Listen<EnemyTarget*> death(EnemyTarget::onEnemyDeath, [&](EnemyTarget*) { ++deaths; });
+    // A practice dummy right inside the beam's reach: 600 life against 1000 a second.
+    const Vec3 at = beam->transform().position() + beam->transform().forward() * 4.0f - Vec3{0, 0.9f, 0};
+    AddTargetDummy(world, "BeamDummy", at);
+    beam->SetActive(true);
+    Seconds(0.2f);
+    beam->SetActive(false);  // overheated: the beam goes without an exit from the dummy's volume
+    Seconds(1.0f);
+    EXPECT_EQ(deaths, 0);
+    beam->SetActive(true);
+    Seconds(1.0f);
+    EXPECT_EQ(deaths, 1);
+}
+
 class SalvoTest : public TargetingTest {};
 
 TEST_F(SalvoTest, FourMissilesForTwoEnemiesAndTheReloadFractions) {
