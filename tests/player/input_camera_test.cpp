@@ -3,6 +3,7 @@
 #include "SuitScene.h"
 #include "platform/core/Screen.h"
 #include "player/GameCamera.h"
+#include "player/KeepSameRotation.h"
 #include "player/PlayerInputController.h"
 #include "shell/AssetsController.h"
 #include "shell/ButtonsController.h"
@@ -130,6 +131,18 @@ TEST_F(GameCameraTest, TouchesOnTheRightHalfTurnTwicePerFrameAndTheLeftHalfDoesN
     EXPECT_NEAR(Vec3::Distance(holder.transform().position(), suit.transform().position()),
                 cam->dstFromTarget, 1e-3f);
     EXPECT_NEAR(suit.transform().eulerAngles().y, cam->yaw, 0.05f);
+}
+
+TEST_F(GameCameraTest, ALabelKeepsTurnedLikeTheMainCamera) {
+    Boot(0);
+    Camera& cam = FreezeCamera({0, 5, -10}, {20, 35, 0});
+    GameObject& label = world.CreateObject("Label");
+    label.AddComponent<KeepSameRotation>();
+    Frame();
+    EXPECT_NEAR(Quat::Angle(label.transform().rotation(), cam.transform().rotation()), 0, 1e-3f);
+    cam.transform().SetEulerAngles({-10, 200, 0});
+    Frame();
+    EXPECT_NEAR(Quat::Angle(label.transform().rotation(), cam.transform().rotation()), 0, 1e-3f);
 }
 
 }  // namespace
