@@ -85,31 +85,51 @@ struct Value {
 struct Obj {
     int32_t id = 0;
     ObjKind kind = ObjKind::Level;
-    uint32_t offset = 0;  // into values (classes, suit array) or words (primitive arrays)
     uint32_t count = 0;
+    size_t offset = 0;  // into values (classes, suit array) or the message (primitive arrays)
 };
 
 // A class's member list as the stream declares it.
 struct ClassMeta {
     SaveType type = SaveType::Level;
-    std::vector<uint16_t> schemaIndex;  // stream member i -> field index of the record
+    const std::vector<FieldInfo>* fields = nullptr;  // the record's, in declaration order
+    uint32_t schemaOffset = 0;  // into Scratch::schema: stream member i -> field index of the record
+    uint32_t schemaCount = 0;
 };
 
-// The tables a read fills, kept per thread between reads: a save is read with no large
-// allocation beyond the record itself. Tables a hostile message blew up are given back.
+// What a class record's member types carry beyond the binary type.
+struct MemberExtra {
+    uint8_t primitive = 0;
+    std::string_view className;
+    int32_t library = 0;
+};
+
+// The tables a read fills, kept per thread between reads: a save is read with no allocation
+// beyond the record itself. Tables a hostile message blew up are given back.
 struct Scratch {
     std::vector<Obj> objects;
     std::vector<Value> values;
-    std::vector<uint32_t> words;
     std::vector<uint32_t> dense;
     std::vector<std::pair<int32_t, uint32_t>> index;
+    std::vector<std::pair<int32_t, std::string_view>> libraries;
+    std::vector<ClassMeta> metas;
+    std::vector<std::pair<int32_t, uint32_t>> metaById;  // id of a record carrying a member list -> that list
+    std::vector<uint16_t> schema;
+    // One class record's member list while it is read.
+    std::vector<std::string_view> names;
+    std::vector<uint8_t> binaryTypes;
+    std::vector<MemberExtra> extras;
+    std::vector<bool> seen;
 
     void Clear() {
         objects.clear();
         values.clear();
-        words.clear();
         dense.clear();
         index.clear();
+        libraries.clear();
+        metas.clear();
+        metaById.clear();
+        schema.clear();
     }
     template <class V>
     static void Trim(V& v, size_t keep) {
@@ -119,9 +139,16 @@ struct Scratch {
         Clear();
         Trim(objects, 4096);
         Trim(values, 16384);
-        Trim(words, 16384);
         Trim(dense, 8192);
         Trim(index, 4096);
+        Trim(libraries, 64);
+        Trim(metas, 64);
+        Trim(metaById, 64);
+        Trim(schema, 4096);
+        Trim(names, 256);
+        Trim(binaryTypes, 256);
+        Trim(extras, 256);
+        Trim(seen, 256);
     }
 };
 
@@ -139,9 +166,11 @@ public:
           scratch_(ThreadScratch()),
           objects_(scratch_.objects),
           values_(scratch_.values),
-          words_(scratch_.words),
           dense_(scratch_.dense),
-          index_(scratch_.index) {
+          index_(scratch_.index),
+          libraries_(scratch_.libraries),
+          metas_(scratch_.metas),
+          metaById_(scratch_.metaById) {
         scratch_.Clear();
     }
     ~Reader() { scratch_.Release(); }
@@ -212,9 +241,9 @@ private:
     [[gnu::always_inline]] void CountRecord() {
         if (++records_ > limits_.maxRecords) Fail("too many records");
     }
-    uint32_t TakeValues(size_t n) {
+    size_t TakeValues(size_t n) {
         if (values_.size() + n > limits_.maxValues) Fail("too many values");
-        const auto offset = static_cast<uint32_t>(values_.size());
+        const size_t offset = values_.size();
         values_.resize(values_.size() + n);
         return offset;
     }
@@ -291,20 +320,18 @@ private:
         const int32_t memberCount = Count("member count", limits_.maxMembers);
         // Each name takes at least one byte; check before reserving.
         Need(static_cast<size_t>(memberCount), "the member names");
-        std::vector<std::string_view> names(static_cast<size_t>(memberCount));
+        auto& names = scratch_.names;
+        names.resize(static_cast<size_t>(memberCount));
         for (auto& n : names)
             n = String("a member name");
-        std::vector<uint8_t> binaryTypes(names.size());
+        auto& binaryTypes = scratch_.binaryTypes;
+        binaryTypes.resize(names.size());
         for (auto& b : binaryTypes)
             b = U8("the member types");
         // Member types are checked against the record's fields once the class is known, which
         // needs the library id that follows the additional type information; so read that first.
-        struct Extra {
-            uint8_t primitive = 0;
-            std::string_view className;
-            int32_t library = 0;
-        };
-        std::vector<Extra> extras(names.size());
+        auto& extras = scratch_.extras;
+        extras.assign(names.size(), MemberExtra{});
         for (size_t i = 0; i < names.size(); ++i) {
             switch (static_cast<BinaryType>(binaryTypes[i])) {
                 case BinaryType::Primitive:
@@ -326,11 +353,16 @@ private:
         if (meta.type == SaveType::PlayerPropertiesArray)
             Fail("class \"" + std::string(className) + "\" is an array, not a class record");
         const auto& fields = FieldsOf(meta.type);
+        meta.fields = &fields;
         if (names.size() != fields.size())
             Fail("class \"" + std::string(className) + "\" has " + std::to_string(names.size()) +
                  " members, expected " + std::to_string(fields.size()));
-        std::vector<bool> seen(fields.size(), false);
-        meta.schemaIndex.resize(names.size());
+        auto& seen = scratch_.seen;
+        seen.assign(fields.size(), false);
+        auto& schema = scratch_.schema;
+        meta.schemaOffset = static_cast<uint32_t>(schema.size());
+        meta.schemaCount = static_cast<uint32_t>(names.size());
+        schema.resize(schema.size() + names.size());
         for (size_t i = 0; i < names.size(); ++i) {
             // Serializers write declaration order, so try the same position first.
             auto it = fields.begin() + static_cast<std::ptrdiff_t>(i);
@@ -343,7 +375,7 @@ private:
             const auto index = static_cast<size_t>(it - fields.begin());
             if (seen[index]) Fail("member \"" + std::string(names[i]) + "\" is repeated");
             seen[index] = true;
-            meta.schemaIndex[i] = static_cast<uint16_t>(index);
+            schema[meta.schemaOffset + i] = static_cast<uint16_t>(index);
             const FieldKind kind = it->kind;
             auto member = [&] { return "member \"" + std::string(names[i]) + "\""; };
             if (binaryTypes[i] != static_cast<uint8_t>(BinaryTypeOf(kind)))
@@ -358,7 +390,7 @@ private:
                      std::to_string(static_cast<int>(PrimitiveOf(kind))));
             }
         }
-        metas_.push_back(std::move(meta));
+        metas_.push_back(meta);
         const auto metaIndex = static_cast<uint32_t>(metas_.size() - 1);
         if (metaById_.size() >= limits_.maxDefinitions) Fail("too many class definitions");
         metaById_.emplace_back(id, metaIndex);
@@ -377,9 +409,11 @@ private:
 
     void ReadClassValues(int32_t id, uint32_t metaIndex) {
         const ClassMeta& meta = metas_[metaIndex];
-        const auto& fields = FieldsOf(meta.type);
-        Obj obj{id, ObjKindOf(meta.type), TakeValues(fields.size()), static_cast<uint32_t>(fields.size())};
-        for (uint16_t index : meta.schemaIndex) {
+        const auto& fields = *meta.fields;
+        Obj obj{id, ObjKindOf(meta.type), static_cast<uint32_t>(fields.size()), TakeValues(fields.size())};
+        const uint16_t* schema = scratch_.schema.data() + meta.schemaOffset;
+        for (uint32_t m = 0; m < meta.schemaCount; ++m) {
+            const uint16_t index = schema[m];
             Value& v = values_[obj.offset + index];
             switch (fields[index].kind) {
                 case FieldKind::Int32:
@@ -437,10 +471,10 @@ private:
         const int32_t library = I32("an array's library id");
         if (Bind(className, library) != SaveType::PlayerProperties)
             Fail("array " + std::to_string(id) + " holds \"" + std::string(className) + "\"");
-        Obj obj{id, ObjKind::PlayerPropertiesArray, 0, static_cast<uint32_t>(length)};
+        Obj obj{id, ObjKind::PlayerPropertiesArray, static_cast<uint32_t>(length), 0};
         // Every element takes at least one byte unless nulls are run-length coded, so the values
         // are taken as they are read, never reserved from the declared length.
-        obj.offset = static_cast<uint32_t>(values_.size());
+        obj.offset = values_.size();
         int32_t filled = 0;
         while (filled < length) {
             CountRecord();
@@ -495,13 +529,11 @@ private:
             Fail("array " + std::to_string(id) + " has primitive type " + std::to_string(primitive));
         const auto n = static_cast<size_t>(length);
         Need(n * 4, "an array's elements");
-        if (words_.size() + n > limits_.maxValues) Fail("too many values");
-        Obj obj{id, kind, static_cast<uint32_t>(words_.size()), static_cast<uint32_t>(n)};
-        // Kept as the file's little-endian bytes; decoded when copied into the record.
-        words_.resize(words_.size() + n);
-        std::memcpy(words_.data() + obj.offset, data_ + pos_, n * 4);
+        if (words_ + n > limits_.maxValues) Fail("too many values");
+        words_ += n;
+        // Left in the message as its little-endian bytes; decoded when copied into the record.
+        objects_.push_back(Obj{id, kind, static_cast<uint32_t>(n), pos_});
         pos_ += n * 4;
-        objects_.push_back(obj);
     }
 
     // ---- Object graph -------------------------------------------------------------------------
@@ -581,7 +613,7 @@ private:
     }
 
     // Array elements from the file's little-endian words.
-    static void CopyWords(void* to, const uint32_t* from, size_t n) {
+    static void CopyWords(void* to, const uint8_t* from, size_t n) {
         std::memcpy(to, from, n * 4);
         if constexpr (std::endian::native != std::endian::little) {
             auto* w = static_cast<uint32_t*>(to);
@@ -600,7 +632,7 @@ private:
     template <class Rec>
     void Fill(Rec& rec, const Obj& obj) {
         Spend(obj.count);
-        uint32_t i = obj.offset;
+        size_t i = obj.offset;
         Rec::ForEachField(rec, [&](std::string_view, auto& field) { Assign(field, values_[i++]); });
     }
 
@@ -612,14 +644,14 @@ private:
         const Obj& o = *Lookup(v.i);
         Spend(o.count);
         f.resize(o.count);
-        CopyWords(f.data(), words_.data() + o.offset, o.count);
+        CopyWords(f.data(), data_ + o.offset, o.count);
     }
     void Assign(std::vector<float>& f, const Value& v) {
         if (v.tag != Value::Tag::Ref) return f.clear();
         const Obj& o = *Lookup(v.i);
         Spend(o.count);
         f.resize(o.count);
-        CopyWords(f.data(), words_.data() + o.offset, o.count);
+        CopyWords(f.data(), data_ + o.offset, o.count);
     }
     void Assign(GameSaves::Level& f, const Value& v) {
         if (v.tag != Value::Tag::Ref) {
@@ -649,17 +681,16 @@ private:
     size_t records_ = 0;
     size_t materialized_ = 0;
     int32_t rootId_ = 0;
-    std::vector<std::pair<int32_t, std::string_view>> libraries_;
-    std::vector<ClassMeta> metas_;
-    std::vector<std::pair<int32_t, uint32_t>>
-        metaById_;  // id of a record carrying a member list -> that list
+    size_t words_ = 0;  // primitive array elements read
     Scratch& scratch_;
     std::vector<Obj>& objects_;
     std::vector<Value>& values_;
-    std::vector<uint32_t>& words_;
     static constexpr uint32_t kNoObject = 0xffffffffu;
     std::vector<uint32_t>& dense_;                      // id -> object, for dense ids
     std::vector<std::pair<int32_t, uint32_t>>& index_;  // (id, object) sorted, otherwise
+    std::vector<std::pair<int32_t, std::string_view>>& libraries_;
+    std::vector<ClassMeta>& metas_;
+    std::vector<std::pair<int32_t, uint32_t>>& metaById_;
 };
 
 }  // namespace

@@ -24,9 +24,25 @@ using PlayerProperties = GameSaves::PlayerProperties;
 using Pending = std::variant<const std::vector<int32_t>*, const std::vector<float>*, const GameSaves::Level*,
                              const std::vector<PlayerProperties>*, const PlayerProperties*>;
 
+// The queue of objects still to write, kept per thread between writes so a save allocates
+// nothing but its buffer. A queue a huge record blew up is given back.
+std::vector<Pending>& ThreadQueue() {
+    thread_local std::vector<Pending> queue;
+    return queue;
+}
+
 class Writer {
 public:
-    explicit Writer(MemoryStreamBuffer& out) : out_(out) { queue_.reserve(512); }
+    explicit Writer(MemoryStreamBuffer& out) : out_(out), queue_(ThreadQueue()) {
+        queue_.clear();
+        queue_.reserve(512);
+    }
+    ~Writer() {
+        queue_.clear();
+        if (queue_.capacity() > 4096) std::vector<Pending>().swap(queue_);
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
     void Run(const GameSaves& saves) {
         Byte(Record::SerializedStreamHeader);
@@ -182,7 +198,7 @@ private:
     }
 
     MemoryStreamBuffer& out_;
-    std::vector<Pending> queue_;
+    std::vector<Pending>& queue_;
     int32_t rootMeta_ = 0;
     int32_t levelMeta_ = 0;
     int32_t propertiesMeta_ = 0;
