@@ -121,9 +121,9 @@ struct Scratch {
     std::vector<MemberExtra> extras;
     std::vector<bool> seen;
 
+    // values keeps its size: a read takes a prefix of it (Reader::TakeValues).
     void Clear() {
         objects.clear();
-        values.clear();
         dense.clear();
         index.clear();
         libraries.clear();
@@ -232,7 +232,7 @@ private:
         pos_ += length;
         return s;
     }
-    int32_t Count(const char* what, size_t cap) {
+    [[gnu::always_inline]] int32_t Count(const char* what, size_t cap) {
         const int32_t n = I32(what);
         if (n < 0) Fail(std::string("negative ") + what);
         if (static_cast<size_t>(n) > cap) Fail(std::string(what) + " " + std::to_string(n) + " is too large");
@@ -241,10 +241,14 @@ private:
     [[gnu::always_inline]] void CountRecord() {
         if (++records_ > limits_.maxRecords) Fail("too many records");
     }
+    // n null values at the end of those taken, in a table that grows by doubling (within the cap).
     size_t TakeValues(size_t n) {
-        if (values_.size() + n > limits_.maxValues) Fail("too many values");
-        const size_t offset = values_.size();
-        values_.resize(values_.size() + n);
+        if (valueCount_ + n > limits_.maxValues) Fail("too many values");
+        const size_t offset = valueCount_;
+        valueCount_ += n;
+        if (valueCount_ > values_.size())
+            values_.resize(std::min(std::max(valueCount_, values_.size() * 2), limits_.maxValues));
+        std::fill_n(values_.begin() + static_cast<std::ptrdiff_t>(offset), n, Value{});
         return offset;
     }
 
@@ -474,7 +478,7 @@ private:
         Obj obj{id, ObjKind::PlayerPropertiesArray, static_cast<uint32_t>(length), 0};
         // Every element takes at least one byte unless nulls are run-length coded, so the values
         // are taken as they are read, never reserved from the declared length.
-        obj.offset = values_.size();
+        obj.offset = valueCount_;
         int32_t filled = 0;
         while (filled < length) {
             CountRecord();
@@ -681,7 +685,8 @@ private:
     size_t records_ = 0;
     size_t materialized_ = 0;
     int32_t rootId_ = 0;
-    size_t words_ = 0;  // primitive array elements read
+    size_t valueCount_ = 0;  // values taken
+    size_t words_ = 0;       // primitive array elements read
     Scratch& scratch_;
     std::vector<Obj>& objects_;
     std::vector<Value>& values_;

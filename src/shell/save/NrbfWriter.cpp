@@ -12,6 +12,7 @@ namespace bulwark::nrbf {
 
 void MemoryStreamBuffer::Grow(size_t need) {
     bytes_.resize(std::max({need, size_t{256}, bytes_.size() * 2}), 0);
+    capacity_ = bytes_.size();
 }
 
 namespace {
@@ -96,11 +97,10 @@ private:
 
     // Record headers go out in one write each; the buffer check per write is what costs.
     static void Put32(uint8_t* at, int32_t v) {
-        const auto u = static_cast<uint32_t>(v);
-        at[0] = uint8_t(u);
-        at[1] = uint8_t(u >> 8);
-        at[2] = uint8_t(u >> 16);
-        at[3] = uint8_t(u >> 24);
+        auto u = static_cast<uint32_t>(v);
+        if constexpr (std::endian::native != std::endian::little)
+            u = (u >> 24) | ((u >> 8) & 0xff00u) | ((u << 8) & 0xff0000u) | (u << 24);
+        std::memcpy(at, &u, 4);
     }
     void Record5(Record r, int32_t a) {
         uint8_t b[5] = {static_cast<uint8_t>(r)};

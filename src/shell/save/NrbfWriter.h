@@ -22,18 +22,19 @@ public:
     MemoryStreamBuffer() { bytes_.reserve(16384); }
     void Write(const void* data, size_t size) {
         if (size == 0) return;  // an empty array may hand in a null pointer, which memcpy must not see
-        if (size_ + size > bytes_.size()) Grow(size_ + size);
+        if (size > capacity_ - size_) Grow(size_ + size);
         std::memcpy(bytes_.data() + size_, data, size);
         size_ += size;
     }
     std::span<const uint8_t> Message() const { return {bytes_.data(), size_}; }
-    std::span<const uint8_t> Backing() const { return {bytes_.data(), bytes_.size()}; }
-    size_t Capacity() const { return bytes_.size(); }
+    std::span<const uint8_t> Backing() const { return {bytes_.data(), capacity_}; }
+    size_t Capacity() const { return capacity_; }
 
 private:
     void Grow(size_t need);
     std::vector<uint8_t> bytes_;  // sized to the capacity, zero beyond size_
     size_t size_ = 0;
+    size_t capacity_ = 0;  // bytes_.size(), kept here: the writes go through bytes that alias it
 };
 
 void WriteGameSaves(const GameSaves& saves, MemoryStreamBuffer& out);
