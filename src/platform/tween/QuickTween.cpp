@@ -10,7 +10,7 @@ QuickTweenHandle StartTyped(GameObject& o, TweenProperty property, const Vec4& t
                             float time, bool relative = false) {
     TweenSpec s;
     s.property = property;
-    s.method = relative ? "by" : "to";
+    s.method = std::string(relative ? "by" : "to");
     s.target = target;
     s.mask = mask;
     s.relative = relative;
