@@ -36,32 +36,28 @@ Color Graphic::drawColor() const {
     return c;
 }
 
-void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
-    fadeAlpha_.from = fadeAlpha_.current;
-    fadeAlpha_.to = alpha;
-    fadeAlpha_.duration = duration;
-    fadeAlpha_.elapsed = 0;
-    fadeAlpha_.ignoreTimeScale = ignoreTimeScale;
-    fadeAlpha_.running = duration > 0;
-    if (!fadeAlpha_.running)
-        fadeAlpha_.current = alpha;
+template <class T>
+void Graphic::StartFade(Fade<T>& f, const T& target, float duration, bool ignoreTimeScale) {
+    f.from = f.current;
+    f.to = target;
+    f.duration = duration;
+    f.elapsed = 0;
+    f.ignoreTimeScale = ignoreTimeScale;
+    f.running = duration > 0;
+    if (!f.running)
+        f.current = target;
     else
         EventSystem::Of(world()).TrackFade(this);
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    StartFade(fadeAlpha_, alpha, duration, ignoreTimeScale);
 }
 
 void Graphic::CrossFadeColor(const Color& color, float duration, bool ignoreTimeScale, bool useAlpha) {
     Color target = color;
     if (!useAlpha) target.a = tint_.current.a;
-    tint_.from = tint_.current;
-    tint_.to = target;
-    tint_.duration = duration;
-    tint_.elapsed = 0;
-    tint_.ignoreTimeScale = ignoreTimeScale;
-    tint_.running = duration > 0;
-    if (!tint_.running)
-        tint_.current = target;
-    else
-        EventSystem::Of(world()).TrackFade(this);
+    StartFade(tint_, target, duration, ignoreTimeScale);
 }
 
 void Graphic::AdvanceFades(float scaledDt, float unscaledDt) {

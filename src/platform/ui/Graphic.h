@@ -43,6 +43,8 @@ private:
         bool ignoreTimeScale = false, running = false;
     };
     Color color_ = Color::White();
+    template <class T>
+    void StartFade(Fade<T>& fade, const T& target, float duration, bool ignoreTimeScale);
     Fade<float> fadeAlpha_{1, 1, 1};
     Fade<Color> tint_{Color::White(), Color::White(), Color::White()};
     RectTransform* rect_ = nullptr;
