@@ -122,34 +122,26 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 }
 
 void RectTransform::SetAnchorMin(Vec2 a) {
-    Vec2 ap = anchoredPosition();
-    anchorMin_ = a;
-    Place(ap);
+    KeepingAnchoredPosition([&] { anchorMin_ = a; });
 }
 
 void RectTransform::SetAnchorMax(Vec2 a) {
-    Vec2 ap = anchoredPosition();
-    anchorMax_ = a;
-    Place(ap);
+    KeepingAnchoredPosition([&] { anchorMax_ = a; });
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
-    Vec2 ap = anchoredPosition();
-    anchorMin_ = min;
-    anchorMax_ = max;
-    Place(ap);
+    KeepingAnchoredPosition([&] {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    });
 }
 
 void RectTransform::SetPivot(Vec2 p) {
-    Vec2 ap = anchoredPosition();
-    pivot_ = p;
-    Place(ap);
+    KeepingAnchoredPosition([&] { pivot_ = p; });
 }
 
 void RectTransform::SetSizeDelta(Vec2 s) {
-    Vec2 ap = anchoredPosition();
-    sizeDelta_ = s;
-    Place(ap);
+    KeepingAnchoredPosition([&] { sizeDelta_ = s; });
 }
 
 Vec2 RectTransform::offsetMin() const {

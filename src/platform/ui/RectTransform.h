@@ -93,6 +93,13 @@ private:
     mutable std::vector<Transform*> cachedChildren_;
     mutable std::vector<RectTransform*> childRects_;
     Vec2 AnchorReference(const UiRect& parent) const;
+    // Changes the layout fields in `change`, then places the rect so its anchored position stays.
+    template <class F>
+    void KeepingAnchoredPosition(F change) {
+        Vec2 ap = anchoredPosition();
+        change();
+        Place(ap);
+    }
     void Place(Vec2 anchoredPosition);
     void TouchLayout();
 
