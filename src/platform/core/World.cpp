@@ -19,7 +19,6 @@ std::mutex g_postMutex;
 World::World() : previousCurrent_(g_current) { g_current = this; }
 
 World::~World() {
-    destroying_ = true;
     // Run OnDisable/OnDestroy so components can leave class-wide events; children go with their roots.
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
@@ -64,12 +63,14 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-void World::EndConstruction(GameObject& root) {
+void World::EndConstruction() {
     if (--constructing_ > 0) return;
     // Every object built since construction began, in creation order (pre-order for a built tree).
+    // Objects are appended in creation order and slots only move at the end of a frame, so the tree
+    // built since construction began lies from constructionStart_ on.
     std::vector<GameObject*> built;
-    for (auto& o : objects_)
-        if (o && !o->constructed_) built.push_back(o.get());
+    for (size_t i = std::min(constructionStart_, objects_.size()); i < objects_.size(); ++i)
+        if (GameObject* o = objects_[i].get(); o && !o->constructed_) built.push_back(o);
     for (GameObject* o : built) {
         o->constructed_ = true;
         Transform* p = o->transform_->parent_;
@@ -82,7 +83,6 @@ void World::EndConstruction(GameObject& root) {
             if (!c->IsDestroyed()) AwakeAndEnable(*c);
         }
     }
-    (void)root;
 }
 
 GameObject* World::InstantiateAt(const Template& tmpl, Transform* parent, const Vec3* position,
@@ -98,7 +98,7 @@ GameObject* World::InstantiateAt(const Template& tmpl, Transform* parent, const 
     // The pose is the caller's, whatever the builder put on the root.
     if (position) root.transform().SetPosition(*position);
     if (rotation) root.transform().SetRotation(*rotation);
-    EndConstruction(root);
+    EndConstruction();
     return &root;
 }
 
@@ -379,16 +379,8 @@ void World::PerformSceneLoad(const std::string& name) {
     activeScene_ = name;
     auto it = scenes_.find(name);
     BeginConstruction();
-    GameObject* marker = nullptr;
     it->second(*this);
-    // EndConstruction only needs a root for the signature; every unbuilt object is finished.
-    for (auto& o : objects_)
-        if (o && !o->constructed_) {
-            marker = o.get();
-            break;
-        }
-    if (marker) EndConstruction(*marker);
-    else --constructing_;
+    EndConstruction();
     sceneLoaded.Raise(name);
 }
 

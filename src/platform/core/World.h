@@ -199,8 +199,10 @@ private:
 
     GameObject& NewObject(std::string name, Transform* parent);
     GameObject* InstantiateAt(const Template& tmpl, Transform* parent, const Vec3* position, const Quat* rotation);
-    void BeginConstruction() { ++constructing_; }
-    void EndConstruction(GameObject& root);
+    void BeginConstruction() {
+        if (constructing_++ == 0) constructionStart_ = objects_.size();
+    }
+    void EndConstruction();  // finishes every object built since construction began
     bool constructing() const { return constructing_ > 0; }
 
     // Lifecycle helpers.
@@ -249,7 +251,7 @@ private:
     uint64_t nextInstanceId_ = 1;
     RoutineId nextRoutineId_ = 1;
     int constructing_ = 0;
-    bool destroying_ = false;
+    size_t constructionStart_ = 0;  // first object slot of the tree being built
     bool structureDirty_ = false;  // something was destroyed: Compact has work
     std::deque<std::vector<GameObject*>> activationScratch_;  // deque: growing keeps references
     size_t activationDepth_ = 0;
