@@ -7,6 +7,10 @@
 
 #include "content/ArenaScene.h"
 #include "content/ShellContent.h"
+#include "enemies/TargetDummy.h"
+#include "mission/ArenaLevel.h"
+#include "mission/JoystickView.h"
+#include "mission/SuitHud.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/character/Animator.h"
@@ -45,9 +49,11 @@
 #include "player/MissionLevel.h"
 #include "player/PlayerControllerNew.h"
 #include "player/PlayerInputController.h"
+#include "projectiles/AirStrikePlane.h"
 #include "projectiles/FrameworkPool.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/ProjectileReceivers.h"
+#include "projectiles/SelfDestruct.h"
 #include "shell/ButtonTrigger.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
@@ -323,11 +329,6 @@ ui::Text& AddText(GameObject& parent, const std::string& name, const std::string
     return *t;
 }
 
-Component* FindSuitComponent(World& w) {
-    GameObject* suit = w.FindWithTag("Player");
-    return suit ? suit->GetComponent<PlayerControllerNew>() : nullptr;
-}
-
 // ================================================================================================ components
 
 // Hands objects the character pool made back to it, for the projectiles' impact.
@@ -361,256 +362,6 @@ public:
 
 private:
     float age_ = 0;
-};
-
-// The aircraft of the air strike: flies on along its heading and is gone after a few seconds.
-class AirStrikePlane : public Component {
-public:
-    float speed = 45.0f;
-    float lifetime = 5.0f;
-    void Start() override { world().Destroy(&gameObject(), lifetime); }
-    void Update() override {
-        transform().SetPosition(transform().position() + transform().forward() * (speed * Time::deltaTime()));
-    }
-};
-
-// A one-off effect copy (the suit's explosion) removes itself.
-class SelfDestruct : public Component {
-public:
-    float lifetime = 3.0f;
-    void Start() override { world().Destroy(&gameObject(), lifetime); }
-};
-
-// The mission HUD's small form: life bar, ammunition, status line and the action buttons, which call
-// the suit. F and R press the fly and strike buttons from the keyboard.
-class SuitHud : public Component, public MissionHud {
-public:
-    Ref<ui::Button> flyButton;
-    Ref<ui::Button> ultimateButton;
-    Ref<ui::Button> specialButton;
-    Ref<ui::Button> jumpButton;
-    Ref<ui::Image> lifeFill;
-    Ref<ui::Text> lifeText;
-    Ref<ui::Text> ammoText;
-    Ref<ui::Text> statusText;
-
-    ui::Button* FlyButton() const override { return flyButton.Get(); }
-    ui::Button* UltimateButton() const override { return ultimateButton.Get(); }
-    ui::Button* SpecialButton() const override { return specialButton.Get(); }
-
-    // Wired at start: the HUD is built around this component after it wakes.
-    void Start() override {
-        if (ui::Button* b = flyButton.Get()) b->onClick.AddListener(this, &SuitHud::OnFly);
-        if (ui::Button* b = ultimateButton.Get()) b->onClick.AddListener(this, &SuitHud::OnUltimate);
-        if (ui::Button* b = specialButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSpecial);
-        if (ui::Button* b = jumpButton.Get()) b->onClick.AddListener(this, &SuitHud::OnJump);
-    }
-    void Awake() override {
-        PlayerControllerNew::onLifeChanged.Add(this, &SuitHud::HandleLifeChanged);
-        PlayerControllerNew::onPlayerDeath.Add(this, &SuitHud::HandlePlayerDeath);
-    }
-    void OnDestroy() override {
-        PlayerControllerNew::onLifeChanged.Remove(this, &SuitHud::HandleLifeChanged);
-        PlayerControllerNew::onPlayerDeath.Remove(this, &SuitHud::HandlePlayerDeath);
-    }
-
-    void HandleLifeChanged(float life) {
-        const float full = maxLife > 0 ? maxLife : std::max(life, 1.0f);
-        if (ui::Image* fill = lifeFill.Get()) fill->SetFillAmount(std::clamp(life / full, 0.0f, 1.0f));
-        if (ui::Text* t = lifeText.Get())
-            t->SetText(std::to_string(static_cast<int>(std::ceil(std::max(life, 0.0f)))));
-    }
-    void HandlePlayerDeath() {
-        if (ui::Text* t = statusText.Get()) t->SetText("SUIT DESTROYED");
-    }
-
-    void Update() override {
-        if (Input::GetKeyDown(KeyCode::F))
-            if (ui::Button* b = flyButton.Get(); b && b->IsInteractable()) b->Press();
-        if (Input::GetKeyDown(KeyCode::R))
-            if (ui::Button* b = ultimateButton.Get(); b && b->IsInteractable()) b->Press();
-        PlayerControllerNew* suit = Suit();
-        ui::Text* ammo = ammoText.Get();
-        if (!suit || !ammo) return;
-        if (suit->currentPlayer == 4) {
-            const float heat = suit->mark3Overheat > 0 ? suit->currentShootingTime / suit->mark3Overheat : 0;
-            ammo->SetText(heat >= 1
-                              ? "BEAM COOLING"
-                              : "BEAM " + std::to_string(static_cast<int>(std::min(heat, 1.0f) * 100)) + "%");
-        } else if (ShootableWeapon* w = suit->primaryWeapon.Get()) {
-            ammo->SetText(w->reloading() ? "RELOADING"
-                                         : "AMMO " + std::to_string(w->clipRemaining()) + " / " +
-                                               std::to_string(w->clipSize));
-        }
-    }
-
-    PlayerControllerNew* Suit() {
-        if (!suit_) suit_ = static_cast<PlayerControllerNew*>(FindSuitComponent(world()));
-        return suit_.Get();
-    }
-    void OnFly() {
-        if (PlayerControllerNew* s = Suit()) s->SpeedButton();
-    }
-    void OnUltimate() {
-        if (PlayerControllerNew* s = Suit()) s->UltimateButton();
-    }
-    void OnSpecial() {
-        if (PlayerControllerNew* s = Suit()) s->FireSpecialWeapon();
-    }
-    void OnJump() {
-        if (PlayerControllerNew* s = Suit())
-            if (RigidbodyCharacterController* c = s->rigidBodyCharacterController.Get())
-                c->TryStartAbility(0);
-    }
-
-private:
-    Ref<PlayerControllerNew> suit_;
-};
-
-// Draws the on-screen stick: the ring where the thumb went down (or at rest), the knob at the thumb.
-class JoystickView : public Component {
-public:
-    Ref<Joystick> joystick;
-    Ref<ui::Image> ring;
-    Ref<ui::Image> knob;
-    Vec2 restFraction{0.13f, 0.22f};
-
-    void LateUpdate() override {
-        const Joystick* stick = joystick.Get();
-        if (!stick) return;
-        const Vec2 rest{restFraction.x * static_cast<float>(Screen::width()),
-                        restFraction.y * static_cast<float>(Screen::height())};
-        const Vec2 centre = stick->isTouched() ? stick->touchOrigin() : rest;
-        const Vec2 thumb = centre + stick->rawValue() * stick->radius;
-        const bool shown = stick->visible && stick->activated && stick->isActiveAndEnabled();
-        if (ui::Image* r = ring.Get()) {
-            r->transform().SetPosition({centre.x, centre.y, 0});
-            r->SetAlpha(shown ? 0.55f : 0.0f);
-        }
-        if (ui::Image* k = knob.Get()) {
-            k->transform().SetPosition({thumb.x, thumb.y, 0});
-            k->SetAlpha(shown ? 0.8f : 0.0f);
-        }
-    }
-};
-
-// The arena's level: drops the current suit at "PlayerStart" and hands it out.
-class ArenaLevel : public Component, public MissionLevel {
-public:
-    void Awake() override { gameWon = false; }
-    void Start() override { GetCurrentPlayer(); }
-
-    Transform* GetCurrentPlayer() override {
-        if (GameObject* s = suit_.Get()) return &s->transform();
-        int index = 0;
-        if (GameController* gc = GameController::current.Get())
-            index = std::clamp(gc->GetGameStatus()->gameSaves.currentPlayer, 0, kSuitCount - 1);
-        Vec3 at{0, 0.05f, -20};
-        if (GameObject* start = world().Find("PlayerStart"))
-            at = start->transform().position() + Vec3{0, 0.05f, 0};
-        const Template* t = Resources::LoadTemplate(SuitResourcePath(index));
-        GameObject* s = t ? world().Instantiate(*t, at, Quat::Identity()) : nullptr;
-        if (!s) return nullptr;
-        suit_ = s;
-        if (Camera* main = Camera::main())
-            if (CameraController* cam = main->GetComponent<CameraController>()) {
-                cam->SetAnchor(s->transform().GetChild(0));
-                cam->ImmediatePosition(s->transform().rotation());
-            }
-        return &s->transform();
-    }
-
-private:
-    Ref<GameObject> suit_;
-};
-
-// A static practice target: it takes the suit's shots, the beam and the missiles like an enemy,
-// flashes, shows the hit marker, falls at zero life (raising the enemy-death event) and stands up again.
-class TargetDummy : public Component, public EnemyTarget, public Damageable {
-public:
-    float maxLife = 600.0f;
-    float life = 600.0f;
-    float respawnTime = 3.0f;
-    Ref<MeshRenderer> body;
-    Ref<GameObject> model;
-
-    Component& EnemyComponent() override { return *this; }
-
-    const NamedOps* GetNamedOps() const override {
-        static const NamedOps ops = NamedOps(Component::GetNamedOps()).Add("Respawn", &TargetDummy::Respawn);
-        return &ops;
-    }
-
-    void Awake() override { life = maxLife; }
-    void Start() override {
-        if (MeshRenderer* r = body.Get()) baseColor_ = r->material()->color;
-    }
-
-    void Damage(float amount, const Vec3&, const Vec3&, GameObject*) override { Hit(amount, false); }
-
-    void OnTriggerEnter(Collider& other) override {
-        if (other.CompareTag("PlasmaGun")) {
-            beam_ = &other;
-            return;
-        }
-        auto* shot = other.gameObject().GetComponentInParent<GenericProjectile>();
-        if (!shot || !ProjectileReceivers::Takes(ProjectileReceiver::Enemy, *shot)) return;
-        Hit(shot->damage, false);
-        shot->Impact(ProjectileReceiver::Enemy);
-    }
-    void OnTriggerExit(Collider& other) override {
-        if (other.CompareTag("PlasmaGun") && beam_.Get() == &other) beam_ = nullptr;
-    }
-
-    void Update() override {
-        // A beam switched off while it held the dummy sends no exit: it burns only while it is on.
-        if (Collider* beam = beam_.Get(); beam && !beam->isActiveAndEnabled()) beam_ = nullptr;
-        if (beam_ && life > 0) {
-            // The beam burns by the fifth suit's primary damage per second at its level.
-            float perSecond = 14.0f;
-            if (GameController* gc = GameController::current.Get()) {
-                const GameSaves& saves = gc->GetGameStatus()->gameSaves;
-                const auto* suit = gc->GetGameConfig()->Player(4);
-                const auto* upgrades = At(saves.playerProperties, 4);
-                if (suit && upgrades)
-                    perSecond = ValueAt(suit->deffensiveProperties.primaryWeaponProperties.damage,
-                                        upgrades->primaryWeaponLevel.level, perSecond);
-            }
-            Lower(perSecond * Time::deltaTime());
-        }
-        flash_ = std::max(0.0f, flash_ - Time::deltaTime() * 6.0f);
-        if (MeshRenderer* r = body.Get())
-            r->material()->color = Color::Lerp(baseColor_, Color::White(), flash_);
-    }
-
-    void Hit(float value, bool critical) {
-        if (life <= 0) return;
-        flash_ = 1;
-        if (PlayerControllerNew* suit = static_cast<PlayerControllerNew*>(FindSuitComponent(world())))
-            if (ui::Image* reticle = suit->targetImage.Get();
-                reticle && reticle->transform().childCount() > 1)
-                suit->ShowHit(&reticle->transform().GetChild(critical ? 1 : 0)->gameObject());
-        Lower(critical ? 2 * value : value);
-    }
-
-    void Respawn() {
-        life = maxLife;
-        gameObject().SetActive(true);
-    }
-
-private:
-    void Lower(float amount) {
-        life -= amount;
-        if (life > 0) return;
-        beam_ = nullptr;
-        TriggerEnemyDeathEvent(this);
-        gameObject().SetActive(false);
-        Invoke("Respawn", respawnTime);
-    }
-
-    Color baseColor_{};
-    float flash_ = 0;
-    Ref<Collider> beam_;
 };
 
 // ================================================================================================ suits
@@ -1008,10 +759,6 @@ ui::Button& AddHudButton(GameObject& parent, const std::string& name, const std:
 }  // namespace
 
 // ================================================================================================ public
-
-std::string SuitResourcePath(int suit) {
-    return "Suits/Suit" + std::to_string(suit);
-}
 
 GameObject& BuildSuitHud(World& world, GameObject& canvas) {
     GameObject& root = canvas.CreateChild("InGame");

@@ -14,17 +14,15 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "player/SuitResources.h"
 
 namespace bulwark {
 
 class GameObject;
 class World;
 
-inline constexpr int kSuitCount = 5;
-
 void RegisterSuitContent();
 
-std::string SuitResourcePath(int suit);
 // The HUD under the main canvas; returns the "InGame" object.
 GameObject& BuildSuitHud(World& world, GameObject& canvas);
 // The main camera (named "MainCamera"), made when the scene has none.
