@@ -22,7 +22,6 @@
 #include "platform/character/Inventory.h"
 #include "platform/character/Item.h"
 #include "platform/character/JumpAbility.h"
-#include "platform/character/ObjectPool.h"
 #include "platform/character/RigidbodyCharacterController.h"
 #include "platform/character/ShootableWeapon.h"
 #include "platform/character/Tracer.h"
@@ -50,8 +49,9 @@
 #include "player/PlayerControllerNew.h"
 #include "player/PlayerInputController.h"
 #include "projectiles/AirStrikePlane.h"
-#include "projectiles/FrameworkPool.h"
+#include "projectiles/DestroyParticle.h"
 #include "projectiles/GenericProjectile.h"
+#include "projectiles/PooledShotSupplier.h"
 #include "projectiles/ProjectileReceivers.h"
 #include "projectiles/SelfDestruct.h"
 #include "shell/ButtonTrigger.h"
@@ -198,7 +198,6 @@ constexpr const char* kMuzzleFlashPath = "Suits/MuzzleFlash";
 constexpr const char* kTracerPath = "Suits/Tracer";
 constexpr const char* kPlanePath = "Suits/AirStrikePlane";
 constexpr const char* kExplosionPath = "Suits/Explosion";
-constexpr const char* kPlayerBulletPath = "Projectiles/PlayerBullet";
 
 const SuitDesign& Design(int suit) {
     return kSuits[static_cast<size_t>(std::clamp(suit, 0, kSuitCount - 1))];
@@ -329,41 +328,6 @@ ui::Text& AddText(GameObject& parent, const std::string& name, const std::string
     return *t;
 }
 
-// ================================================================================================ components
-
-// Hands objects the character pool made back to it, for the projectiles' impact.
-class CharacterPoolAdapter final : public FrameworkPool {
-public:
-    bool IsSpawned(const GameObject& object) const override {
-        const ObjectPool* pool = object.world().GetSystem<ObjectPool>();
-        return pool && pool->Made(&object);
-    }
-    void Despawn(GameObject& object) override { ObjectPool::Of(object.world()).Return(&object); }
-};
-
-CharacterPoolAdapter& PoolAdapter() {
-    static CharacterPoolAdapter adapter;
-    return adapter;
-}
-
-// A pooled flash: back to its pool (or hidden) after `lifetime`.
-class TimedReturn : public Component {
-public:
-    float lifetime = 0.06f;
-    void OnEnable() override { age_ = 0; }
-    void Update() override {
-        age_ += Time::deltaTime();
-        if (age_ < lifetime) return;
-        if (ObjectPool::SpawnedWithPool(&gameObject()))
-            ObjectPool::Destroy(&gameObject());
-        else
-            gameObject().SetActive(false);
-    }
-
-private:
-    float age_ = 0;
-};
-
 // ================================================================================================ suits
 
 float BarrelLength(HandWeapon w) {
@@ -450,11 +414,14 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitDesign& d, int suit) {
     shooter->reloadTime = d.reloadTime;
     shooter->spread = d.weapon == HandWeapon::Sniper ? 0.0f : 0.015f;
     shooter->fireMode = WeaponFireMode::Projectile;
-    shooter->projectilePath = kPlayerBulletPath;
-    shooter->projectileTag = "ProjectilePlayer";
-    shooter->projectileLayer = LayerMask::NameToLayer("Projectile");
     shooter->projectileSpeed = 0;  // the player bullet flies by itself
-    shooter->muzzleFlashPath = kMuzzleFlashPath;
+    // Player bullets from the mission pools; flashes from the weapon's own few.
+    auto* supplier = weapon.AddComponent<PooledShotSupplier>();
+    supplier->projectileType = ProjectileType::PlayerBullet;
+    supplier->sideTag = "ProjectilePlayer";
+    supplier->layer = LayerMask::NameToLayer("Projectile");
+    if (const Template* t = Resources::LoadTemplate(kMuzzleFlashPath)) supplier->muzzleFlashPrefab = *t;
+    shooter->supplier = supplier;
     return weapon;
 }
 
@@ -498,7 +465,9 @@ void BuildShoulderWeapons(GameObject& torso, const SuitDesign& d, int suit, Play
     shoulder->reloadTime = 2.5f;
     shoulder->hitscanDamageAmount = 30;
     shoulder->hitscanImpactLayers = LayerMask::GetMask("Default", "Enemy", "Ground", "Cover");
-    shoulder->tracerPath = kTracerPath;
+    auto* tracers = container.AddComponent<PooledShotSupplier>();
+    if (const Template* t = Resources::LoadTemplate(kTracerPath)) tracers->tracerPrefab = *t;
+    shoulder->supplier = tracers;
     pc.itemContainer = &container;
     pc.secondaryWeapon = shoulder;
 }
@@ -613,7 +582,7 @@ void BuildSuit(GameObject& root, int suit) {
     GameObject& launcher =
         Pivot(torso, "SpecialMuzzle", {0.22f, d.chest.y + 0.1f, -d.chest.z * 0.5f - 0.1f}, {-65, 0, 0});
     Part(launcher, "Flash", PrimitiveType::Sphere, flame, {}, {0.25f, 0.25f, 0.25f});
-    launcher.AddComponent<TimedReturn>()->lifetime = 0.15f;
+    launcher.AddComponent<DestroyParticle>()->second = 0.15f;
     launcher.SetActive(false);
 
     GameObject& dust = Pivot(root, "Dust", {0, 0.05f, 0});
@@ -676,7 +645,7 @@ void BuildMuzzleFlash(GameObject& root) {
     light->color = {1.0f, 0.75f, 0.4f};
     light->intensity = 1.5f;
     light->range = 4;
-    root.AddComponent<TimedReturn>()->lifetime = 0.05f;
+    root.AddComponent<DestroyParticle>()->second = 0.05f;
 }
 
 void BuildTracer(GameObject& root) {
@@ -896,8 +865,6 @@ void SetUpSuitArena(World& world) {
 }
 
 void RegisterSuitContent() {
-    FrameworkPool::Register(PoolAdapter());
-
     // Skin materials by the configuration's names; the suit templates use the first as their armour.
     for (const SuitDesign& d : kSuits)
         for (const SkinDesign& skin : d.skins)
@@ -923,9 +890,10 @@ void RegisterSuitContent() {
     // The arena: set up around the suit each time it loads in the world being booted.
     if (World* w = World::CurrentOrNull()) {
         static constexpr uintptr_t kArenaHook = 0x5017;
-        w->sceneLoaded.Remove(&PoolAdapter(), kArenaHook);
+        static const int arenaHookOwner = 0;
+        w->sceneLoaded.Remove(&arenaHookOwner, kArenaHook);
         w->sceneLoaded.Add(
-            &PoolAdapter(),
+            &arenaHookOwner,
             [w](const std::string& scene) {
                 if (scene == kArenaSceneName) SetUpSuitArena(*w);
             },
