@@ -54,10 +54,15 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
+        AppendComponents<T>(out);
+        return out;
+    }
+    // Appends this object's components of type T to `out`.
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (!c->destroyQueued_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
     }
     // Depth-first over this object and its descendants; inactive ones only when asked.
     template <class T>
