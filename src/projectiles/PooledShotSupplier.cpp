@@ -9,7 +9,9 @@ namespace bulwark {
 void PooledShotSupplier::OnEnable() {
     if (filled_) return;
     filled_ = true;
-    GameObject& holder = gameObject().CreateChild("ShotVisuals");
+    // A holder of its own at the root: kept under the suit, every copy would move with it each frame.
+    GameObject& holder = world().CreateObject("ShotVisuals");
+    holder_ = &holder;
     auto fill = [&](const Template& t, int count, int kind) {
         if (!t.valid() || count <= 0) return;
         visuals_.Reserve(kind, static_cast<size_t>(count));
@@ -22,6 +24,10 @@ void PooledShotSupplier::OnEnable() {
     };
     fill(tracerPrefab, tracerCount, kTracer);
     fill(muzzleFlashPrefab, muzzleFlashCount, kMuzzleFlash);
+}
+
+void PooledShotSupplier::OnDestroy() {
+    if (GameObject* holder = holder_.Get()) world().Destroy(holder);
 }
 
 GameObject* PooledShotSupplier::TakeProjectile(ShootableWeapon&, const Vec3& position, const Quat& rotation) {

@@ -1,8 +1,9 @@
 #pragma once
 // The game's supplier for a framework weapon: its projectiles come from the mission pools
 // (PoolingController::current) by kind, with the side tag and physics layer of whoever fires them; its
-// tracers and muzzle flashes from a small pool of its own, filled when it is first enabled. Nothing is
-// made or allocated per shot once the pools are full.
+// tracers and muzzle flashes from a small pool of its own, filled when it is first enabled (under a
+// root object of its own, gone with the supplier). Nothing is made or allocated per shot once the pools
+// are full.
 
 #include <string>
 
@@ -27,6 +28,7 @@ public:
     int muzzleFlashCount = 2;
 
     void OnEnable() override;
+    void OnDestroy() override;
 
     GameObject* TakeProjectile(ShootableWeapon& weapon, const Vec3& position, const Quat& rotation) override;
     GameObject* TakeTracer(ShootableWeapon& weapon, const Vec3& position, const Quat& rotation) override;
@@ -41,6 +43,7 @@ private:
     static constexpr int kMuzzleFlash = 1;
     GameObject* TakeVisual(int kind, const Vec3& position, const Quat& rotation);
     bool filled_ = false;
+    Ref<GameObject> holder_;
     ObjectPool visuals_{*this};
 };
 

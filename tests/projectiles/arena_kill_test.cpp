@@ -21,6 +21,7 @@
 #include "platform/storage/Preferences.h"
 #include "player/PlayerControllerNew.h"
 #include "projectiles/GenericProjectile.h"
+#include "projectiles/PooledShotSupplier.h"
 #include "projectiles/PoolingController.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
@@ -117,6 +118,10 @@ TEST_F(ArenaKillTest, TheSuitLocksFiresAndKillsADummyWithPooledBulletsThatAllCom
     EXPECT_EQ(deaths.size(), 1u);
     EXPECT_EQ(pool.FreeProjectileCount(ProjectileType::PlayerBullet), freeAtStart);
     EXPECT_FALSE(Log::ContainsFragment("PROJECTILE TYPE"));
+    // The muzzle flashes, lent from the weapon's own few, are back too.
+    auto* supplier = dynamic_cast<PooledShotSupplier*>(suit.primaryWeapon->supplier.Get());
+    ASSERT_NE(supplier, nullptr);
+    EXPECT_EQ(supplier->FreeMuzzleFlashes(), static_cast<size_t>(supplier->muzzleFlashCount));
 }
 
 }  // namespace

@@ -137,15 +137,6 @@ void ObjectPool::Reserve(int kind, size_t count) {
     k.free.Reserve(count);
 }
 
-void ObjectPool::Clear() {
-    for (Kind& k : kinds_)
-        for (const Ref<GameObject>& ref : k.objects)
-            if (GameObject* o = ref.Get())
-                if (auto* marker = o->GetComponent<PooledObject>(); marker && marker->pool_ == this)
-                    marker->owner_.Reset();
-    kinds_.clear();
-}
-
 void ObjectPool::Report(const PooledObject& marker, bool free) {
     if (static_cast<size_t>(marker.kind_) >= kinds_.size()) return;
     Kind& k = kinds_[static_cast<size_t>(marker.kind_)];

@@ -61,8 +61,6 @@ public:
     size_t Count(int kind) const;
     // Room for `count` objects of `kind` without growing the pool's own tables.
     void Reserve(int kind, size_t count);
-    // Forgets every object (their markers stay but report nowhere).
-    void Clear();
 
     // The pool that holds `object`, or null for an object made elsewhere.
     static ObjectPool* Of(const GameObject& object);
