@@ -30,6 +30,8 @@ TEST(LogHistory, KeepsTheLastLinesInOrderAcrossEveryWrap) {
                 ASSERT_EQ(history.View(k), expected[k + skip]) << "after line " << i << ", line " << k;
         }
     }
+    EXPECT_EQ(history.back(), expected.back());
+    EXPECT_EQ(history.front(), history[0]);
     size_t seen = 0;
     for (const std::string& line : history) {
         EXPECT_EQ(line, history[seen]);

@@ -25,6 +25,8 @@ public:
     // Line i, oldest first.
     std::string_view View(size_t i) const;
     std::string operator[](size_t i) const { return std::string(View(i)); }
+    std::string front() const { return (*this)[0]; }
+    std::string back() const { return (*this)[count_ - 1]; }
 
     class Iterator {
     public:
