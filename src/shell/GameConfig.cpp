@@ -1,90 +1,22 @@
 #include "shell/GameConfig.h"
 
-#include <cmath>
-#include <limits>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/storage/DataFolder.h"
+#include "shell/ContentFolder.h"
+#include "shell/DataReader.h"
 #include "shell/SafeIndex.h"
 
 namespace bulwark {
 namespace {
 
-using Json = nlohmann::json;
+using Json = DataReader::Json;
 
-// Walks designer data with the file name and the field path at hand, so every complaint says
-// where it is and what was expected. Every field is required: a missing one is a designer slip.
-class Reader {
+// The configuration's records on the shared reader. Every field is required: a missing one is a
+// designer slip.
+class Reader : public DataReader {
 public:
-    explicit Reader(std::string fileName) : fileName_(std::move(fileName)) {}
+    using DataReader::DataReader;
+    using DataReader::Read;
 
-    [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-        throw ConfigError(fileName_ + ": " + (path.empty() ? "(top level)" : path) + ": " + what);
-    }
-
-    const Json& Field(const Json& obj, const std::string& path, const char* key) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) Fail(Join(path, key), "missing");
-        return *it;
-    }
-
-    // Fails on a field the record does not have (a typo would otherwise be silently ignored).
-    void Only(const Json& obj, const std::string& path, std::initializer_list<const char*> keys) const {
-        if (!obj.is_object()) Fail(path, "expected an object");
-        for (const auto& item : obj.items()) {
-            bool known = false;
-            for (const char* k : keys)
-                known = known || item.key() == k;
-            if (!known) Fail(Join(path, item.key().c_str()), "unknown field");
-        }
-    }
-
-    static std::string Join(const std::string& path, const char* key) {
-        return path.empty() ? std::string(key) : path + "." + key;
-    }
-    static std::string Index(const std::string& path, size_t i) {
-        return path + "[" + std::to_string(i) + "]";
-    }
-
-    void Read(const Json& j, const std::string& path, std::string& out) const {
-        if (!j.is_string()) Fail(path, "expected a string");
-        out = j.get<std::string>();
-    }
-    void Read(const Json& j, const std::string& path, bool& out) const {
-        if (!j.is_boolean()) Fail(path, "expected true or false");
-        out = j.get<bool>();
-    }
-    void Read(const Json& j, const std::string& path, float& out) const {
-        if (!j.is_number()) Fail(path, "expected a number");
-        const double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-            Fail(path, "expected a finite number");
-        out = static_cast<float>(d);
-    }
-    void Read(const Json& j, const std::string& path, int32_t& out) const {
-        if (!j.is_number_integer()) Fail(path, "expected an integer");
-        const auto v = j.get<int64_t>();
-        if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max()))
-            Fail(path, "expected a 32-bit integer");
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-            Fail(path, "expected a 32-bit integer");
-        out = static_cast<int32_t>(v);
-    }
-    void Read(const Json& j, const std::string& path, ObjectiveType& out) const {
-        std::string names;
-        for (auto n : EnumTraits<ObjectiveType>::names)
-            names += (names.empty() ? "" : ", ") + std::string(n);
-        if (!j.is_string()) Fail(path, "expected one of " + names);
-        auto v = EnumFromName<ObjectiveType>(j.get<std::string>());
-        if (!v) Fail(path, "expected one of " + names + ", got \"" + j.get<std::string>() + "\"");
-        out = *v;
-    }
-    void Read(const Json& j, const std::string& path, Vec2& out) const {
-        if (!j.is_array() || j.size() != 2) Fail(path, "expected [x, y]");
-        Read(j[0], Index(path, 0), out.x);
-        Read(j[1], Index(path, 1), out.y);
-    }
     template <class T>
     void Read(const Json& j, const std::string& path, std::vector<T>& out) const {
         if (!j.is_array()) Fail(path, "expected an array");
@@ -92,7 +24,6 @@ public:
         for (size_t i = 0; i < j.size(); ++i)
             Read(j[i], Index(path, i), out[i]);
     }
-
     template <class T>
     void Get(const Json& obj, const std::string& path, const char* key, T& out) const {
         Read(Field(obj, path, key), Join(path, key), out);
@@ -260,7 +191,6 @@ public:
 
 private:
     using WeaponProperties = GameConfigData::WeaponProperties;
-    std::string fileName_;
 };
 
 }  // namespace
@@ -306,12 +236,7 @@ const MaterialName* GameConfigData::Skin(int64_t suit, int64_t skin) const {
 }
 
 GameConfigData GameConfigData::FromJsonText(const std::string& text, const std::string& fileName) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ConfigError(fileName + ": (top level): expected valid JSON (" + e.what() + ")");
-    }
+    const Json j = DataReader::ParseText(text, fileName);
     GameConfigData data;
     Reader(fileName).Read(j, data);
     return data;
@@ -324,7 +249,7 @@ GameConfigData GameConfigData::FromFile(const std::string& path) {
 }
 
 std::string GameConfigData::DefaultPath() {
-    return std::string(BULWARK_CONTENT_DIR) + "/game_config.json";
+    return ContentFolder::File("game_config.json");
 }
 
 }  // namespace bulwark
