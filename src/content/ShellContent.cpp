@@ -133,6 +133,10 @@ GameObject& BuildShellScene(World& world) {
     return canvas;
 }
 
+const GameConfigData& LoadedGameConfig() {
+    return Config();
+}
+
 void AddToShellScene(const std::string& sceneName, const std::string& part, ShellSceneBuilder builder) {
     auto& parts = Extras().builders[sceneName];
     for (auto& [name, b] : parts)

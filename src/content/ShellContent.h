@@ -14,6 +14,10 @@ class GameObject;
 
 void RegisterShellContent(World& world);
 
+struct GameConfigData;
+// The configuration RegisterShellContent read (empty before it ran).
+const GameConfigData& LoadedGameConfig();
+
 // Builds the shell's part of a scene (every scene starts with it). Returns the main canvas object.
 GameObject& BuildShellScene(World& world);
 
