@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "content/ProjectileDefs.h"
-#include "content/ShellContent.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
@@ -176,9 +175,6 @@ void RegisterProjectileContent(const ProjectileContentDef& def) {
         Resources::RegisterTemplate(
             EffectResourcePath(d.kind),
             Template{EnumName(d.kind), [&d, all](GameObject& root) { BuildEffect(root, d); }});
-    // The mission scene's pools. Enemy and power-up content appends its templates to this pool's
-    // arrays from its own part of the scene (the pools are made only once the scene goes live).
-    AddToShellScene("Stage1", "MissionPools", [](World& world, GameObject&) { BuildMissionPools(world); });
 }
 
 PoolingController& CreatePoolingController(World& world) {

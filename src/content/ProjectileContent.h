@@ -4,8 +4,8 @@
 //   "Projectiles/SniperBullet", "Projectiles/SecondaryBullet"   the shoulder weapon's own shots
 //   "Projectiles/Shell"                     the spent cartridge shell
 //   "Effects/" + ProjectileEffectsOnHit name  one per impact or death effect kind
-// BuildMissionPools lays out the mission pool ("PoolingController" with its holders) in a scene; the
-// mission scene "Stage1" gets one (its part "MissionPools").
+// BuildMissionPools lays out the mission pool ("PoolingController" with its holders) in a scene; a
+// scene file's "missionPools" entry makes one.
 // Kinds, side tags, layers, speeds, sizes and the effects are read from content/projectiles.json.
 
 #include <string>

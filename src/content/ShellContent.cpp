@@ -1,6 +1,5 @@
 #include "content/ShellContent.h"
 
-#include <map>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -32,14 +31,6 @@ const std::vector<std::string> kLoadingTips = {
     "Build new suits with parts: each one carries its own shoulder weapon.",
     "Defend objectives end when enough enemies fall or the timer runs out.",
 };
-
-struct SceneExtras {
-    std::map<std::string, std::vector<std::pair<std::string, ShellSceneBuilder>>> builders;
-};
-SceneExtras& Extras() {
-    static SceneExtras extras;
-    return extras;
-}
 
 // A UI element under `parent`: anchors, pivot at the centre, size beyond the anchors, position.
 ui::RectTransform& Element(GameObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 sizeDelta,
@@ -137,21 +128,6 @@ const GameConfigData& LoadedGameConfig() {
     return Config();
 }
 
-void AddToShellScene(const std::string& sceneName, const std::string& part, ShellSceneBuilder builder) {
-    auto& parts = Extras().builders[sceneName];
-    for (auto& [name, b] : parts)
-        if (name == part) {
-            b = std::move(builder);
-            return;
-        }
-    parts.emplace_back(part, std::move(builder));
-}
-
-void RemoveFromShellScene(const std::string& sceneName, const std::string& part) {
-    auto& parts = Extras().builders[sceneName];
-    std::erase_if(parts, [&](const auto& p) { return p.first == part; });
-}
-
 void RegisterShellContent(World& world) {
     // Designer data is checked once, here: a bad file stops the boot with the file, field and expectation.
     Config() = GameConfigData::FromFile(GameConfigData::DefaultPath());
@@ -164,18 +140,7 @@ void RegisterShellContent(World& world) {
         if (!Resources::HasTemplate(path)) Resources::RegisterTemplate(path, PopupTemplate(popup));
     }
 
-    for (const char* scene : {"1_MainMenu", "Stage1"}) {
-        const std::string name = scene;
-        world.RegisterScene(name, [name](World& w) {
-            GameObject& canvas = BuildShellScene(w);
-            auto it = Extras().builders.find(name);
-            if (it == Extras().builders.end()) return;
-            // A copy: a builder may add parts for later loads.
-            const auto parts = it->second;
-            for (const auto& [part, build] : parts)
-                build(w, canvas);
-        });
-    }
+    (void)world;
 }
 
 }  // namespace bulwark

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "content/ArenaScene.h"
+#include "content/DummyDef.h"
 #include "content/ShellContent.h"
 #include "content/SuitDefs.h"
 #include "enemies/TargetDummy.h"
@@ -70,9 +70,10 @@ constexpr const char* kPlanePath = "Suits/AirStrikePlane";
 constexpr const char* kExplosionPath = "Suits/Explosion";
 constexpr const char* kPlayerBulletPath = "Projectiles/PlayerBullet";
 
-std::shared_ptr<Material> Plain(const std::string& name, Color c) {
-    if (auto m = Material::Find(name)) return m;
-    return Material::CreateRegistered(name, c);
+// The practice dummy's design, read when the suit content registers.
+std::shared_ptr<const DummyDef>& DummyDesign() {
+    static std::shared_ptr<const DummyDef> design;
+    return design;
 }
 
 // ================================================================================================ pictures
@@ -664,54 +665,46 @@ GameObject& BuildSuitHud(World& world, GameObject& canvas) {
 GameObject& EnsureMainCamera(World& world) {
     if (GameObject* existing = world.Find("MainCamera")) return *existing;
     GameObject* cam = world.Instantiate("MainCamera");
+    // Without the camera template (content not registered) a bare camera still lets the scene draw.
+    if (!cam) {
+        cam = &world.CreateObject("MainCamera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+    }
     cam->SetName("MainCamera");
     return *cam;
 }
 
 GameObject& AddTargetDummy(World& world, const std::string& name, const Vec3& position) {
-    static const auto paint = Plain("Dummy Paint", {0.85f, 0.55f, 0.15f});
-    static const auto stripe = Plain("Dummy Stripe", {0.15f, 0.15f, 0.17f});
+    if (!DummyDesign()) DummyDesign() = std::make_shared<const DummyDef>(LoadDummyDef());
+    const DummyDef& d = *DummyDesign();
+    for (const MaterialDef& m : d.materials)
+        MakeMaterial(m);
     GameObject& dummy = world.CreateObject(name);
     dummy.SetTag("Enemy");
     dummy.SetLayer(LayerMask::NameToLayer("Enemy"));
     dummy.transform().SetPosition(position);
-    dummy.transform().SetEulerAngles({0, 180, 0});
+    dummy.transform().SetEulerAngles({0, d.yaw, 0});
     auto* box = dummy.AddComponent<BoxCollider>();
-    box->SetSize({1.0f, 1.8f, 0.8f});
-    box->SetCenter({0, 0.9f, 0});
+    box->SetSize(d.colliderSize);
+    box->SetCenter(d.colliderCenter);
     GameObject& model = dummy.CreateChild("Model");
-    GameObject& torso = Part(model, "Torso", PrimitiveType::Box, paint, {0, 1.0f, 0}, {0.9f, 1.0f, 0.5f});
-    Part(model, "Stand", PrimitiveType::Cylinder, stripe, {0, 0.25f, 0}, {0.25f, 0.25f, 0.25f});
-    Part(model, "Base", PrimitiveType::Box, stripe, {0, 0.05f, 0}, {1.0f, 0.1f, 1.0f});
-    Part(model, "Band", PrimitiveType::Box, stripe, {0, 1.05f, 0.26f}, {0.92f, 0.14f, 0.02f});
-    // The head: a critical spot.
-    GameObject& head = Part(model, "Head", PrimitiveType::Box, paint, {0, 1.75f, 0}, {0.42f, 0.4f, 0.42f});
-    head.SetTag("EnemyTop");
-    head.SetLayer(LayerMask::NameToLayer("Enemy"));
-    head.AddComponent<BoxCollider>();
     auto* target = dummy.AddComponent<TargetDummy>();
-    target->body = torso.GetComponent<MeshRenderer>();
+    target->maxLife = d.maxLife;
+    target->life = d.maxLife;
+    target->respawnTime = d.respawnTime;
     target->model = &model;
-    return dummy;
-}
-
-void SetUpSuitArena(World& world) {
-    GameObject* canvas = nullptr;
-    if (!GameController::current) canvas = &BuildShellScene(world);
-    if (!canvas) canvas = world.Find("Canvas");
-    if (!canvas) {
-        canvas = &world.CreateObject("Canvas");
-        canvas->AddComponent<ui::Canvas>();
+    for (const PartDef& part : d.parts) {
+        GameObject& o = BuildPart(model, part);
+        if (part.name == d.bodyPart) target->body = o.GetComponent<MeshRenderer>();
+        // The head: a critical spot.
+        if (part.name == d.headPart) {
+            o.SetTag("EnemyTop");
+            o.SetLayer(LayerMask::NameToLayer("Enemy"));
+            o.AddComponent<BoxCollider>();
+        }
     }
-    EnsureMainCamera(world);
-    if (!world.Find("InGame")) BuildSuitHud(world, *canvas);
-    if (!world.Find("LevelController")) world.CreateObject("LevelController").AddComponent<ArenaLevel>();
-    const Vec3 enemies =
-        world.Find("EnemyStart") ? world.Find("EnemyStart")->transform().position() : Vec3{0, 0, 20};
-    AddTargetDummy(world, "Dummy", enemies + Vec3{0, 0, -6});
-    AddTargetDummy(world, "Dummy", enemies + Vec3{-7, 0, -9});
-    AddTargetDummy(world, "Dummy", enemies + Vec3{7, 0, -9});
-    AddTargetDummy(world, "Dummy", enemies + Vec3{-3, 0, 2});
+    return dummy;
 }
 
 void RegisterSuitContent() {
@@ -744,23 +737,7 @@ void RegisterSuitContent() {
                                     Template{std::string("Suit") + std::to_string(i),
                                              [i, suits](GameObject& root) { BuildSuit(root, i, *suits); }});
 
-    // The mission scene gets the small HUD until the full one replaces this part.
-    AddToShellScene("Stage1", "SuitHud", [](World& w, GameObject& canvas) {
-        EnsureMainCamera(w);
-        BuildSuitHud(w, canvas);
-    });
-
-    // The arena: set up around the suit each time it loads in the world being booted.
-    if (World* w = World::CurrentOrNull()) {
-        static constexpr uintptr_t kArenaHook = 0x5017;
-        w->sceneLoaded.Remove(&PoolAdapter(), kArenaHook);
-        w->sceneLoaded.Add(
-            &PoolAdapter(),
-            [w](const std::string& scene) {
-                if (scene == kArenaSceneName) SetUpSuitArena(*w);
-            },
-            kArenaHook);
-    }
+    DummyDesign() = std::make_shared<const DummyDef>(LoadDummyDef());
 }
 
 }  // namespace bulwark

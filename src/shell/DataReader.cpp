@@ -47,6 +47,10 @@ const DataReader::Json& DataReader::Field(const Json& obj, const std::string& pa
 
 void DataReader::Only(const Json& obj, const std::string& path,
                       std::initializer_list<const char*> keys) const {
+    Only(obj, path, std::vector<const char*>(keys));
+}
+
+void DataReader::Only(const Json& obj, const std::string& path, const std::vector<const char*>& keys) const {
     if (!obj.is_object()) Fail(path, "expected an object");
     for (const auto& item : obj.items()) {
         bool known = false;

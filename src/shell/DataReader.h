@@ -44,6 +44,7 @@ public:
     const Json& Field(const Json& obj, const std::string& path, const char* key) const;
     // Fails on a field the record does not have.
     void Only(const Json& obj, const std::string& path, std::initializer_list<const char*> keys) const;
+    void Only(const Json& obj, const std::string& path, const std::vector<const char*>& keys) const;
 
     static std::string Join(const std::string& path, const char* key);
     static std::string Index(const std::string& path, size_t i);
