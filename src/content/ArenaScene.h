@@ -11,8 +11,9 @@ class World;
 
 inline constexpr const char* kArenaSceneName = "arena";
 
-// Registers the templates the arena copies (sounds, shell, projectiles, suits), reads the arena's scene
-// file and registers the scene.
+// Registers the templates the arena copies (shell, projectiles, suits), reads the arena's scene file
+// and registers the scene. Sound clips are not registered here: a caller that wants the effects to
+// sound registers them first, as the boot does.
 void RegisterArenaScene(World& world);
 
 }  // namespace bulwark
