@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "content/EffectDefs.h"
 #include "content/ProjectileDefs.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -122,21 +123,7 @@ void BuildShell(GameObject& root, const ShellDef& d, const std::shared_ptr<Mater
 void BuildEffect(GameObject& root, const ImpactEffectDef& d) {
     auto* property = root.AddComponent<EffectProperty>();
     property->projectileEffectsOnHit = d.kind;
-    auto* particles = root.AddComponent<ParticleSystem>();
-    particles->loop = false;
-    particles->duration = d.seconds;
-    particles->rateOverTime = 0;
-    particles->bursts = {ParticleBurst{0, d.particles, 1, 0.1f}};
-    particles->shape = ParticleShape::Sphere;
-    particles->shapeRadius = d.size * 0.25f;
-    particles->startLifetimeMin = d.seconds * 0.5f;
-    particles->startLifetimeMax = d.seconds;
-    particles->startSpeedMin = 1;
-    particles->startSpeedMax = 4;
-    particles->startSizeMin = d.size * 0.5f;
-    particles->startSizeMax = d.size;
-    particles->startColor = d.color;
-    particles->colorOverLifetimeEnd = Color(1, 1, 1, 0);
+    AddParticles(root, d.particles);
     auto* source = root.AddComponent<AudioSource>();
     source->playOnAwake = false;
     // Registered with the sound content; an effect without its clip is simply silent.

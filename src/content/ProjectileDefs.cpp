@@ -56,12 +56,10 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, She
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, ImpactEffectDef& d) {
-    r.Only(j, path, {"kind", "seconds", "particles", "size", "color", "sound"});
+    r.Only(j, path, {"kind", "seconds", "particles", "sound"});
     r.Get(j, path, "kind", d.kind);
     r.Optional(j, path, "seconds", d.seconds);
     r.Optional(j, path, "particles", d.particles);
-    r.Optional(j, path, "size", d.size);
-    r.Optional(j, path, "color", d.color);
     r.Optional(j, path, "sound", d.sound);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/EffectDefs.h"
 #include "content/ModelDef.h"
 #include "shell/GameEnums.h"
 
@@ -71,9 +72,7 @@ struct ShellDef {
 struct ImpactEffectDef {
     ProjectileEffectsOnHit kind = ProjectileEffectsOnHit::BigBulletImpact;
     float seconds = 0.5f;
-    int32_t particles = 10;
-    float size = 0.3f;
-    Color color = Color::White();
+    ParticleDef particles;
     std::string sound;  // clip resource path
 };
 
