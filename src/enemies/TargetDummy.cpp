@@ -56,8 +56,9 @@ void TargetDummy::Update() {
     // A beam switched off while it held the dummy sends no exit: it burns only while it is on.
     if (Collider* beam = beam_.Get(); beam && !beam->isActiveAndEnabled()) beam_ = nullptr;
     if (beam_ && life > 0) {
-        // The beam burns by the fifth suit's primary damage per second at its level.
-        float perSecond = 14.0f;
+        // The beam burns by the fifth suit's primary damage per second at its level (nothing without
+        // the configuration).
+        float perSecond = 0;
         if (GameController* gc = GameController::current.Get()) {
             const GameSaves& saves = gc->GetGameStatus()->gameSaves;
             const auto* suit = gc->GetGameConfig()->Player(4);

@@ -15,8 +15,9 @@ class MeshRenderer;
 
 class TargetDummy : public Component, public EnemyTarget, public Damageable {
 public:
-    float maxLife = 600.0f;
-    float life = 600.0f;
+    // Set from the dummy's template (content/dummy.json).
+    float maxLife = 100.0f;
+    float life = 100.0f;
     float respawnTime = 3.0f;
     Ref<MeshRenderer> body;
     Ref<GameObject> model;
