@@ -282,19 +282,21 @@ int LayerMaskOf(const std::vector<std::string>& names) {
 GameObject& BuildHandWeapon(GameObject& arm, const SuitContentDef& all, const SuitDef& d,
                             const SuitLook& look, const SuitConfig& config) {
     const HandWeaponDef& w = *all.HandWeapon(d.handWeapon);
-    GameObject& weapon = BuildPivot(arm, "PrimaryWeapon", {0, -0.58f, 0.05f}, {90, 0, 0});
+    const SuitCommonDef& common = all.common;
+    GameObject& weapon = BuildPivot(arm, "PrimaryWeapon", common.handWeaponMount, common.handWeaponEuler);
     auto* item = weapon.AddComponent<Item>();
     item->itemType = "PrimaryWeapon";
     item->abilityLayers = 1 << 1 | 1 << 3;
 
     // Child 0: the muzzle. Child 1: the beam on a beam weapon, an empty mount on the others.
-    GameObject& muzzle = BuildPivot(weapon, "Muzzle", {0, 0.03f, w.barrelLength});
+    const Vec3 muzzleAt{0, common.muzzleHeight, w.barrelLength};
+    GameObject& muzzle = BuildPivot(weapon, "Muzzle", muzzleAt);
     if (d.beam) {
         const BeamDef& b = all.beam;
         GameObject& beam = weapon.CreateChild("PlasmaGun");
         beam.SetTag("PlasmaGun");
         beam.SetLayer(LayerMask::NameToLayer("Projectile"));
-        beam.transform().SetLocalPosition({0, 0.03f, w.barrelLength});
+        beam.transform().SetLocalPosition(muzzleAt);
         auto* volume = beam.AddComponent<BoxCollider>();
         volume->SetIsTrigger(true);
         volume->SetSize({b.width, b.width, b.length});
@@ -308,7 +310,7 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitContentDef& all, const Su
              {b.glowRadius, b.length / 2, b.glowRadius}, {90, 0, 0});
         beam.SetActive(false);
     } else {
-        BuildPivot(weapon, "BeamMount", {0, 0.03f, w.barrelLength});
+        BuildPivot(weapon, "BeamMount", muzzleAt);
     }
     look.Build(weapon, w.parts);
 

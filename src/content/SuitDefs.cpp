@@ -151,6 +151,9 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
             "moveSpeed",
             "motorSpeed",
             "cameraAnchor",
+            "handWeaponMount",
+            "handWeaponEuler",
+            "muzzleHeight",
             "groundLayers",
             "targetLayers",
             "coverLayers",
@@ -175,6 +178,9 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
     r.Optional(j, path, "moveSpeed", d.moveSpeed);
     r.Optional(j, path, "motorSpeed", d.motorSpeed);
     r.Optional(j, path, "cameraAnchor", d.cameraAnchor);
+    r.Optional(j, path, "handWeaponMount", d.handWeaponMount);
+    r.Optional(j, path, "handWeaponEuler", d.handWeaponEuler);
+    r.Optional(j, path, "muzzleHeight", d.muzzleHeight);
     r.Optional(j, path, "groundLayers", d.groundLayers);
     r.Optional(j, path, "targetLayers", d.targetLayers);
     r.Optional(j, path, "coverLayers", d.coverLayers);

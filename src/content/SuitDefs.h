@@ -89,6 +89,10 @@ struct SuitCommonDef {
     float moveSpeed = 4.0f;
     float motorSpeed = 5.0f;
     Vec3 cameraAnchor{0, 1.65f, 0};
+    // Where the hand weapon sits on the right arm, and how high its muzzle is along the barrel.
+    Vec3 handWeaponMount{0, -0.58f, 0.05f};
+    Vec3 handWeaponEuler{90, 0, 0};
+    float muzzleHeight = 0.03f;
     std::vector<std::string> groundLayers{"Default", "Ground", "Cover"};
     std::vector<std::string> targetLayers{"Default", "Enemy", "Ground", "Cover"};
     std::vector<std::string> coverLayers{"Cover"};
