@@ -246,19 +246,21 @@ int LayerMaskOf(const std::vector<std::string>& names) {
 GameObject& BuildHandWeapon(GameObject& arm, const SuitContentDef& all, const SuitDef& d,
                             const SuitLook& look, const SuitConfig& config) {
     const HandWeaponDef& w = *all.HandWeapon(d.handWeapon);
-    GameObject& weapon = BuildPivot(arm, "PrimaryWeapon", {0, -0.58f, 0.05f}, {90, 0, 0});
+    const SuitCommonDef& common = all.common;
+    GameObject& weapon = BuildPivot(arm, "PrimaryWeapon", common.handWeaponMount, common.handWeaponEuler);
     auto* item = weapon.AddComponent<Item>();
     item->itemType = "PrimaryWeapon";
     item->abilityLayers = 1 << 1 | 1 << 3;
 
     // Child 0: the muzzle. Child 1: the beam on a beam weapon, an empty mount on the others.
-    GameObject& muzzle = BuildPivot(weapon, "Muzzle", {0, 0.03f, w.barrelLength});
+    const Vec3 muzzleAt{0, common.muzzleHeight, w.barrelLength};
+    GameObject& muzzle = BuildPivot(weapon, "Muzzle", muzzleAt);
     if (d.beam) {
         const BeamDef& b = all.beam;
         GameObject& beam = weapon.CreateChild("PlasmaGun");
         beam.SetTag("PlasmaGun");
         beam.SetLayer(LayerMask::NameToLayer("Projectile"));
-        beam.transform().SetLocalPosition({0, 0.03f, w.barrelLength});
+        beam.transform().SetLocalPosition(muzzleAt);
         auto* volume = beam.AddComponent<BoxCollider>();
         volume->SetIsTrigger(true);
         volume->SetSize({b.width, b.width, b.length});
@@ -272,7 +274,7 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitContentDef& all, const Su
              {b.glowRadius, b.length / 2, b.glowRadius}, {90, 0, 0});
         beam.SetActive(false);
     } else {
-        BuildPivot(weapon, "BeamMount", {0, 0.03f, w.barrelLength});
+        BuildPivot(weapon, "BeamMount", muzzleAt);
     }
     look.Build(weapon, w.parts);
 
@@ -325,11 +327,6 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     const SuitCommonDef& common = all.common;
     const SuitConfig config = ReadSuitConfig(suit);
     const SuitLook look(d);
-    const auto& armour = look.armour;
-    const auto& accent = look.accent;
-    const auto& metal = look.joint;
-    const auto& visor = look.visor;
-    const auto& flame = look.thruster;
 
     root.SetTag("Player");
     root.SetLayer(LayerMask::NameToLayer("Player"));
@@ -358,72 +355,45 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     GameObject& model = BuildPivot(root, "Body", {});
     auto* rig = model.AddComponent<CharacterRig>();
 
-    const float limb = d.limb;
-    GameObject& hips = BuildPivot(model, "Hips", {0, 1.0f, 0});
-    Part(hips, "Pelvis", PrimitiveType::Box, metal, {0, 0, 0}, {d.chest.x * 0.75f, 0.22f, 0.3f});
-    GameObject& torso = BuildPivot(hips, "Torso", {0, 0.1f, 0});
-    Part(torso, "Chest", PrimitiveType::Box, armour, {0, d.chest.y * 0.5f + 0.08f, 0}, d.chest);
-    Part(torso, "ChestPlate", PrimitiveType::Box, accent, {0, d.chest.y * 0.6f + 0.08f, d.chest.z * 0.5f},
-         {d.chest.x * 0.55f, d.chest.y * 0.4f, 0.06f});
-    Part(torso, "Core", PrimitiveType::Sphere, visor,
-         {0, d.chest.y * 0.55f + 0.08f, d.chest.z * 0.5f + 0.04f}, {0.1f, 0.1f, 0.05f});
-    GameObject& pack = Part(torso, "Backpack", PrimitiveType::Box, metal,
-                            {0, d.chest.y * 0.5f + 0.05f, -d.chest.z * 0.5f - 0.08f},
-                            {d.chest.x * 0.7f, d.chest.y * 0.8f, 0.16f});
-    (void)pack;
-
-    // Thrusters under the backpack, shown only while flying.
+    // The body's nodes in list order; the rig's pivots and the mounts are found by name.
     auto* pc = root.AddComponent<PlayerControllerNew>();
-    for (int side = -1; side <= 1; side += 2) {
-        GameObject& jet = BuildPivot(torso, side < 0 ? "JetLeft" : "JetRight",
-                                     {0.16f * side, 0.12f, -d.chest.z * 0.5f - 0.14f});
-        Part(jet, "Nozzle", PrimitiveType::Cylinder, metal, {0, 0, 0}, {0.12f, 0.06f, 0.12f});
-        Part(jet, "Flame", PrimitiveType::Capsule, flame, {0, -0.3f, 0}, {0.1f, 0.22f, 0.1f});
-        ParticleDef sparks = common.jetParticles;
-        sparks.startColor = d.thruster;
-        AddParticles(jet, sparks);
-        jet.transform().SetLocalEulerAngles({90, 0, 0});
-        pc->jetsHolder.emplace_back(&jet);
+    std::vector<std::pair<std::string, GameObject*>> pivots{{"", &model}};
+    auto pivot = [&pivots](const std::string& name) {
+        for (const auto& [n, o] : pivots)
+            if (n == name) return o;
+        return pivots.front().second;
+    };
+    for (const BodyNodeDef& node : d.body) {
+        GameObject& parent = *pivot(node.parent);
+        if (!node.pivot) {
+            look.Build(parent, {node.part});
+            continue;
+        }
+        GameObject& p = BuildPivot(parent, node.part.name, node.part.position, node.part.euler);
+        pivots.emplace_back(node.part.name, &p);
+        // Thrusters, shown only while flying.
+        if (node.jet) {
+            ParticleDef sparks = common.jetParticles;
+            sparks.startColor = d.thruster;
+            AddParticles(p, sparks);
+            pc->jetsHolder.emplace_back(&p);
+        }
     }
-
-    GameObject& head = BuildPivot(torso, "Head", {0, d.chest.y + 0.1f, 0});
-    Part(head, "Helmet", d.roundHelmet ? PrimitiveType::Sphere : PrimitiveType::Box, armour, {0, 0.17f, 0},
-         d.roundHelmet ? Vec3{0.38f, 0.38f, 0.4f} : Vec3{0.34f, 0.32f, 0.36f});
-    Part(head, "Visor", PrimitiveType::Box, visor, {0, 0.19f, 0.17f}, {0.26f, 0.08f, 0.06f});
-    if (d.crest) Part(head, "Crest", PrimitiveType::Box, accent, {0, 0.38f, -0.02f}, {0.05f, 0.12f, 0.3f});
-
-    const float shoulderX = d.chest.x * 0.5f + limb * 0.6f;
-    GameObject& leftArm = BuildPivot(torso, "LeftArm", {-shoulderX, d.chest.y - 0.02f, 0});
-    GameObject& rightArm = BuildPivot(torso, "RightArm", {shoulderX, d.chest.y - 0.02f, 0});
-    for (GameObject* arm : {&leftArm, &rightArm}) {
-        Part(*arm, "Shoulder", PrimitiveType::Box, accent, {0, 0.04f, 0}, Vec3{1, 0.8f, 1} * d.shoulderPad);
-        Part(*arm, "UpperArm", PrimitiveType::Capsule, metal, {0, -0.28f, 0}, {limb, 0.26f, limb});
-        Part(*arm, "Forearm", PrimitiveType::Box, armour, {0, -0.46f, 0}, {limb * 1.15f, 0.2f, limb * 1.15f});
-    }
-    BuildHandWeapon(rightArm, all, d, look, config);
-
-    GameObject& leftLeg = BuildPivot(hips, "LeftLeg", {-0.17f, -0.05f, 0});
-    GameObject& rightLeg = BuildPivot(hips, "RightLeg", {0.17f, -0.05f, 0});
-    for (GameObject* leg : {&leftLeg, &rightLeg}) {
-        Part(*leg, "Thigh", PrimitiveType::Box, armour, {0, -0.25f, 0}, {limb * 1.25f, 0.5f, limb * 1.4f});
-        Part(*leg, "Shin", PrimitiveType::Box, metal, {0, -0.65f, 0}, {limb * 1.05f, 0.4f, limb * 1.1f});
-        Part(*leg, "Knee", PrimitiveType::Box, accent, {0, -0.47f, limb * 0.7f}, {limb * 0.9f, 0.14f, 0.08f});
-        Part(*leg, "Boot", PrimitiveType::Box, metal, {0, -0.88f, 0.05f}, {limb * 1.3f, 0.14f, 0.36f});
-    }
-    rig->hips = &hips.transform();
+    GameObject& torso = *pivot("Torso");
+    BuildHandWeapon(*pivot("RightArm"), all, d, look, config);
+    rig->hips = &pivot("Hips")->transform();
     rig->torso = &torso.transform();
-    rig->head = &head.transform();
-    rig->leftArm = &leftArm.transform();
-    rig->rightArm = &rightArm.transform();
-    rig->leftLeg = &leftLeg.transform();
-    rig->rightLeg = &rightLeg.transform();
+    rig->head = &pivot("Head")->transform();
+    rig->leftArm = &pivot("LeftArm")->transform();
+    rig->rightArm = &pivot("RightArm")->transform();
+    rig->leftLeg = &pivot("LeftLeg")->transform();
+    rig->rightLeg = &pivot("RightLeg")->transform();
 
     BuildShoulderWeapons(torso, all, suit, look, *pc);
 
     // The air strike leaves from a launcher on the backpack, pointing up and forward.
-    GameObject& launcher =
-        BuildPivot(torso, "SpecialMuzzle", {0.22f, d.chest.y + 0.1f, -d.chest.z * 0.5f - 0.1f}, {-65, 0, 0});
-    Part(launcher, "Flash", PrimitiveType::Sphere, flame, {}, {0.25f, 0.25f, 0.25f});
+    GameObject& launcher = BuildPivot(torso, "SpecialMuzzle", d.launcher, common.launcherEuler);
+    look.Build(launcher, {common.launcherFlash});
     launcher.AddComponent<DestroyParticle>()->second = common.launcherFlashTime;
     launcher.SetActive(false);
 

@@ -1,5 +1,7 @@
 #include "content/SuitDefs.h"
 
+#include <algorithm>
+
 #include "player/SuitResources.h"
 #include "shell/ContentFolder.h"
 
@@ -12,13 +14,15 @@ namespace {
 constexpr std::initializer_list<const char*> kRoles = {"armour", "accent",   "joint",
                                                        "visor",  "thruster", "coil"};
 
-void CheckRoles(const DataReader& r, const std::string& path, const std::vector<PartDef>& parts) {
+// `first` is the index of parts[0] in the list at `path`.
+void CheckRoles(const DataReader& r, const std::string& path, const std::vector<PartDef>& parts,
+                size_t first = 0) {
     for (size_t i = 0; i < parts.size(); ++i) {
         bool known = false;
         for (const char* role : kRoles)
             known = known || parts[i].material == role;
         if (!known)
-            r.Fail(DataReader::Join(DataReader::Index(path, i), "material"),
+            r.Fail(DataReader::Join(DataReader::Index(path, first + i), "material"),
                    "expected one of armour, accent, joint, visor, thruster, coil, got \"" +
                        parts[i].material + "\"");
     }
@@ -45,10 +49,28 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Ski
     r.Get(j, path, "armour", d.armour);
 }
 
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, BodyNodeDef& d) {
+    r.Only(j, path, {"name", "parent", "pivot", "jet", "shape", "material", "position", "scale", "euler"});
+    r.Get(j, path, "name", d.part.name);
+    r.Optional(j, path, "parent", d.parent);
+    r.Optional(j, path, "pivot", d.pivot);
+    r.Optional(j, path, "jet", d.jet);
+    if (auto it = j.find("shape"); it != j.end())
+        ReadShape(r, *it, DataReader::Join(path, "shape"), d.part.shape);
+    if (d.pivot)
+        r.Optional(j, path, "material", d.part.material);
+    else
+        r.Get(j, path, "material", d.part.material);
+    r.Optional(j, path, "position", d.part.position);
+    r.Optional(j, path, "scale", d.part.scale);
+    r.Optional(j, path, "euler", d.part.euler);
+    if (d.jet && !d.pivot) r.Fail(DataReader::Join(path, "jet"), "expected only on a pivot");
+}
+
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, SuitDef& d) {
-    r.Only(j, path,
-           {"name", "skins", "accent", "joint", "visor", "thruster", "chest", "shoulderPad", "limb",
-            "roundHelmet", "crest", "handWeapon", "beam"});
+    r.Only(
+        j, path,
+        {"name", "skins", "accent", "joint", "visor", "thruster", "body", "launcher", "handWeapon", "beam"});
     r.Get(j, path, "name", d.name);
     r.Get(j, path, "skins", d.skins);
     if (d.skins.empty()) r.Fail(DataReader::Join(path, "skins"), "expected at least one skin");
@@ -56,11 +78,28 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
     r.Optional(j, path, "joint", d.joint);
     r.Optional(j, path, "visor", d.visor);
     r.Optional(j, path, "thruster", d.thruster);
-    r.Optional(j, path, "chest", d.chest);
-    r.Optional(j, path, "shoulderPad", d.shoulderPad);
-    r.Optional(j, path, "limb", d.limb);
-    r.Optional(j, path, "roundHelmet", d.roundHelmet);
-    r.Optional(j, path, "crest", d.crest);
+    r.Get(j, path, "body", d.body);
+    r.Optional(j, path, "launcher", d.launcher);
+    // Parents come first, parts name a role, and the rig's pivots are all there.
+    const std::string body = DataReader::Join(path, "body");
+    std::vector<std::string> pivots;
+    for (size_t i = 0; i < d.body.size(); ++i) {
+        const BodyNodeDef& n = d.body[i];
+        const std::string at = DataReader::Index(body, i);
+        bool parentFound = n.parent.empty();
+        for (const std::string& p : pivots)
+            parentFound = parentFound || p == n.parent;
+        if (!parentFound)
+            r.Fail(DataReader::Join(at, "parent"),
+                   "expected a pivot listed before, got \"" + n.parent + "\"");
+        if (n.pivot)
+            pivots.push_back(n.part.name);
+        else
+            CheckRoles(r, body, {n.part}, i);
+    }
+    for (const char* required : {"Hips", "Torso", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"})
+        if (std::find(pivots.begin(), pivots.end(), required) == pivots.end())
+            r.Fail(body, std::string("expected a pivot named ") + required);
     r.Get(j, path, "handWeapon", d.handWeapon);
     r.Optional(j, path, "beam", d.beam);
 }
@@ -112,6 +151,9 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
             "moveSpeed",
             "motorSpeed",
             "cameraAnchor",
+            "handWeaponMount",
+            "handWeaponEuler",
+            "muzzleHeight",
             "groundLayers",
             "targetLayers",
             "coverLayers",
@@ -123,6 +165,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
             "specialDelayBetweenBullets",
             "specialFollowTarget",
             "launcherFlashTime",
+            "launcherEuler",
+            "launcherFlash",
             "launchSound",
             "jetParticles",
             "dust"});
@@ -134,6 +178,9 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
     r.Optional(j, path, "moveSpeed", d.moveSpeed);
     r.Optional(j, path, "motorSpeed", d.motorSpeed);
     r.Optional(j, path, "cameraAnchor", d.cameraAnchor);
+    r.Optional(j, path, "handWeaponMount", d.handWeaponMount);
+    r.Optional(j, path, "handWeaponEuler", d.handWeaponEuler);
+    r.Optional(j, path, "muzzleHeight", d.muzzleHeight);
     r.Optional(j, path, "groundLayers", d.groundLayers);
     r.Optional(j, path, "targetLayers", d.targetLayers);
     r.Optional(j, path, "coverLayers", d.coverLayers);
@@ -145,6 +192,9 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
     r.Optional(j, path, "specialDelayBetweenBullets", d.specialDelayBetweenBullets);
     r.Optional(j, path, "specialFollowTarget", d.specialFollowTarget);
     r.Optional(j, path, "launcherFlashTime", d.launcherFlashTime);
+    r.Optional(j, path, "launcherEuler", d.launcherEuler);
+    r.Optional(j, path, "launcherFlash", d.launcherFlash);
+    CheckRoles(r, DataReader::Join(path, "launcherFlash"), {d.launcherFlash});
     r.Optional(j, path, "launchSound", d.launchSound);
     r.Optional(j, path, "jetParticles", d.jetParticles);
     r.Optional(j, path, "dust", d.dust);

@@ -19,8 +19,18 @@ struct SkinDef {
     Color armour = Color::White();
 };
 
-// One suit's look. Part materials in the weapon models name a role of the suit: "armour", "accent",
-// "joint", "visor", "thruster" or "coil" (the visor's colour on a glowing coil).
+// One node of a suit's body: a pivot (a joint the rig turns) or a part, under a node listed before it
+// ("" is the body itself). Nodes are built in list order, so the list is also the children's order.
+// A pivot marked "jet" carries the thruster particles shown while flying.
+struct BodyNodeDef {
+    std::string parent;
+    bool pivot = false;
+    bool jet = false;
+    PartDef part;  // a pivot uses its name, position and angles only
+};
+
+// One suit's look. Part materials in the body and the weapon models name a role of the suit: "armour",
+// "accent", "joint", "visor", "thruster" or "coil" (the visor's colour on a glowing coil).
 struct SuitDef {
     std::string name;
     std::vector<SkinDef> skins;  // the first is the default armour
@@ -28,11 +38,10 @@ struct SuitDef {
     Color joint = Color::White();
     Color visor = Color::White();
     Color thruster = Color::White();
-    Vec3 chest{0.7f, 0.6f, 0.4f};  // chest block size
-    float shoulderPad = 0.3f;
-    float limb = 0.2f;  // arm and leg thickness
-    bool roundHelmet = false;
-    bool crest = false;      // a fin on the helmet
+    // The body; it must hold the rig's pivots Hips, Torso, Head, LeftArm, RightArm, LeftLeg and
+    // RightLeg. The hand weapon goes on RightArm, the shoulder weapons and the launcher on Torso.
+    std::vector<BodyNodeDef> body;
+    Vec3 launcher{};         // the air strike's launcher on the torso
     std::string handWeapon;  // a HandWeaponDef's name
     bool beam = false;       // the hand weapon fires the beam instead of shots
 };
@@ -80,6 +89,10 @@ struct SuitCommonDef {
     float moveSpeed = 4.0f;
     float motorSpeed = 5.0f;
     Vec3 cameraAnchor{0, 1.65f, 0};
+    // Where the hand weapon sits on the right arm, and how high its muzzle is along the barrel.
+    Vec3 handWeaponMount{0, -0.58f, 0.05f};
+    Vec3 handWeaponEuler{90, 0, 0};
+    float muzzleHeight = 0.03f;
     std::vector<std::string> groundLayers{"Default", "Ground", "Cover"};
     std::vector<std::string> targetLayers{"Default", "Enemy", "Ground", "Cover"};
     std::vector<std::string> coverLayers{"Cover"};
@@ -91,6 +104,8 @@ struct SuitCommonDef {
     float specialDelayBetweenBullets = 0.25f;
     float specialFollowTarget = 0.1f;
     float launcherFlashTime = 0.15f;
+    Vec3 launcherEuler{};
+    PartDef launcherFlash{"Flash", PrimitiveType::Sphere, "thruster", {}, Vec3::One() * 0.25f, {}};
     std::string launchSound;
     ParticleDef jetParticles;  // its start colour is the suit's thruster colour
     ParticleDef dust;
@@ -123,6 +138,7 @@ struct CameraDef {
 };
 
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, SkinDef& d);
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, BodyNodeDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, SuitDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HandWeaponDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, BeamDef& d);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +217,33 @@ TEST_F(ContentDirTest, AMissingFileStopsTheBootNamingIt) {
         EXPECT_EQ(std::string(e.what()),
                   (root / "content" / "suits.json").string() + ": (top level): expected a readable file");
     }
+}
+
+}  // namespace
+}  // namespace bulwark::test
+
+namespace bulwark::test {
+namespace {
+
+// The arena is its file, built in the file's order: nothing patches it once it has loaded.
+TEST_F(ContentDirTest, TheArenaIsBuiltInFileOrderWithNoListenerPatchingIt) {
+    World world;
+    BootGame(world, Options(false));
+    // The interface manager's own listener is the only one.
+    EXPECT_EQ(world.sceneLoaded.Count(), 1u);
+    std::vector<std::string> order;
+    for (GameObject* o : world.AllObjects(true))
+        if (!o->transform().parent()) order.push_back(o->name());
+    const std::vector<std::string> expectedStart = {
+        "Directional Light", "Floor", "Wall", "Wall", "Wall", "Wall", "Cover"};
+    ASSERT_GE(order.size(), expectedStart.size());
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7), expectedStart);
+    // The practice dummies come last in the file, after the level controller.
+    const auto level = std::find(order.begin(), order.end(), "LevelController");
+    const auto dummy = std::find(order.begin(), order.end(), "Dummy");
+    ASSERT_NE(level, order.end());
+    ASSERT_NE(dummy, order.end());
+    EXPECT_LT(level, dummy);
 }
 
 }  // namespace
