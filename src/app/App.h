@@ -3,6 +3,7 @@
 // both boot the game the same way (BootGame), so the headless run is the window run without a screen.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,7 @@ struct AppOptions {
     float screenshotAt = 0.0f;    // ...after this many seconds of game time
     int width = 1280;
     int height = 720;
+    bool analyticsReport = false;  // print a summary of the analytics file and exit (headless)
 };
 
 // Parses the command line. On a bad argument returns nullopt and sets `error`.
@@ -35,5 +37,7 @@ void BootGame(World& world, const AppOptions& options);
 // The two modes; each returns the process exit code.
 int RunHeadless(const AppOptions& options);
 int RunWindow(const AppOptions& options);
+// The --analytics-report mode: a summary of the analytics file of the data folder on `out`.
+int RunAnalyticsReport(const AppOptions& options, std::FILE* out);
 
 }  // namespace bulwark
