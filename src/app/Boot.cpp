@@ -16,6 +16,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/ServiceCardView.h"
 #include "shell/GameController.h"
 
@@ -35,6 +36,7 @@ void BootGame(World& world, const AppOptions& options) {
     TweenRunner::Of(world);
     RemoteConfig::Of(world);
     ui::InstallCanvasCardPresenter(world);
+    ui::FocusNavigator::Of(world);
 
     RegisterAllContent(world);
     const std::string scene = options.scene.empty() ? "1_MainMenu" : options.scene;
