@@ -15,6 +15,9 @@ namespace bulwark::testpad {
 class VirtualPad {
 public:
     VirtualPad() {
+        // SDL drops pad input while windows exist and none has the keyboard focus, as with the hidden
+        // windows of the drawing tests in the same process.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         EXPECT_TRUE(Gamepad::Enable());
         index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                            SDL_CONTROLLER_BUTTON_MAX, 0);
