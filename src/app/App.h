@@ -34,6 +34,10 @@ std::string AppUsage();
 // Creates the engine systems, registers content and scenes and starts the first scene in `world`.
 void BootGame(World& world, const AppOptions& options);
 
+// Defines the game's named actions (jump, special, fly, strike, shoulder weapon, pause) with their
+// default controls; stored rebindings win.
+void DefineDesktopControls();
+
 // The two modes; each returns the process exit code.
 int RunHeadless(const AppOptions& options);
 int RunWindow(const AppOptions& options);

@@ -37,6 +37,7 @@ void BootGame(World& world, const AppOptions& options) {
     RemoteConfig::Of(world);
     ui::InstallCanvasCardPresenter(world);
     ui::FocusNavigator::Of(world);
+    DefineDesktopControls();
 
     RegisterAllContent(world);
     const std::string scene = options.scene.empty() ? "1_MainMenu" : options.scene;
