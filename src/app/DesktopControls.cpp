@@ -1,5 +1,5 @@
 // The game's named actions for desktop play, with their default key and gamepad button. The keys match
-// the ones the suit and the HUD read already; the player may rebind the keys (kept in the preferences).
+// the ones the suit and the arena's HUD read already (Q and E stay turning keys); the player may rebind them.
 #include "app/App.h"
 #include "platform/input/InputActions.h"
 
