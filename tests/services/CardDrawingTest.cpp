@@ -10,6 +10,11 @@
 #include "platform/ui/UiDrawList.h"
 #include "render/GlTestSupport.h"
 
+// SDL's video start-up keeps a D-Bus message buffer it never frees; everything else must be clean.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace bulwark::test {
 namespace {
 

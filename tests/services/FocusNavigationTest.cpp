@@ -71,6 +71,12 @@ TEST_F(FocusNavigationTest, ArrowsMoveTheFocusAndReturnPressesIt) {
               ui::Selectable::State::Highlighted);
     Key(KeyCode::Return);
     EXPECT_EQ(pressed, std::vector<std::string>{"SocialButton"});
+    // Alt+Enter toggles fullscreen and presses nothing.
+    Input::InjectKeyDown(KeyCode::LeftAlt);
+    Key(KeyCode::Return);
+    Input::InjectKeyUp(KeyCode::LeftAlt);
+    Frame();
+    EXPECT_EQ(pressed.size(), 1u);
 
     // Not while playing with the pointer captured.
     Input::SetCursorCaptured(true);

@@ -13,6 +13,7 @@ namespace bulwark {
 namespace {
 
 constexpr const char* kOptOutKey = "analyticsOptOut";
+constexpr size_t kMaxWaitingEvents = 1000;
 std::function<int64_t()> gClock;
 
 int64_t Now() {
@@ -80,7 +81,8 @@ void FileAnalytics::LogEvent(const std::string& event, const AnalyticsParameters
     // Invalid UTF-8 in a parameter is replaced rather than thrown on.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!initialized_) {
-        waiting_.push_back(std::move(text));
+        // A service never initialised must not grow without bound.
+        if (waiting_.size() < kMaxWaitingEvents) waiting_.push_back(std::move(text));
         return;
     }
     Append(text);

@@ -5,7 +5,8 @@
 //   {"time":"2026-12-24T23:50:01Z","event":"level_start","parameters":{"ParameterLevelName":"0"}}
 //
 // A player who opts out (the preference "analyticsOptOut" = 1) has nothing written. Events sent before
-// Initialize() wait in memory and are written when it runs, as an outside service would hold them.
+// Initialize() wait in memory (the first thousand) and are written when it runs, as an outside
+// service would hold them.
 
 #include <cstdint>
 #include <functional>

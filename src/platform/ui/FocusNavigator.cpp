@@ -137,7 +137,10 @@ void FocusNavigator::FrameStep(float) {
         stickHeld_ = false;
     }
     if (dir.Length() > 0) Move(dir);
-    if (Input::GetKeyDown(KeyCode::Return) || Gamepad::GetButtonDown(GamepadButton::South)) Submit();
+    // Alt+Enter is the window's fullscreen toggle, not a press.
+    const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
+    if ((Input::GetKeyDown(KeyCode::Return) && !alt) || Gamepad::GetButtonDown(GamepadButton::South))
+        Submit();
 }
 
 }  // namespace bulwark::ui
