@@ -3,6 +3,7 @@
 // both boot the game the same way (BootGame), so the headless run is the window run without a screen.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ struct AppOptions {
     float screenshotAt = 0.0f;    // ...after this many seconds of game time
     int width = 1280;
     int height = 720;
+    bool analyticsReport = false;  // print a summary of the analytics file and exit (headless)
 };
 
 // Parses the command line. On a bad argument returns nullopt and sets `error`.
@@ -33,8 +35,14 @@ std::string AppUsage();
 // Creates the engine systems, registers content and scenes and starts the first scene in `world`.
 void BootGame(World& world, const AppOptions& options);
 
+// Defines the game's named actions (jump, special, fly, strike, shoulder weapon, pause) with their
+// default controls; stored rebindings win.
+void DefineDesktopControls();
+
 // The two modes; each returns the process exit code.
 int RunHeadless(const AppOptions& options);
 int RunWindow(const AppOptions& options);
+// The --analytics-report mode: a summary of the analytics file of the data folder on `out`.
+int RunAnalyticsReport(const AppOptions& options, std::FILE* out);
 
 }  // namespace bulwark

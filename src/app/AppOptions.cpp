@@ -48,7 +48,7 @@ std::string AppUsage() {
     return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--content-dir DIR] "
            "[--log]\n"
            "               [--script FILE] [--scene NAME] [--suit N] [--screenshot FILE --at S]\n"
-           "               [--width W --height H]\n"
+           "               [--width W --height H] [--analytics-report]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
@@ -61,7 +61,9 @@ std::string AppUsage() {
            "  --suit N           with --scene arena: the suit (0-4) to drop into it\n"
            "  --screenshot FILE  write one frame to this PNG file and exit\n"
            "  --at S             ...after S seconds of game time\n"
-           "  --width W, --height H   window size (default 1280 x 720)\n";
+           "  --width W, --height H   window size (default 1280 x 720)\n"
+           "  --analytics-report summarise the analytics file of the data folder (missions started,\n"
+           "                     won and lost) and exit\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std::string& error) {
@@ -84,6 +86,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             o.headless = true;
         } else if (arg == "--log") {
             o.log = true;
+        } else if (arg == "--analytics-report") {
+            // A report needs no window.
+            o.analyticsReport = true;
+            o.headless = true;
         } else if (arg == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!ParseFloat(v, o.seconds)) {

@@ -10,11 +10,14 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusNavigator.h"
+#include "platform/ui/ServiceCardView.h"
 #include "shell/ContentFolder.h"
 #include "shell/GameController.h"
 
@@ -35,6 +38,9 @@ void BootGame(World& world, const AppOptions& options) {
     ui::EventSystem::Of(world);
     TweenRunner::Of(world);
     RemoteConfig::Of(world);
+    ui::InstallCanvasCardPresenter(world);
+    ui::FocusNavigator::Of(world);
+    DefineDesktopControls();
 
     RegisterAllContent(world);
     const std::string scene = options.scene.empty() ? "1_MainMenu" : options.scene;

@@ -11,7 +11,9 @@
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/storage/DataFolder.h"
 #include "shell/GameController.h"
 #include "shell/SaveController.h"
 
@@ -75,6 +77,7 @@ void PrintReport(World& world) {
 }  // namespace
 
 int RunHeadless(const AppOptions& options) {
+    if (options.analyticsReport) return RunAnalyticsReport(options, stdout);
     // The headless backend's screen.
     Screen::Reset();
     Screen::ReportSize(1280, 720);
@@ -119,6 +122,24 @@ int RunHeadless(const AppOptions& options) {
                         world.activeSceneName().c_str(), world.ObjectCount());
     }
     PrintReport(world);
+    return 0;
+}
+
+int RunAnalyticsReport(const AppOptions& options, std::FILE* out) {
+    if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+    const std::string path = FileAnalytics::FilePath();
+    AnalyticsSummary summary;
+    if (!SummariseAnalytics(path, summary)) {
+        std::fprintf(out, "No analytics recorded yet (%s)\n", path.c_str());
+        return 0;
+    }
+    std::fprintf(out, "Analytics report of %s: %d events\n", path.c_str(), summary.events);
+    if (summary.unreadableLines > 0)
+        std::fprintf(out, "  %d damaged lines skipped\n", summary.unreadableLines);
+    if (summary.progressions.empty()) std::fprintf(out, "  No mission was started\n");
+    for (const ProgressionTally& t : summary.progressions)
+        std::fprintf(out, "  Mission %s: started %d, won %d, lost %d\n", t.name.c_str(), t.started,
+                     t.completed, t.failed);
     return 0;
 }
 

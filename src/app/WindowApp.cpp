@@ -4,6 +4,8 @@
 // drives the run as in the headless mode (fixed 1/60 s frames, as fast as they draw), every frame
 // presented, and the run ends with the script.
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -16,7 +18,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputSettings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/GlWindow.h"
@@ -59,6 +63,44 @@ bool WriteWindowFrame(Renderer& renderer, GlWindow& window, const std::string& p
     return true;
 }
 
+// Desktop window behaviour the game asks for through Input and the preferences: fullscreen (F11 or
+// Alt+Enter, remembered) and the pointer held captured for mouse look.
+class DesktopWindowHooks {
+public:
+    // `interactive`: a player's run (screenshot and script runs keep the window as asked).
+    DesktopWindowHooks(GlWindow& window, bool interactive) : window_(window) {
+        std::string why;
+        if (!Gamepad::Enable(&why)) std::fprintf(stderr, "bulwark: no gamepad support: %s\n", why.c_str());
+        if (interactive && InputSettings::fullscreen()) SetFullscreen(true);
+    }
+    ~DesktopWindowHooks() {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        Gamepad::Disable();
+    }
+    // After each frame step: the keys of this frame and the capture the game asked for.
+    void AfterFrame() {
+        const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
+        if (Input::GetKeyDown(KeyCode::F11) || (alt && Input::GetKeyDown(KeyCode::Return))) {
+            SetFullscreen(!fullscreen_);
+            InputSettings::SetFullscreen(fullscreen_);
+        }
+        const bool capture = Input::cursorCaptured();
+        if (capture != captured_) {
+            captured_ = capture;
+            SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+        }
+    }
+
+private:
+    void SetFullscreen(bool on) {
+        if (SDL_SetWindowFullscreen(window_.sdl(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+            fullscreen_ = on;
+    }
+    GlWindow& window_;
+    bool fullscreen_ = false;
+    bool captured_ = false;
+};
+
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
@@ -96,11 +138,13 @@ int RunWindow(const AppOptions& options) {
          },
          [](const ui::UiDrawCommand& c, std::vector<ui::UiVertex>& out) { ui::BuildQuadTriangles(c, out); }});
     BootGame(world, options);
+    DesktopWindowHooks desktop(window, options.script.empty() && options.screenshot.empty());
 
     if (!options.script.empty()) {
         std::printf("Running script %s (%zu commands)\n", options.script.c_str(), runner.commands().size());
         std::fflush(stdout);
         runner.afterFrame = [&] {
+            desktop.AfterFrame();
             window.Swap();
             return window.PumpEvents();
         };
@@ -125,6 +169,7 @@ int RunWindow(const AppOptions& options) {
         float dt = shooting ? kFixedStep : std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
         world.Step(dt);
+        desktop.AfterFrame();
         window.Swap();
         ++frames;
         busySeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();

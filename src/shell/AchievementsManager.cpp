@@ -1,5 +1,7 @@
 #include "shell/AchievementsManager.h"
 
+#include "platform/services/GameServices.h"
+
 namespace bulwark {
 
 void AchievementsManager::Awake() {
@@ -11,8 +13,23 @@ void AchievementsManager::Awake() {
 AchievementsManager::Achievement* AchievementsManager::SumbitAchievement(AchievementName name) {
     if (!IsEnumValue<AchievementName>(static_cast<int32_t>(name))) return nullptr;
     for (Achievement& a : achievementsList)
-        if (a.name == name) return &a;
+        if (a.name == name) {
+            GameServices::Of(world()).UnlockAchievement(std::string(EnumName(name)));
+            return &a;
+        }
     return nullptr;
+}
+
+void AchievementsManager::CheckAchievements() {
+    std::vector<AchievementState> all;
+    for (const Achievement& a : achievementsList)
+        all.push_back(AchievementState{std::string(EnumName(a.name)), {}, false});
+    GameServices::Of(world()).ShowAchievementsUI(std::move(all));
+}
+
+bool AchievementsManager::IsUnlocked(AchievementName name) const {
+    if (!IsEnumValue<AchievementName>(static_cast<int32_t>(name))) return false;
+    return GameServices::Of(world()).IsAchievementUnlocked(std::string(EnumName(name)));
 }
 
 }  // namespace bulwark

@@ -1,6 +1,7 @@
 #pragma once
-// The achievements the game can submit, one record per AchievementName, built at creation. Nothing is
-// reported to the game services from here; the records only tell the names apart.
+// The achievements the game can submit, one record per AchievementName, built at creation. A submitted
+// achievement is kept unlocked in the game services' local profile; the records themselves only tell
+// the names apart.
 
 #include <vector>
 
@@ -20,9 +21,13 @@ public:
 
     void Awake() override;
 
-    // Looks up the record of `name`; a value outside the enumeration is rejected (null).
+    // Looks up the record of `name` and unlocks it in the game services; a value outside the
+    // enumeration is rejected (null).
     Achievement* SumbitAchievement(AchievementName name);
-    void CheckAchievements() {}
+    // Shows the achievements view with each one's state.
+    void CheckAchievements();
+    // Whether the game services hold `name` as unlocked.
+    bool IsUnlocked(AchievementName name) const;
 };
 
 }  // namespace bulwark

@@ -6,6 +6,8 @@
 
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/Gamepad.h"
+#include "platform/input/InputSettings.h"
 #include "platform/input/InputSystem.h"
 
 namespace bulwark {
@@ -27,7 +29,9 @@ struct RawEvent {
         TouchBegin,
         TouchMove,
         TouchEnd,
-        ReleaseAll
+        ReleaseAll,
+        Look,
+        Focus
     };
     Type type = Type::KeyDown;
     KeyCode key = KeyCode::None;
@@ -46,6 +50,11 @@ struct State {
     std::vector<Touch> touches;  // sorted by finger id
     std::vector<PointerEvent> pointerEvents;
     std::vector<RawEvent> queue;
+    Vec2 look{};
+    bool captured = false;
+    bool focused = true;
+    std::vector<bool> focusChanges;  // raised after the frame's events are applied
+    InputDevice device = InputDevice::KeyboardMouse;
     // Frame boundary detection: the world and frame the state was last advanced for.
     const World* syncWorld = nullptr;
     uint64_t syncFrame = 0;
@@ -143,6 +152,7 @@ void PushPointer(PointerEvent::Type type, int pointer, int button, Vec2 pos, Vec
 void PressKey(KeyCode k) {
     State& s = S();
     if (!ValidKey(k) || s.held[Idx(k)]) return;
+    s.device = InputDevice::KeyboardMouse;
     s.held[Idx(k)] = true;
     s.down[Idx(k)] = true;
 }
@@ -222,6 +232,18 @@ void Apply(const RawEvent& e) {
         case RawEvent::Type::TouchEnd:
             if (EndTouch(e.finger, e.position, TouchPhase::Ended))
                 PushPointer(PointerEvent::Type::Up, e.finger, 0, e.position);
+            break;
+        case RawEvent::Type::Look:
+            if (s.captured) {
+                s.look += e.position;
+                s.device = InputDevice::KeyboardMouse;
+            }
+            break;
+        case RawEvent::Type::Focus:
+            if (s.focused == (e.button != 0)) break;
+            s.focused = e.button != 0;
+            if (!s.focused) s.captured = false;
+            s.focusChanges.push_back(s.focused);
             break;
         case RawEvent::Type::ReleaseAll:
             for (int i = 1; i < kKeyCount; ++i) {
@@ -482,10 +504,61 @@ void Input::NewFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
+    s.look = {};
     std::vector<RawEvent> queue;
     queue.swap(s.queue);
     for (const RawEvent& e : queue)
         Apply(e);
+    if (s.down[Idx(KeyCode::Escape)]) s.captured = false;
+    Gamepad::Poll();
+    if (Gamepad::activeThisFrame()) s.device = InputDevice::Gamepad;
+    // Raised last, so a listener sees the whole frame's state.
+    std::vector<bool> changes;
+    changes.swap(s.focusChanges);
+    for (bool focused : changes)
+        onFocusChanged.Raise(focused);
+}
+
+Event<bool> Input::onFocusChanged;
+
+void Input::SetCursorCaptured(bool captured) {
+    S().captured = captured && S().focused;
+}
+
+bool Input::cursorCaptured() {
+    return S().captured;
+}
+
+Vec2 Input::lookDelta() {
+    Sync();
+    const Vec2 raw = S().look;
+    const float k = InputSettings::mouseSensitivity();
+    return {raw.x * k, (InputSettings::invertY() ? -raw.y : raw.y) * k};
+}
+
+void Input::InjectLook(Vec2 delta) {
+    RawEvent e;
+    e.type = RawEvent::Type::Look;
+    e.position = delta;
+    Queue(e);
+}
+
+void Input::InjectFocus(bool focused) {
+    if (!focused) InjectReleaseAll();
+    RawEvent e;
+    e.type = RawEvent::Type::Focus;
+    e.button = focused ? 1 : 0;
+    Queue(e);
+}
+
+bool Input::hasFocus() {
+    Sync();
+    return S().focused;
+}
+
+InputDevice Input::lastDevice() {
+    Sync();
+    return S().device;
 }
 
 void Input::Reset() {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
 namespace bulwark {
@@ -133,6 +134,9 @@ struct PointerEvent {
     Vec2 delta{};  // Move: since the previous position; Scroll: wheel delta
 };
 
+// The kind of device the player used last (for naming controls on screen).
+enum class InputDevice { KeyboardMouse, Gamepad };
+
 class Input {
 public:
     // Keys (and mouse buttons as KeyCode::Mouse0..2).
@@ -180,6 +184,25 @@ public:
     static void InjectTouchEnd(int fingerId, Vec2 position);
     // Releases every held key, button and touch (window focus lost).
     static void InjectReleaseAll();
+
+    // Mouse look. While the pointer is captured (playing), relative mouse motion becomes the look delta
+    // of the frame, scaled by the sensitivity and with y flipped when inverted (InputSettings); the
+    // window hides the pointer and keeps it inside. Escape releases the capture; menus and popups
+    // release it by asking.
+    static void SetCursorCaptured(bool captured);
+    static bool cursorCaptured();
+    static Vec2 lookDelta();
+    // Relative motion in window pixels (x right, y up), from the window backend.
+    static void InjectLook(Vec2 delta);
+
+    // Window focus: a change arrives at the next frame boundary and raises onFocusChanged (false when
+    // the window lost it) once; losing it also releases every key and the pointer capture.
+    static void InjectFocus(bool focused);
+    static bool hasFocus();
+    static Event<bool> onFocusChanged;
+
+    // Keyboard and mouse, or the gamepad: whichever did something last.
+    static InputDevice lastDevice();
 
     // Applies the queued events as one new frame (the frame boundary does this by itself).
     static void NewFrame();

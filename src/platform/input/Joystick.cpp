@@ -1,5 +1,7 @@
 #include "platform/input/Joystick.h"
 
+#include "platform/input/Gamepad.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -119,6 +121,8 @@ void Joystick::Update() {
             if (k.Length() > 1.0f) k = k.Normalized();
             raw_ = k;
         }
+        if (useGamepad)
+            if (const Vec2 stick = Gamepad::leftStick(); stick.Length() > 0) raw_ = stick;
     }
     axisX.SetValue(raw_.x);
     axisY.SetValue(raw_.y);

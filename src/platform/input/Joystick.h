@@ -3,7 +3,7 @@
 // stick; the thumb's offset from where the touch began, over `radius`, gives the two axes (a unit disc).
 // On a desktop the keyboard drives it as well (WASD and the arrows) whenever no touch holds it; the
 // mouse is the first touch while its left button is held (see Input.h), so a click-drag in the area
-// works like a thumb.
+// works like a thumb. A gamepad's left stick drives it the same way.
 //
 // Each axis reports `axisValue` (-1..1 after the dead zone; 0 while the axis or the stick is switched
 // off) and `axisSpeedValue` (axisValue x the axis's `speed`). Touches are shared with the touch pad
@@ -56,6 +56,8 @@ public:
     bool activated = true;
     bool visible = true;
     bool useKeyboard = true;
+    // The gamepad's left stick drives the stick whenever no touch holds it (and wins over the keys).
+    bool useGamepad = true;
     ScreenArea area{0.0f, 0.0f, 0.45f, 0.75f};
     float radius = 110.0f;  // pixels of thumb travel for a full axis
 

@@ -91,6 +91,11 @@ bool InjectSdlEvent(const SDL_Event& e, int windowHeight, float sx, float sy) {
             Input::InjectKeyUp(KeyFromSdl(e.key.keysym.sym));
             return true;
         case SDL_MOUSEMOTION:
+            // Captured, the pointer stays put and the motion turns the view.
+            if (SDL_GetRelativeMouseMode()) {
+                Input::InjectLook({static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
+                return true;
+            }
             Input::InjectPointerMove(pos(e.motion.x, e.motion.y));
             return true;
         case SDL_MOUSEBUTTONDOWN:
@@ -107,10 +112,21 @@ bool InjectSdlEvent(const SDL_Event& e, int windowHeight, float sx, float sy) {
         case SDL_WINDOWEVENT:
             // Keys released while the window was not looking would otherwise stay held.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                Input::InjectReleaseAll();
+                Input::InjectFocus(false);
+                return true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                Input::InjectFocus(true);
                 return true;
             }
             return false;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            // The gamepad is read (and hot-plugged) at the frame boundary; see Gamepad.h.
+            return true;
         default:
             return false;
     }

@@ -12,7 +12,8 @@ enum class KeyCode;
 // Key for an SDL key code (layout-aware: the key labelled "k" is KeyCode::K); None when unmapped.
 KeyCode KeyFromSdl(int sdlKeycode);
 
-// Injects a keyboard, mouse or focus event. `windowHeight` is in window coordinates; `scaleX/Y` map
+// Injects a keyboard, mouse or focus event (relative mouse motion, while the window holds the pointer
+// captured, as the look delta). `windowHeight` is in window coordinates; `scaleX/Y` map
 // window coordinates to game coordinates. Returns true when the event was input.
 bool InjectSdlEvent(const SDL_Event& event, int windowHeight, float scaleX = 1.0f, float scaleY = 1.0f);
 

@@ -1,6 +1,7 @@
 #include "platform/input/TouchPad.h"
 
 #include "platform/core/World.h"
+#include "platform/input/Gamepad.h"
 
 namespace bulwark {
 
@@ -49,6 +50,8 @@ void TouchPad::Update() {
     if (useMouse && Input::GetMouseButton(1) && !Input::GetMouseButtonDown(1)) delta_ += Input::mouseDelta();
     const float keyStep = keyPixelsPerSecond * Time::unscaledDeltaTime();
     delta_ += Vec2{axisX.KeyValue(), axisY.KeyValue()} * keyStep;
+    if (useGamepad) delta_ += Gamepad::rightStick() * (gamepadPixelsPerSecond * Time::unscaledDeltaTime());
+    if (useMouseLook && Input::cursorCaptured()) delta_ += Input::lookDelta();
 
     axisX.SetValue(delta_.x);
     axisY.SetValue(delta_.y);

@@ -3,7 +3,8 @@
 // axis reports the drag of this frame in pixels as `axisValue` (x right, y up; inverted axes flip it)
 // and `axisSpeedValue` = axisValue x speed. On a desktop the mouse is the pad: a left-button drag is
 // the first touch (Input.h), and with `useMouse` a right-button drag anywhere counts too; the axis
-// keys, when set, turn at `keyPixelsPerSecond`.
+// keys, when set, turn at `keyPixelsPerSecond`. A gamepad's right stick turns at up to
+// `gamepadPixelsPerSecond`, and while the pointer is captured the mouse-look delta turns it as well.
 
 #include "platform/core/Component.h"
 #include "platform/input/Joystick.h"
@@ -19,6 +20,9 @@ public:
     bool useMouse = true;
     ScreenArea area{0.45f, 0.0f, 0.55f, 1.0f};
     float keyPixelsPerSecond = 600.0f;
+    bool useGamepad = true;
+    float gamepadPixelsPerSecond = 900.0f;
+    bool useMouseLook = true;
 
     void SetActivated(bool on);
     bool isTouched() const { return fingerId_ >= 0; }
