@@ -111,8 +111,8 @@ uint64_t TweenRunner::Start(GameObject& object, TweenDefinition definition) {
     if (kind != 4) {
         auto replace = [&](std::vector<Running>& list) {
             for (Running& r : list)
-                if (!r.done && r.started && r.object.Get() == &object && KindOf(r.definition.property) == kind &&
-                    r.definition.method == definition.method)
+                if (!r.done && r.started && r.object.Get() == &object &&
+                    KindOf(r.definition.property) == kind && r.definition.method == definition.method)
                     r.done = true;
         };
         replace(tweens_);
@@ -395,8 +395,9 @@ void TweenRunner::FrameStep(float) {
         }
         Running& cur = tweens_[i];
         // Frame times summed in floats fall a hair short of round durations; a microsecond is enough.
-        float t =
-            cur.definition.time > 0 && cur.elapsed < cur.definition.time - 1e-6f ? cur.elapsed / cur.definition.time : 1.0f;
+        float t = cur.definition.time > 0 && cur.elapsed < cur.definition.time - 1e-6f
+                      ? cur.elapsed / cur.definition.time
+                      : 1.0f;
         float along = cur.reverse ? 1 - t : t;
         float f = Ease(cur.definition.ease, 0.0f, 1.0f, along);
         Apply(tweens_[i], f);
