@@ -17,6 +17,7 @@
 #include "platform/storage/Resources.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
+#include "shell/GameLayers.h"
 
 // Every heap allocation of the process is counted.
 namespace {
@@ -121,6 +122,7 @@ static void BM_PoolTakeReturn1000Plain(benchmark::State& state) {
 BENCHMARK(BM_PoolTakeReturn1000Plain)->Unit(benchmark::kMicrosecond);
 
 static void BM_PoolTakeReturn1000Shots(benchmark::State& state) {
+    RegisterGameLayers();
     RegisterProjectileContent();
     World w;
     PhysicsWorld::Of(w);
@@ -146,6 +148,7 @@ public:
 // The arena scene with 100 enemy-sized trigger capsules scattered over it; with `receivers` they take
 // the player's shots as enemies do.
 std::vector<Target*> LoadArenaWithTargets(World& w, uint64_t seed, bool receivers) {
+    RegisterGameLayers();
     RegisterProjectileContent();
     RegisterArenaScene(w);
     w.LoadSceneNow(kArenaSceneName);

@@ -16,6 +16,7 @@
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/EventSystem.h"
 #include "shell/GameController.h"
+#include "shell/GameLayers.h"
 
 namespace bulwark {
 
@@ -24,6 +25,8 @@ void BootGame(World& world, const AppOptions& options) {
     Random::Seed(options.seed);
     if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
     Preferences::Reload();
+    // The game's layer names, before the first scene or template resolves one.
+    RegisterGameLayers();
 
     // The engine systems the game runs on; the rest (physics, navigation) come with their first user.
     AudioSystem::SetDefaultBackend(options.headless ? AudioBackendKind::Null : AudioBackendKind::Device);
