@@ -118,7 +118,7 @@ void RayTestShape(const btVector3& from, const btVector3& to, btCollisionObject*
             const btMatrix3x3& basis = pose.getBasis();
             const btVector3 localFrom = basis.transpose() * (from - pose.getOrigin());
             const btVector3 localDir = basis.transpose() * dir;
-            btVector3 localNormal;
+            btVector3 localNormal(0, 0, 0);
             t = RayBox(localFrom, localDir, length,
                        static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), localNormal);
             normal = basis * localNormal;
