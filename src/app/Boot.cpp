@@ -15,6 +15,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/EventSystem.h"
+#include "shell/ContentFolder.h"
 #include "shell/GameController.h"
 #include "shell/GameLayers.h"
 
@@ -24,6 +25,8 @@ void BootGame(World& world, const AppOptions& options) {
     const size_t historyAtBoot = Log::History().size();
     Random::Seed(options.seed);
     if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+    // Every boot chooses again, so an earlier run's folder does not carry over.
+    ContentFolder::Set(options.contentDir);
     Preferences::Reload();
     // The game's layer names, before the first scene or template resolves one.
     RegisterGameLayers();

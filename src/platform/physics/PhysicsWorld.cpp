@@ -47,6 +47,12 @@ ColliderSlot* PhysicsWorld::Impl::AllocCollider() {
         return s;
     }
     colliderPool.push_back(std::make_unique<ColliderSlot>());
+    // The dirty lists never hold more than every slot: room for that now, so marking a collider
+    // (every activation of a pooled object) never grows them.
+    if (dirtyColliders.capacity() < colliderPool.size()) {
+        dirtyColliders.reserve(2 * colliderPool.size());
+        colliderScratch.reserve(2 * colliderPool.size());
+    }
     return colliderPool.back().get();
 }
 
