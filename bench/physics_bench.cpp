@@ -20,6 +20,7 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "shell/GameLayers.h"
 
 using namespace bulwark;
 
@@ -77,6 +78,7 @@ struct Arena {
     }
 
     Arena() {
+        RegisterGameLayers();
         const int projectile = LayerMask::NameToLayer("Projectile");
         const int enemy = LayerMask::NameToLayer("Enemy");
         const int ground = LayerMask::NameToLayer("Ground");

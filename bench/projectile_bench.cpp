@@ -16,6 +16,7 @@
 #include "platform/storage/Resources.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
+#include "shell/GameLayers.h"
 
 using namespace bulwark;
 
@@ -137,6 +138,7 @@ static void BM_PoolTakeReturnPerFrame(benchmark::State& state) {
 BENCHMARK(BM_PoolTakeReturnPerFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 static void BM_PoolTakeReturn1000Shots(benchmark::State& state) {
+    RegisterGameLayers();
     RegisterProjectileContent();
     World w;
     PhysicsWorld::Of(w);
@@ -162,6 +164,7 @@ public:
 // The arena scene with 100 enemy-sized trigger capsules scattered over it; with `receivers` they take
 // the player's shots as enemies do.
 std::vector<Target*> LoadArenaWithTargets(World& w, uint64_t seed, bool receivers) {
+    RegisterGameLayers();
     RegisterProjectileContent();
     RegisterArenaScene(w);
     w.LoadSceneNow(kArenaSceneName);

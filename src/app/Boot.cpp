@@ -20,6 +20,7 @@
 #include "platform/ui/ServiceCardView.h"
 #include "shell/ContentFolder.h"
 #include "shell/GameController.h"
+#include "shell/GameLayers.h"
 
 namespace bulwark {
 
@@ -30,6 +31,8 @@ void BootGame(World& world, const AppOptions& options) {
     // Every boot chooses again, so an earlier run's folder does not carry over.
     ContentFolder::Set(options.contentDir);
     Preferences::Reload();
+    // The game's layer names, before the first scene or template resolves one.
+    RegisterGameLayers();
 
     // The engine systems the game runs on; the rest (physics, navigation) come with their first user.
     AudioSystem::SetDefaultBackend(options.headless ? AudioBackendKind::Null : AudioBackendKind::Device);

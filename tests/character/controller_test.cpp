@@ -144,6 +144,26 @@ TEST_F(ControllerTest, AbilityListStartsAndStopsByTheRules) {
     EXPECT_EQ(log, (std::vector<std::string>{"start", "stopped"}));
 }
 
+// An ability keeps a weak handle to its controller: once the controller is gone, the ability neither
+// reaches it nor calls it when it is destroyed itself while active.
+TEST_F(ControllerTest, AnAbilityOutlivingItsControllerDoesNotReachIt) {
+    RigidbodyCharacterController& ch = MakeCharacter();
+    std::vector<std::string> log;
+    auto* a = ch.gameObject().AddComponent<Recorder>();
+    a->log = &log;
+    ch.AddAbility(a);
+    ASSERT_TRUE(ch.TryStartAbility(a));
+    EXPECT_EQ(a->controller(), &ch);
+
+    world.Destroy(&ch);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(a->controller(), nullptr);
+    EXPECT_NE(a->animator(), nullptr) << "falls back to the object's own animator";
+    world.Destroy(a);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"start"}));
+}
+
 TEST_F(ControllerTest, TimedStopRuleEndsTheAbilityAfterItsDuration) {
     RigidbodyCharacterController& ch = MakeCharacter();
     std::vector<std::string> log;

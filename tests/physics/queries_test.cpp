@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PhysicsScene.h"
+#include "shell/GameLayers.h"
 
 using namespace bulwark;
 using namespace bulwark::test;
@@ -16,7 +17,7 @@ namespace {
 class QueryScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        LayerMask::ResetLayerNames();
+        RegisterGameLayers();
         zone = &MakeBox(w, "Zone", {0, 0, 3}, {2, 2, 0.5f}, true, LayerMask::NameToLayer("Trigger"));
         wall = &MakeBox(w, "Wall", {0, 0, 5}, {2, 2, 0.5f}, false, LayerMask::NameToLayer("Default"));
         enemy = &w.CreateObject("Enemy");
@@ -207,23 +208,26 @@ TEST_F(QueryScene, MovedTransformsReachQueriesAfterTheTickOrAnExplicitSync) {
 }
 
 TEST(PhysicsLayers, NamesMasksAndDefaults) {
+    // The engine's own table names slot 0 only; the game names the rest.
     LayerMask::ResetLayerNames();
     EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
-    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
-    EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
-    EXPECT_EQ(LayerMask::NameToLayer("Cover"), 26);
+    EXPECT_EQ(LayerMask::NameToLayer("Enemy"), -1);
+    EXPECT_EQ(LayerMask::LayerToName(4), "");
     EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
     EXPECT_EQ(LayerMask::NameToLayer(""), -1);
-    EXPECT_EQ(LayerMask::LayerToName(4), "Water");
     EXPECT_EQ(LayerMask::LayerToName(3), "");
     EXPECT_EQ(LayerMask::LayerToName(40), "");
-    EXPECT_EQ(LayerMask::GetMask("Player", "Enemy"), (1 << 8) | (1 << 9));
-    EXPECT_EQ(LayerMask::GetMask("Cover", "Nothing"), 1 << 26);
     LayerMask::SetLayerName(20, "Hitbox");
+    LayerMask::SetLayerName(21, "Shield");
     EXPECT_EQ(LayerMask::NameToLayer("Hitbox"), 20);
+    EXPECT_EQ(LayerMask::LayerToName(21), "Shield");
+    EXPECT_EQ(LayerMask::GetMask("Hitbox", "Shield"), (1 << 20) | (1 << 21));
+    EXPECT_EQ(LayerMask::GetMask("Hitbox", "Nothing"), 1 << 20);
     LayerMask::ResetLayerNames();
     EXPECT_EQ(LayerMask::NameToLayer("Hitbox"), -1);
     EXPECT_EQ(Physics::kDefaultRaycastLayers & (1 << 2), 0);
+    // The other tests of this program build their scenes with the game's names.
+    RegisterGameLayers();
 }
 
 namespace {

@@ -200,7 +200,7 @@ TEST(SaveFormat, AnythingAfterTheMessageEndIsIgnored) {
 
 TEST(SaveFormat, LibraryNameAndVersionDoNotMatter) {
     const Bytes m = Serialize(Modified());
-    for (std::string other :
+    for (const std::string& other :
          std::vector<std::string>{"Game, Version=9.8.7.6, Culture=neutral, PublicKeyToken=null", "x",
                                   "Bulwark, Version=2.0.0.0, Culture=fr-FR, PublicKeyToken=0123456789abcdef",
                                   std::string(300, 'L')}) {

@@ -62,7 +62,7 @@ public:
     float ActiveTime() const;
     // Index in the controller's list; -1 before it is listed.
     int Index() const { return index_; }
-    RigidbodyCharacterController* controller() const { return controller_; }
+    RigidbodyCharacterController* controller() const { return controller_.Get(); }
     Animator* animator() const;
 
     // True while the animator plays this ability's base-layer state: from the end of the cross-fade in
@@ -102,7 +102,7 @@ public:
 
 private:
     friend class RigidbodyCharacterController;
-    RigidbodyCharacterController* controller_ = nullptr;
+    Ref<RigidbodyCharacterController> controller_;
     int index_ = -1;
     bool active_ = false;
     double startTime_ = 0;

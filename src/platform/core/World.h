@@ -184,6 +184,8 @@ private:
 
     struct RoutineEntry {
         RoutineId id = 0;
+        // Compared only, never followed (StopRoutinesOf finds a component's routines by it); whether the
+        // component still lives is ownerRef's to tell.
         Component* owner = nullptr;
         Ref<Component> ownerRef;
         Routine::Handle handle{};

@@ -7,23 +7,10 @@ namespace bulwark {
 
 namespace {
 
+// The engine names only slot 0; the game names its own layers at boot.
 std::array<std::string, LayerMask::kLayerCount> DefaultLayerNames() {
     std::array<std::string, LayerMask::kLayerCount> names{};
     names[0] = "Default";
-    names[1] = "TransparentFX";
-    names[2] = "Ignore Raycast";
-    names[4] = "Water";
-    names[5] = "UI";
-    names[8] = "Player";
-    names[9] = "Enemy";
-    names[10] = "Bullet";
-    names[11] = "BulletEnemy";
-    names[12] = "Projectile";
-    names[13] = "Ground";
-    names[14] = "NPC";
-    names[15] = "PowerUp";
-    names[16] = "Trigger";
-    names[26] = "Cover";
     return names;
 }
 

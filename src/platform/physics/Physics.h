@@ -8,18 +8,8 @@
 // sphere overlapping a wall where it starts). Every query skips colliders on layers outside its mask and,
 // depending on its trigger choice, trigger colliders.
 //
-// Layers (index: name). Names are the scene data's; empty slots are free for more:
-//   0 "Default"        1 "TransparentFX"   2 "Ignore Raycast"  4 "Water"     5 "UI"
-//   8 "Player"         the suit and its trigger volume
-//   9 "Enemy"          enemies and their trigger volumes
-//  10 "Bullet"         the player's special missiles
-//  11 "BulletEnemy"    enemy shots
-//  12 "Projectile"     other shots (player bullets, allied shots, shells)
-//  13 "Ground"         floors and level geometry
-//  14 "NPC"            allied soldiers
-//  15 "PowerUp"        pickups
-//  16 "Trigger"        checkpoints, zones, remover volumes
-//  26 "Cover"          the cover obstacles the suit hides behind (the game looks for layer 26)
+// Layers: 32 slots; the engine names only 0 "Default", the game names the others it uses at boot
+// (LayerMask::SetLayerName). Slot 2 is left out of the queries' default mask.
 // Every pair of layers collides until Physics::IgnoreLayerCollision says otherwise (per world).
 
 #include <initializer_list>
@@ -56,9 +46,9 @@ struct LayerMask {
     static int GetMask(Names... names) {
         return GetMask({std::string_view(names)...});
     }
-    // Renames a layer slot (scene data); process-wide.
+    // Names a layer slot; process-wide.
     static void SetLayerName(int layer, std::string name);
-    // Puts the default names above back.
+    // Puts the engine's default names back ("Default" at 0, every other slot free).
     static void ResetLayerNames();
 };
 

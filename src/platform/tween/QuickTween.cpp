@@ -8,7 +8,7 @@ namespace {
 
 QuickTweenHandle StartTyped(GameObject& o, TweenProperty property, const Vec4& target, unsigned mask,
                             float time, bool relative = false) {
-    TweenSpec s;
+    TweenDefinition s;
     s.property = property;
     s.method = std::string(relative ? "by" : "to");
     s.target = target;
@@ -24,22 +24,22 @@ QuickTweenHandle StartTyped(GameObject& o, TweenProperty property, const Vec4& t
 }  // namespace
 
 QuickTweenHandle& QuickTweenHandle::SetEase(EaseType ease) {
-    if (TweenSpec* s = runner_ ? runner_->Find(id_) : nullptr) s->ease = ease;
+    if (TweenDefinition* s = runner_ ? runner_->Find(id_) : nullptr) s->ease = ease;
     return *this;
 }
 
 QuickTweenHandle& QuickTweenHandle::SetDelay(float seconds) {
-    if (TweenSpec* s = runner_ ? runner_->Find(id_) : nullptr) s->delay = seconds;
+    if (TweenDefinition* s = runner_ ? runner_->Find(id_) : nullptr) s->delay = seconds;
     return *this;
 }
 
 QuickTweenHandle& QuickTweenHandle::SetIgnoreTimeScale(bool on) {
-    if (TweenSpec* s = runner_ ? runner_->Find(id_) : nullptr) s->ignoreTimeScale = on;
+    if (TweenDefinition* s = runner_ ? runner_->Find(id_) : nullptr) s->ignoreTimeScale = on;
     return *this;
 }
 
 QuickTweenHandle& QuickTweenHandle::SetLoopPingPong(int loops) {
-    if (TweenSpec* s = runner_ ? runner_->Find(id_) : nullptr) {
+    if (TweenDefinition* s = runner_ ? runner_->Find(id_) : nullptr) {
         s->loop = LoopType::pingPong;
         // Each loop goes there and back.
         s->loops = loops < 0 ? -1 : loops * 2;
@@ -48,7 +48,7 @@ QuickTweenHandle& QuickTweenHandle::SetLoopPingPong(int loops) {
 }
 
 QuickTweenHandle& QuickTweenHandle::SetOnComplete(std::function<void()> fn) {
-    if (TweenSpec* s = runner_ ? runner_->Find(id_) : nullptr)
+    if (TweenDefinition* s = runner_ ? runner_->Find(id_) : nullptr)
         s->onComplete.fn = [f = std::move(fn)](const MessageArg&) {
             if (f) f();
         };
@@ -56,7 +56,7 @@ QuickTweenHandle& QuickTweenHandle::SetOnComplete(std::function<void()> fn) {
 }
 
 QuickTweenHandle& QuickTweenHandle::SetOnUpdate(std::function<void(float)> fn) {
-    if (TweenSpec* s = runner_ ? runner_->Find(id_) : nullptr) s->onProgress = std::move(fn);
+    if (TweenDefinition* s = runner_ ? runner_->Find(id_) : nullptr) s->onProgress = std::move(fn);
     return *this;
 }
 
@@ -102,7 +102,7 @@ QuickTweenHandle QuickTween::MoveBy(GameObject& o, const Vec3& offset, float tim
 
 QuickTweenHandle QuickTween::Value(GameObject& owner, float from, float to, float time,
                                    std::function<void(float)> onUpdate) {
-    TweenSpec s;
+    TweenDefinition s;
     s.property = TweenProperty::Value;
     s.method = "value";
     s.valueFrom = Vec4{from, 0, 0, 0};

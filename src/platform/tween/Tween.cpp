@@ -6,7 +6,7 @@ namespace bulwark {
 
 namespace {
 
-void SetChannel(TweenSpec& s, int i, float v) {
+void SetChannel(TweenDefinition& s, int i, float v) {
     switch (i) {
         case 0:
             s.target.x = v;
@@ -25,7 +25,7 @@ void SetChannel(TweenSpec& s, int i, float v) {
 }
 
 // Targets from a vector key and the single-axis keys; only given axes are owned by the tween.
-void ReadAxes(TweenSpec& s, const TweenArgs& a, std::string_view vectorKey) {
+void ReadAxes(TweenDefinition& s, const TweenArgs& a, std::string_view vectorKey) {
     s.mask = 0;
     s.target = Vec4{};
     if (a.Has(vectorKey)) {
@@ -56,8 +56,8 @@ TweenCall ReadCall(const TweenArgs& a, const std::string& key) {
     return c;
 }
 
-TweenSpec Common(const TweenArgs& a, TweenProperty property, std::string method) {
-    TweenSpec s;
+TweenDefinition Common(const TweenArgs& a, TweenProperty property, std::string method) {
+    TweenDefinition s;
     s.property = property;
     s.method = std::move(method);
     s.time = a.GetFloat("time", 1.0f);
@@ -76,7 +76,7 @@ TweenSpec Common(const TweenArgs& a, TweenProperty property, std::string method)
 
 void StartMove(GameObject& o, const TweenArgs& a, const char* method, bool from, bool by) {
     bool local = a.GetBool("islocal", false);
-    TweenSpec s = Common(a, local ? TweenProperty::LocalPosition : TweenProperty::Position, method);
+    TweenDefinition s = Common(a, local ? TweenProperty::LocalPosition : TweenProperty::Position, method);
     ReadAxes(s, a, by ? "amount" : "position");
     s.from = from;
     s.relative = by;
@@ -84,7 +84,7 @@ void StartMove(GameObject& o, const TweenArgs& a, const char* method, bool from,
 }
 
 void StartScale(GameObject& o, const TweenArgs& a, const char* method, bool from, bool by) {
-    TweenSpec s = Common(a, TweenProperty::Scale, method);
+    TweenDefinition s = Common(a, TweenProperty::Scale, method);
     ReadAxes(s, a, by ? "amount" : "scale");
     s.from = from;
     s.relative = by;
@@ -93,7 +93,7 @@ void StartScale(GameObject& o, const TweenArgs& a, const char* method, bool from
 
 void StartRotate(GameObject& o, const TweenArgs& a, const char* method, bool from, bool by) {
     bool local = a.GetBool("islocal", false);
-    TweenSpec s = Common(a, local ? TweenProperty::LocalRotation : TweenProperty::Rotation, method);
+    TweenDefinition s = Common(a, local ? TweenProperty::LocalRotation : TweenProperty::Rotation, method);
     ReadAxes(s, a, by ? "amount" : "rotation");
     s.from = from;
     s.relative = by;
@@ -102,7 +102,7 @@ void StartRotate(GameObject& o, const TweenArgs& a, const char* method, bool fro
 }
 
 void StartColor(GameObject& o, const TweenArgs& a, const char* method, bool from, bool alphaOnly) {
-    TweenSpec s = Common(a, alphaOnly ? TweenProperty::Alpha : TweenProperty::Color, method);
+    TweenDefinition s = Common(a, alphaOnly ? TweenProperty::Alpha : TweenProperty::Color, method);
     s.mask = 0;
     if (alphaOnly) {
         SetChannel(s, 3, a.Has("alpha") ? a.GetFloat("alpha") : a.GetFloat("a", 0.0f));
@@ -199,7 +199,7 @@ void Tween::ColorTo(GameObject& o, const Color& color, float time) {
 }
 
 void Tween::ValueTo(GameObject& o, const TweenArgs& a) {
-    TweenSpec s = Common(a, TweenProperty::Value, "value");
+    TweenDefinition s = Common(a, TweenProperty::Value, "value");
     s.valueChannels = ReadValue(a, "from", s.valueFrom);
     Vec4 to;
     int toChannels = ReadValue(a, "to", to);

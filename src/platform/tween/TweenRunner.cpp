@@ -39,7 +39,7 @@ Color ToColor(const Vec4& v) {
 }
 
 // Per channel: masked channels take `target` (or start + target when relative, start x target for scale).
-Vec4 EndFrom(const Vec4& start, const TweenSpec& s, bool multiply) {
+Vec4 EndFrom(const Vec4& start, const TweenDefinition& s, bool multiply) {
     Vec4 end = start;
     Vec4 t = s.target;
     for (int i = 0; i < 4; ++i) {
@@ -105,14 +105,14 @@ int TweenRunner::KindOf(TweenProperty p) {
     return 4;
 }
 
-uint64_t TweenRunner::Start(GameObject& object, TweenSpec spec) {
-    int kind = KindOf(spec.property);
+uint64_t TweenRunner::Start(GameObject& object, TweenDefinition definition) {
+    int kind = KindOf(definition.property);
     // A new tween of the same kind and method takes over from a running one.
     if (kind != 4) {
         auto replace = [&](std::vector<Running>& list) {
             for (Running& r : list)
-                if (!r.done && r.started && r.object.Get() == &object && KindOf(r.spec.property) == kind &&
-                    r.spec.method == spec.method)
+                if (!r.done && r.started && r.object.Get() == &object &&
+                    KindOf(r.definition.property) == kind && r.definition.method == definition.method)
                     r.done = true;
         };
         replace(tweens_);
@@ -121,16 +121,16 @@ uint64_t TweenRunner::Start(GameObject& object, TweenSpec spec) {
     Running r;
     r.id = nextId_++;
     r.object = &object;
-    r.spec = std::move(spec);
+    r.definition = std::move(definition);
     r.createdFrame = world_.time().frameCount;
     (stepping_ ? starting_ : tweens_).push_back(std::move(r));
     return nextId_ - 1;
 }
 
-TweenSpec* TweenRunner::Find(uint64_t id) {
+TweenDefinition* TweenRunner::Find(uint64_t id) {
     for (auto* list : {&tweens_, &starting_})
         for (Running& r : *list)
-            if (r.id == id && !r.done) return &r.spec;
+            if (r.id == id && !r.done) return &r.definition;
     return nullptr;
 }
 
@@ -150,14 +150,14 @@ void TweenRunner::Cancel(uint64_t id) {
 void TweenRunner::StopObject(const GameObject& object, int kindFilter) {
     for (auto* list : {&tweens_, &starting_})
         for (Running& r : *list)
-            if (r.object.Get() == &object && (kindFilter < 0 || KindOf(r.spec.property) == kindFilter))
+            if (r.object.Get() == &object && (kindFilter < 0 || KindOf(r.definition.property) == kindFilter))
                 r.done = true;
 }
 
 void TweenRunner::StopByName(std::string_view name) {
     for (auto* list : {&tweens_, &starting_})
         for (Running& r : *list)
-            if (r.spec.name == name) r.done = true;
+            if (r.definition.name == name) r.done = true;
 }
 
 void TweenRunner::StopAll() {
@@ -185,7 +185,7 @@ int TweenRunner::count() const {
 void TweenRunner::CollectColorTargets(Running& r) {
     GameObject& root = *r.object;
     r.colors.clear();
-    if (r.spec.property == TweenProperty::Alpha)
+    if (r.definition.property == TweenProperty::Alpha)
         if (auto* group = root.GetComponent<ui::CanvasGroup>()) {
             r.colors.push_back(ColorTarget{Ref<Component>(group), nullptr, -1, Vec4{0, 0, 0, group->alpha}});
             return;
@@ -202,7 +202,7 @@ void TweenRunner::CollectColorTargets(Running& r) {
         }
     };
     visit(root);
-    if (r.spec.includeChildren) {
+    if (r.definition.includeChildren) {
         std::vector<Transform*> stack(root.transform().children().rbegin(),
                                       root.transform().children().rend());
         while (!stack.empty()) {
@@ -219,7 +219,7 @@ void TweenRunner::Begin(Running& r) {
     r.started = true;
     GameObject& g = *r.object;
     Transform& t = g.transform();
-    TweenSpec& s = r.spec;
+    TweenDefinition& s = r.definition;
     switch (s.property) {
         case TweenProperty::Position:
         case TweenProperty::LocalPosition: {
@@ -237,7 +237,7 @@ void TweenRunner::Begin(Running& r) {
             Vec3 cur = s.property == TweenProperty::Rotation ? t.eulerAngles() : t.localEulerAngles();
             r.start = FromVec3(cur);
             if (s.relative) {
-                TweenSpec turns = s;
+                TweenDefinition turns = s;
                 turns.target = Vec4{s.target.x * 360, s.target.y * 360, s.target.z * 360, 0};
                 r.end = EndFrom(r.start, turns, false);
             } else {
@@ -279,7 +279,7 @@ void TweenRunner::Begin(Running& r) {
 void TweenRunner::Apply(Running& r, float f) {
     GameObject* g = r.object.Get();
     if (!g) return;
-    TweenSpec& s = r.spec;
+    TweenDefinition& s = r.definition;
     // Weighted so that the ends come out exact.
     const float k = 1 - f;
     auto lerp = [&](const Vec4& a, const Vec4& b) {
@@ -355,7 +355,7 @@ void TweenRunner::Apply(Running& r, float f) {
 }
 
 void TweenRunner::Finish(Running& r) {
-    TweenSpec& s = r.spec;
+    TweenDefinition& s = r.definition;
     if (s.loop == LoopType::none) {
         r.done = true;
         Call(s.onComplete, r.object.Get(), {});
@@ -381,11 +381,11 @@ void TweenRunner::FrameStep(float) {
         }
         // A tween started during this frame begins moving at the next one.
         if (r.createdFrame == time.frameCount) continue;
-        float dt = r.spec.ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime;
+        float dt = r.definition.ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime;
         if (!r.started) {
             r.delayElapsed += dt;
-            if (r.delayElapsed < r.spec.delay - 1e-6f) continue;
-            float carry = std::max(r.delayElapsed - r.spec.delay, 0.0f);
+            if (r.delayElapsed < r.definition.delay - 1e-6f) continue;
+            float carry = std::max(r.delayElapsed - r.definition.delay, 0.0f);
             Begin(tweens_[i]);
             Running& b = tweens_[i];
             if (b.done || !b.object) continue;
@@ -395,10 +395,11 @@ void TweenRunner::FrameStep(float) {
         }
         Running& cur = tweens_[i];
         // Frame times summed in floats fall a hair short of round durations; a microsecond is enough.
-        float t =
-            cur.spec.time > 0 && cur.elapsed < cur.spec.time - 1e-6f ? cur.elapsed / cur.spec.time : 1.0f;
+        float t = cur.definition.time > 0 && cur.elapsed < cur.definition.time - 1e-6f
+                      ? cur.elapsed / cur.definition.time
+                      : 1.0f;
         float along = cur.reverse ? 1 - t : t;
-        float f = Ease(cur.spec.ease, 0.0f, 1.0f, along);
+        float f = Ease(cur.definition.ease, 0.0f, 1.0f, along);
         Apply(tweens_[i], f);
         if (t >= 1 && !tweens_[i].done) Finish(tweens_[i]);
     }

@@ -23,7 +23,8 @@ struct TweenCall {
     bool empty() const { return op.empty() && !fn; }
 };
 
-struct TweenSpec {
+// What one tween animates, towards which values, with which timing, and what it calls on the way.
+struct TweenDefinition {
     TweenProperty property = TweenProperty::Position;
     std::string method;  // "to", "from", "by" (replacement of running tweens is by kind and method)
     // Targets per channel (x y z w); channels not in `mask` keep their start values.
@@ -51,8 +52,8 @@ public:
     static TweenRunner& Of(World& world);
     explicit TweenRunner(World& world) : world_(world) {}
 
-    uint64_t Start(GameObject& object, TweenSpec spec);
-    TweenSpec* Find(uint64_t id);
+    uint64_t Start(GameObject& object, TweenDefinition definition);
+    TweenDefinition* Find(uint64_t id);
     bool IsRunning(uint64_t id) const;
     void Cancel(uint64_t id);
     void StopObject(const GameObject& object, int kindFilter = -1);
@@ -84,7 +85,7 @@ private:
     struct Running {
         uint64_t id = 0;
         Ref<GameObject> object;
-        TweenSpec spec;
+        TweenDefinition definition;
         Vec4 start{}, end{};
         std::vector<ColorTarget> colors;
         float delayElapsed = 0, elapsed = 0;

@@ -212,7 +212,7 @@ private:
     }
     [[gnu::always_inline]] float F32(const char* what) {
         const int32_t bits = I32(what);
-        float f;
+        float f = 0;
         std::memcpy(&f, &bits, 4);
         return f;
     }
@@ -524,7 +524,7 @@ private:
     }
 
     void ReadPrimitiveElements(int32_t id, int32_t length, uint8_t primitive) {
-        ObjKind kind;
+        ObjKind kind = ObjKind::Int32Array;
         if (primitive == static_cast<uint8_t>(PrimitiveType::Int32))
             kind = ObjKind::Int32Array;
         else if (primitive == static_cast<uint8_t>(PrimitiveType::Single))

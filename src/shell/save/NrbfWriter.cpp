@@ -72,7 +72,7 @@ private:
         out_.Write(b, 4);
     }
     void Float(float f) {
-        uint32_t u;
+        uint32_t u = 0;
         std::memcpy(&u, &f, 4);
         Int(static_cast<int32_t>(u));
     }

@@ -1,0 +1,45 @@
+// The game's physics layer table: the names play and the scene data use, put in place at boot.
+#include <gtest/gtest.h>
+
+#include "ShellTestSupport.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "shell/GameLayers.h"
+
+using namespace bulwark;
+using namespace bulwark::test;
+
+TEST(GameLayers, NamesAndMasks) {
+    RegisterGameLayers();
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+    EXPECT_EQ(LayerMask::NameToLayer("Cover"), 26);
+    EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
+    EXPECT_EQ(LayerMask::LayerToName(4), "Water");
+    EXPECT_EQ(LayerMask::LayerToName(3), "");
+    EXPECT_EQ(LayerMask::GetMask("Player", "Enemy"), (1 << 8) | (1 << 9));
+    EXPECT_EQ(LayerMask::GetMask("Cover", "Nothing"), 1 << 26);
+    // Registering again replaces whatever renamed a slot in between.
+    LayerMask::SetLayerName(26, "Other");
+    LayerMask::SetLayerName(20, "Hitbox");
+    RegisterGameLayers();
+    EXPECT_EQ(LayerMask::NameToLayer("Cover"), 26);
+    EXPECT_EQ(LayerMask::NameToLayer("Other"), -1);
+    EXPECT_EQ(LayerMask::NameToLayer("Hitbox"), -1);
+}
+
+class GameLayersBoot : public ShellTest {};
+
+TEST_F(GameLayersBoot, BootNamesTheLayersBeforeTheFirstSceneBuilds) {
+    LayerMask::ResetLayerNames();
+    World w;
+    Boot(w, folder.string(), "arena");
+    EXPECT_EQ(LayerMask::NameToLayer("Cover"), 26);
+    EXPECT_EQ(LayerMask::NameToLayer("Projectile"), 12);
+    // The arena's level geometry was built on the game's ground layer.
+    int onGround = 0;
+    for (const BoxCollider* box : w.FindObjectsOfType<BoxCollider>())
+        if (box->gameObject().layer() == 13) ++onGround;
+    EXPECT_GT(onGround, 0);
+}
