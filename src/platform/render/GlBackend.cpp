@@ -16,28 +16,49 @@ constexpr int kMaxLights = DrawItem::kMaxLights;
 
 // Lighting runs per vertex: a software rasteriser spends its time per pixel, and the game's primitives
 // are flat-faced or small. Planes are subdivided so point lights still fall off across a floor.
+// Everything that holds for a whole camera pass, in one uniform buffer: the projection, the ambient
+// term and the pass's lights. Draws pick their lights from it by index.
+const char* kFrameBlock = R"(
+layout(std140) uniform Frame {
+    mat4 uViewProj;
+    vec4 uAmbient;
+    vec4 uLightPos[16];    // xyz; w = 0 directional, 1 point
+    vec4 uLightDir[16];    // directional: direction the light travels
+    vec4 uLightColor[16];  // rgb times intensity; w = range
+};
+)";
+
+// Lighting runs per vertex: a software rasteriser spends its time per pixel, and the game's primitives
+// are flat-faced or small. Planes are subdivided so point lights still fall off across a floor. Meshes
+// are drawn instanced: the transform, its normal matrix and the material's colours come per instance.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 iEmission;
 uniform int uLit;
 uniform int uDoubleSided;
-uniform vec3 uAmbient;
 uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz; w = 0 directional, 1 point
-uniform vec4 uLightDir[8];    // directional: direction the light travels
-uniform vec4 uLightColor[8];  // rgb times intensity; w = range
+uniform int uLightIndex[8];
 out vec3 vLight;
 out vec3 vBackLight;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 vec3 Shade(vec3 world, vec3 n) {
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
+    vec3 light = uAmbient.rgb;
+    for (int k = 0; k < uLightCount; ++k) {
+        int i = uLightIndex[k];
         vec3 l;
         float att = 1.0;
         if (uLightPos[i].w < 0.5) {
@@ -54,15 +75,18 @@ vec3 Shade(vec3 world, vec3 n) {
     return light;
 }
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = model * vec4(aPos, 1.0);
     if (uLit != 0) {
-        vec3 n = normalize(uNormalMat * aNormal);
+        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
         vLight = Shade(w.xyz, n);
         vBackLight = uDoubleSided != 0 ? Shade(w.xyz, -n) : vLight;  // seen from behind
     } else {
         vLight = vec3(1.0);
         vBackLight = vec3(1.0);
     }
+    vColor = iColor;
+    vEmission = iEmission;
 #ifdef TEXTURED
     vUv = aUv;
 #endif
@@ -73,20 +97,20 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vLight;
 in vec3 vBackLight;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTex;
 #endif
-uniform vec4 uColor;
-uniform vec3 uEmission;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor;
+    vec4 base = vColor;
 #ifdef TEXTURED
     base *= texture(uTex, vUv);
 #endif
     vec3 light = gl_FrontFacing ? vLight : vBackLight;
-    fragColor = vec4(base.rgb * light + uEmission, base.a);
+    fragColor = vec4(base.rgb * light + vEmission, base.a);
 }
 )";
 
@@ -94,7 +118,6 @@ const char* kDynVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -121,8 +144,8 @@ void main() { fragColor = vColor; }
 
 unsigned Compile(GLenum type, const char* defines, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
-    const char* parts[] = {"#version 330 core\n", defines, src};
-    glShaderSource(s, 3, parts, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, type == GL_VERTEX_SHADER ? kFrameBlock : "", src};
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -219,17 +242,30 @@ struct GlBackend::GpuTexture {
 
 struct GlBackend::Uniforms {
     struct Lit {
-        GLint model, viewProj, normalMat, color, emission, lit, doubleSided, tex, ambient, lightCount,
-            lightPos, lightDir, lightColor;
+        GLint lit, doubleSided, tex, lightCount, lightIndex;
     };
     Lit lit[2];  // untextured, textured
-    struct Dyn {
-        GLint viewProj, tex;
-    };
-    Dyn dyn[2];
+    GLint dynTex = -1;
 };
 
-GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
+// The pass block as std140 lays it out.
+struct GlBackend::FrameBlock {
+    float viewProj[16] = {};
+    float ambient[4] = {};
+    float lightPos[kFrameLights][4] = {};
+    float lightDir[kFrameLights][4] = {};
+    float lightColor[kFrameLights][4] = {};
+};
+
+// One mesh instance as the lit programs read it (attributes 3 to 11).
+struct GlBackend::Instance {
+    float model[16] = {};
+    float normal[9] = {};
+    float color[4] = {};
+    float emission[3] = {};
+};
+
+GlBackend::GlBackend() : frameBlock_(std::make_unique<FrameBlock>()), u_(std::make_unique<Uniforms>()) {
     if (epoxy_gl_version() < 33) {
         error_ = "OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")";
         return;
@@ -242,14 +278,23 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1]) return;
     for (int v = 0; v < 2; ++v) {
         auto L = [&](const char* n) { return glGetUniformLocation(litPrograms_[v], n); };
-        u_->lit[v] = {L("uModel"),    L("uViewProj"),    L("uNormalMat"), L("uColor"),   L("uEmission"),
-                      L("uLit"),      L("uDoubleSided"), L("uTex"),       L("uAmbient"), L("uLightCount"),
-                      L("uLightPos"), L("uLightDir"),    L("uLightColor")};
+        u_->lit[v] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
+        glUseProgram(litPrograms_[v]);
+        glUniform1i(u_->lit[v].tex, 0);
     }
-    for (int v = 0; v < 2; ++v) {
-        u_->dyn[v].viewProj = glGetUniformLocation(dynPrograms_[v], "uViewProj");
-        u_->dyn[v].tex = glGetUniformLocation(dynPrograms_[v], "uTex");
-    }
+    u_->dynTex = glGetUniformLocation(dynPrograms_[1], "uTex");
+    glUseProgram(dynPrograms_[1]);
+    glUniform1i(u_->dynTex, 0);
+    glUseProgram(0);
+    for (unsigned* set : {litPrograms_, dynPrograms_})
+        for (int v = 0; v < 2; ++v)
+            glUniformBlockBinding(set[v], glGetUniformBlockIndex(set[v], "Frame"), 0);
+    glGenBuffers(1, &frameUbo_);
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glGenBuffers(1, &instanceVbo_);
 
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
@@ -288,12 +333,14 @@ void GlBackend::ReleaseGpu() {
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
     if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
+    if (frameUbo_) glDeleteBuffers(1, &frameUbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     for (unsigned* set : {litPrograms_, dynPrograms_})
         for (int v = 0; v < 2; ++v) {
             if (set[v]) glDeleteProgram(set[v]);
             set[v] = 0;
         }
-    whiteTexture_ = dynVbo_ = dynVao_ = 0;
+    whiteTexture_ = dynVbo_ = dynVao_ = frameUbo_ = instanceVbo_ = 0;
     ok_ = false;
 }
 
@@ -334,6 +381,10 @@ const GlBackend::GpuMesh* GlBackend::MeshFor(const std::shared_ptr<const Mesh>& 
                               reinterpret_cast<void*>(3 * sizeof(float)));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                               reinterpret_cast<void*>(6 * sizeof(float)));
+        for (GLuint a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         glBindVertexArray(0);
         slot->version = mesh->version();
         ++stats_.meshUploads;
@@ -378,46 +429,124 @@ void GlBackend::Sweep() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second->source.expired(); });
 }
 
-void GlBackend::UploadLights(int variant, const CameraPass& pass, const DrawItem& item) {
+namespace {
+
+// Draws that may share one instanced call: the same geometry and the same GPU state. Colours differ per
+// instance, so materials that differ only in colour still share a call.
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    if (a.kind != DrawKind::Mesh || b.kind != DrawKind::Mesh) return false;
+    const Material* ma = a.material ? a.material : Material::Default().get();
+    const Material* mb = b.material ? b.material : Material::Default().get();
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.texture == b.texture && a.blend == b.blend &&
+           a.lit == b.lit && a.depthTest == b.depthTest && ma->doubleSided == mb->doubleSided &&
+           a.scissor == b.scissor && !a.scissor && a.lightCount == b.lightCount &&
+           std::equal(a.lights, a.lights + a.lightCount, b.lights);
+}
+
+// Orders opaque draws so that batches sit together: geometry, then state. The sort is stable, so the
+// instances of a batch keep their near-to-far order.
+bool BatchOrder(const DrawItem& a, const DrawItem& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.kind != DrawKind::Mesh) return false;
+    if (a.texture != b.texture) return std::less<const Texture*>()(a.texture.get(), b.texture.get());
+    if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh.get(), b.mesh.get());
+    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+    if (a.lit != b.lit) return a.lit < b.lit;
+    const bool da = a.material && a.material->doubleSided, db = b.material && b.material->doubleSided;
+    if (da != db) return da < db;
+    if (a.lightCount != b.lightCount) return a.lightCount < b.lightCount;
+    return std::lexicographical_compare(a.lights, a.lights + a.lightCount, b.lights, b.lights + b.lightCount);
+}
+
+}  // namespace
+
+void GlBackend::UploadFrameBlock(const Mat4& viewProj, const CameraPass* pass) {
+    FrameBlock& block = *frameBlock_;
+    std::memcpy(block.viewProj, viewProj.m, sizeof block.viewProj);
+    passLightCount_ = 0;
+    if (pass) {
+        block.ambient[0] = pass->ambient.r, block.ambient[1] = pass->ambient.g,
+        block.ambient[2] = pass->ambient.b;
+        for (const DrawLight& l : pass->lights) {
+            if (passLightCount_ >= kFrameLights) break;
+            float* p = block.lightPos[passLightCount_];
+            float* d = block.lightDir[passLightCount_];
+            float* c = block.lightColor[passLightCount_];
+            p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z;
+            p[3] = l.type == LightType::Point ? 1.0f : 0.0f;
+            Vec3 nd = l.direction.Normalized();
+            d[0] = nd.x, d[1] = nd.y, d[2] = nd.z;
+            c[0] = l.color.r * l.intensity, c[1] = l.color.g * l.intensity, c[2] = l.color.b * l.intensity;
+            c[3] = l.range;
+            ++passLightCount_;
+        }
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    lastLights_[0].valid = lastLights_[1].valid = false;
+}
+
+void GlBackend::UploadLights(int variant, const DrawItem& item) {
     LightSet& last = lastLights_[variant];
     if (last.valid && last.count == item.lightCount &&
         std::equal(item.lights, item.lights + item.lightCount, last.index))
         return;
-    float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 4] = {};
+    GLint index[kMaxLights] = {};
     int n = 0;
-    for (int k = 0; k < item.lightCount; ++k) {
-        if (item.lights[k] >= pass.lights.size()) continue;
-        const DrawLight& l = pass.lights[item.lights[k]];
-        float* p = &pos[n * 4];
-        float* d = &dir[n * 4];
-        float* c = &col[n * 4];
-        p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z;
-        p[3] = l.type == LightType::Point ? 1.0f : 0.0f;
-        Vec3 nd = l.direction.Normalized();
-        d[0] = nd.x, d[1] = nd.y, d[2] = nd.z;
-        c[0] = l.color.r * l.intensity, c[1] = l.color.g * l.intensity, c[2] = l.color.b * l.intensity;
-        c[3] = l.range;
-        ++n;
-    }
+    for (int k = 0; k < item.lightCount; ++k)
+        if (item.lights[k] < passLightCount_) index[n++] = item.lights[k];
     const Uniforms::Lit& u = u_->lit[variant];
     glUniform1i(u.lightCount, n);
-    if (n > 0) {
-        glUniform4fv(u.lightPos, n, pos);
-        glUniform4fv(u.lightDir, n, dir);
-        glUniform4fv(u.lightColor, n, col);
-    }
+    if (n > 0) glUniform1iv(u.lightIndex, n, index);
     last.valid = true;
     last.count = item.lightCount;
     std::copy(item.lights, item.lights + item.lightCount, last.index);
 }
 
-void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass) {
-    Mat4 viewProj = pass ? pass->projection * pass->view : Mat4{};
+void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass,
+                          bool depthTest) {
+    // Blended draws keep their order (back to front); opaque ones are grouped into batches.
+    order_.clear();
+    for (uint32_t i = 0; i < items.size(); ++i)
+        order_.push_back(i);
+    if (!blendedPass)
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](uint32_t a, uint32_t b) { return BatchOrder(items[a], items[b]); });
+
+    // Runs of draws that share a call, and every mesh instance of the list in one buffer.
+    runs_.clear();
+    instances_.clear();
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const DrawItem& item = items[order_[k]];
+        if (!runs_.empty() && SameBatch(items[order_[runs_.back().first]], item)) {
+            ++runs_.back().count;
+        } else {
+            runs_.push_back({static_cast<uint32_t>(k), 1, static_cast<uint32_t>(instances_.size())});
+        }
+        if (item.kind != DrawKind::Mesh) continue;
+        const Material* m = item.material ? item.material : Material::Default().get();
+        Instance& in = instances_.emplace_back();
+        std::memcpy(in.model, item.model.m, sizeof in.model);
+        NormalMatrix(item.model, in.normal);
+        in.color[0] = m->color.r, in.color[1] = m->color.g, in.color[2] = m->color.b,
+        in.color[3] = m->color.a;
+        in.emission[0] = m->emission.r, in.emission[1] = m->emission.g, in.emission[2] = m->emission.b;
+    }
+    if (!instances_.empty()) {
+        size_t bytes = instances_.size() * sizeof(Instance);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    }
+
     GLuint current = 0;
-    for (const DrawItem& item : items) {
+    for (const Run& run : runs_) {
+        const DrawItem& item = items[order_[run.first]];
         SetBlend(item.blend);
         glDepthMask(item.blend == BlendMode::Opaque && !blendedPass ? GL_TRUE : GL_FALSE);
-        if (item.depthTest && pass)
+        if (item.depthTest && depthTest && pass)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
@@ -432,22 +561,13 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
             const Material* m = item.material ? item.material : Material::Default().get();
             int variant = item.texture ? 1 : 0;
             const Uniforms::Lit& u = u_->lit[variant];
-            if (current != litPrograms_[variant]) {
-                glUseProgram(current = litPrograms_[variant]);
-                glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
-            }
+            if (current != litPrograms_[variant]) glUseProgram(current = litPrograms_[variant]);
             if (m->doubleSided)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            float nm[9];
-            NormalMatrix(item.model, nm);
-            glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
-            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
-            glUniform4f(u.color, m->color.r, m->color.g, m->color.b, m->color.a);
-            glUniform3f(u.emission, m->emission.r, m->emission.g, m->emission.b);
             glUniform1i(u.lit, item.lit ? 1 : 0);
-            if (item.lit && pass) UploadLights(variant, *pass, item);
+            if (item.lit && pass) UploadLights(variant, item);
             glUniform1i(u.doubleSided, m->doubleSided ? 1 : 0);
             const GpuMesh* gm = MeshFor(item.mesh);
             SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
@@ -456,14 +576,28 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
                 static_cast<uint32_t>(item.mesh->indices.size()) -
                     std::min<uint32_t>(sm.firstIndex, static_cast<uint32_t>(item.mesh->indices.size())));
             glBindVertexArray(gm->vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)));
+            // GL 3.3 has no base instance: the run's instance attributes start at its offset.
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            const size_t base = static_cast<size_t>(run.firstInstance) * sizeof(Instance);
+            auto attrib = [&](GLuint index, GLint size, size_t offset) {
+                glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<void*>(base + offset));
+            };
+            for (GLuint c = 0; c < 4; ++c)
+                attrib(kFirstInstanceAttribute + c, 4, offsetof(Instance, model) + c * 4 * sizeof(float));
+            for (GLuint c = 0; c < 3; ++c)
+                attrib(kFirstInstanceAttribute + 4 + c, 3,
+                       offsetof(Instance, normal) + c * 3 * sizeof(float));
+            attrib(kFirstInstanceAttribute + 7, 4, offsetof(Instance, color));
+            attrib(kFirstInstanceAttribute + 8, 3, offsetof(Instance, emission));
+            glDrawElementsInstanced(
+                GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)),
+                static_cast<GLsizei>(run.count));
+            stats_.instances += static_cast<int>(run.count);
         } else if (item.kind == DrawKind::Dynamic && item.vertexCount > 0) {
             int variant = item.texture ? 1 : 0;
-            if (current != dynPrograms_[variant]) {
-                glUseProgram(current = dynPrograms_[variant]);
-                glUniformMatrix4fv(u_->dyn[variant].viewProj, 1, GL_FALSE, viewProj.m);
-            }
+            if (current != dynPrograms_[variant]) glUseProgram(current = dynPrograms_[variant]);
             glDisable(GL_CULL_FACE);
             glBindVertexArray(dynVao_);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.firstVertex),
@@ -491,12 +625,8 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     // Stream the frame's generated vertices once.
     size_t bytes = list.vertices.size() * sizeof(DynVertex);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    if (bytes > dynCapacity_) {
-        dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > dynCapacity_) dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
 
     for (const CameraPass& pass : list.passes) {
@@ -510,32 +640,19 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
                     (pass.clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
             glDisable(GL_SCISSOR_TEST);
         }
-        for (int v = 0; v < 2; ++v) {
-            const Uniforms::Lit& u = u_->lit[v];
-            glUseProgram(litPrograms_[v]);
-            glUniform3f(u.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
-            glUniform1i(u.tex, 0);
-        }
-        glUseProgram(dynPrograms_[1]);
-        glUniform1i(u_->dyn[1].tex, 0);
-        glUseProgram(0);
-        lastLights_[0].valid = lastLights_[1].valid = false;
-        DrawItems(pass.opaque, &pass, false);
-        DrawItems(pass.blended, &pass, true);
+        UploadFrameBlock(pass.projection * pass.view, &pass);
+        DrawItems(pass.opaque, &pass, false, true);
+        DrawItems(pass.blended, &pass, true, true);
     }
 
     // The UI in screen pixels over everything.
     if (!list.ui.empty()) {
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
-        CameraPass overlay;
-        overlay.view = Mat4{};
-        overlay.projection =
-            Mat4::Orthographic(0, static_cast<float>(list.width), 0, static_cast<float>(list.height), -1, 1);
-        std::vector<DrawItem> items = list.ui;
-        for (DrawItem& i : items)
-            i.depthTest = false;
-        DrawItems(items, &overlay, true);
+        UploadFrameBlock(
+            Mat4::Orthographic(0, static_cast<float>(list.width), 0, static_cast<float>(list.height), -1, 1),
+            nullptr);
+        DrawItems(list.ui, nullptr, true, false);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
