@@ -93,9 +93,11 @@ void Erase(std::vector<T*>& v, T* x) {
 // Builds camera-facing geometry into the list's vertices for one camera.
 class DynamicBuilder {
 public:
-    DynamicBuilder(DrawList& list, CameraPass& pass, const Vec3& camPos, const Quat& camRot)
+    DynamicBuilder(DrawList& list, CameraPass& pass, const Vec3& camPos, const Quat& camRot,
+                   std::vector<Vec3>& sides)
         : list_(list),
           pass_(pass),
+          sides_(sides),
           camPos_(camPos),
           forward_(camRot * Vec3::Forward()),
           right_(camRot * Vec3::Right()),
@@ -165,10 +167,10 @@ public:
 private:
     DrawList& list_;
     CameraPass& pass_;
+    std::vector<Vec3>& sides_;  // the renderer's, reused
     Vec3 camPos_, forward_, right_, up_;
     uint32_t first_ = 0;
     Vec3 sum_{};
-    std::vector<Vec3> sides_;
 };
 
 }  // namespace
@@ -237,10 +239,42 @@ void Renderer::Remove(TextMesh* t) {
 }
 
 std::vector<Camera*> Renderer::cameras() const {
-    std::vector<Camera*> out = cameras_;
+    std::vector<Camera*> out;
+    SortCameras(out);
+    return out;
+}
+
+void Renderer::SortCameras(std::vector<Camera*>& out) const {
+    out.assign(cameras_.begin(), cameras_.end());
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
+}
+
+void Renderer::ResetList() {
+    // Passes go back to the spare stock with their vectors' storage, so a steady frame allocates nothing.
+    for (CameraPass& pass : list_.passes)
+        sparePasses_.push_back(std::move(pass));
+    list_.passes.clear();
+    list_.vertices.clear();
+    list_.ui.clear();
+    list_.stats = {};
+    list_.width = list_.height = 0;
+}
+
+CameraPass& Renderer::NextPass() {
+    if (sparePasses_.empty()) return list_.passes.emplace_back();
+    CameraPass& pass = list_.passes.emplace_back(std::move(sparePasses_.back()));
+    sparePasses_.pop_back();
+    std::vector<DrawLight> lights = std::move(pass.lights);
+    std::vector<DrawItem> opaque = std::move(pass.opaque), blended = std::move(pass.blended);
+    lights.clear();
+    opaque.clear();
+    blended.clear();
+    pass = CameraPass{};
+    pass.lights = std::move(lights);
+    pass.opaque = std::move(opaque);
+    pass.blended = std::move(blended);
+    return pass;
 }
 
 Camera* Renderer::mainCamera() const {
@@ -258,14 +292,15 @@ void Renderer::LateStep(float) {
 
 const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* only, bool withUi) {
     auto start = std::chrono::steady_clock::now();
-    list_.Clear();
+    ResetList();
     list_.width = std::max(1, width);
     list_.height = std::max(1, height);
     list_.clearColor = clearColor;
     if (only) {
         BuildPass(*only, list_.width, list_.height);
     } else {
-        for (const Camera* c : cameras())
+        SortCameras(sortedCameras_);
+        for (const Camera* c : sortedCameras_)
             BuildPass(*c, list_.width, list_.height);
     }
     if (withUi) BuildUi();
@@ -281,7 +316,7 @@ bool Renderer::RenderToImage(int width, int height, Image& out, const Camera* on
 }
 
 void Renderer::BuildPass(const Camera& cam, int width, int height) {
-    CameraPass& pass = list_.passes.emplace_back();
+    CameraPass& pass = NextPass();
     const ViewRect& r = cam.rect;
     pass.viewportX = static_cast<int>(std::lround(std::clamp(r.x, 0.0f, 1.0f) * static_cast<float>(width)));
     pass.viewportY = static_cast<int>(std::lround(std::clamp(r.y, 0.0f, 1.0f) * static_cast<float>(height)));
@@ -309,7 +344,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     };
 
     // Lights: every directional one, then the point lights that reach nearest to the camera.
-    std::vector<std::pair<float, const Light*>> points;
+    std::vector<std::pair<float, const Light*>>& points = pointLights_;
+    points.clear();
     for (const Light* l : lights_) {
         if (!inMask(*l)) continue;
         if (l->type == LightType::Directional) {
@@ -376,10 +412,10 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         }
     }
 
-    DynamicBuilder dyn(list_, pass, camPos, camRot);
-    std::vector<Vec3> pts;
-    std::vector<float> widths;
-    std::vector<Color> colors;
+    DynamicBuilder dyn(list_, pass, camPos, camRot, ribbonSides_);
+    std::vector<Vec3>& pts = ribbonPoints_;
+    std::vector<float>& widths = ribbonWidths_;
+    std::vector<Color>& colors = ribbonColors_;
 
     // Lines: width and colour run with the length along the line.
     for (const LineRenderer* lr : lines_) {
@@ -456,7 +492,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
 
     // World texts.
     Font* font = texts_.empty() ? nullptr : Font::Default();
-    std::vector<GlyphQuad> glyphs;
+    std::vector<GlyphQuad>& glyphs = glyphs_;
+    std::vector<std::string_view>& lines = textLines_;
     for (const TextMesh* tm : texts_) {
         if (!font || tm->text.empty() || !inMask(*tm)) continue;
         const Transform& t = tm->transform();
@@ -464,11 +501,11 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         float unit = tm->characterSize * std::fabs(scale.y) / font->LineHeight(1.0f);
         Vec3 rx = tm->billboard ? dyn.right() : t.right();
         Vec3 uy = tm->billboard ? dyn.up() : t.up();
-        auto lines = Font::SplitLines(tm->text);
+        Font::SplitLines(tm->text, lines);
         float lineH = font->LineHeight(1.0f) * tm->lineSpacing;
         float blockH = lineH * static_cast<float>(lines.size());
         float blockW = 0;
-        for (auto l : lines)
+        for (std::string_view l : lines)
             blockW = std::max(blockW, font->MeasureWidth(l, 1.0f));
         int a = static_cast<int>(tm->anchor);
         float ax = (a % 3) * 0.5f * blockW;           // left, centre, right
@@ -504,32 +541,37 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
 
 namespace {
 
-// Lines of `text` broken at '\n' and, when `maxWidth` > 0, at spaces so no line runs wider.
-std::vector<std::string> WrapText(const Font& font, std::string_view text, float size, float maxWidth) {
-    std::vector<std::string> out;
-    for (std::string_view para : Font::SplitLines(text)) {
+// Lines of `text` broken at '\n' and, when `maxWidth` > 0, at spaces so no line runs wider. A wrapped
+// line is the stretch of the text from its first word to its last, so the lines are views into `text`.
+void WrapText(const Font& font, std::string_view text, float size, float maxWidth,
+              std::vector<std::string_view>& paragraphs, std::vector<std::string_view>& out) {
+    out.clear();
+    Font::SplitLines(text, paragraphs);
+    for (std::string_view para : paragraphs) {
         if (maxWidth <= 0 || font.MeasureWidth(para, size) <= maxWidth) {
-            out.emplace_back(para);
+            out.push_back(para);
             continue;
         }
-        std::string line;
+        size_t lineStart = 0, lineEnd = 0;
         size_t i = 0;
         while (i <= para.size()) {
             size_t sp = para.find(' ', i);
             if (sp == std::string_view::npos) sp = para.size();
-            std::string_view word = para.substr(i, sp - i);
-            std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-            if (!line.empty() && font.MeasureWidth(candidate, size) > maxWidth) {
-                out.push_back(line);
-                line = std::string(word);
-            } else {
-                line = std::move(candidate);
+            const bool lineEmpty = lineEnd == lineStart;
+            // An empty line starts at the word; a longer one runs on to the word's end.
+            std::string_view candidate =
+                lineEmpty ? para.substr(i, sp - i) : para.substr(lineStart, sp - lineStart);
+            if (!lineEmpty && font.MeasureWidth(candidate, size) > maxWidth) {
+                out.push_back(para.substr(lineStart, lineEnd - lineStart));
+                lineStart = i;
+            } else if (lineEmpty) {
+                lineStart = i;
             }
+            lineEnd = sp;
             i = sp + 1;
         }
-        out.push_back(line);
+        out.push_back(para.substr(lineStart, lineEnd - lineStart));
     }
-    return out;
 }
 
 Vec2 Rotate(Vec2 p, Vec2 pivot, float cs, float sn) {
@@ -542,8 +584,7 @@ Vec2 Rotate(Vec2 p, Vec2 pivot, float cs, float sn) {
 void Renderer::BuildUi() {
     const ui::UiDrawList* ui = uiSource_.list ? uiSource_.list() : nullptr;
     if (!ui) return;
-    std::vector<ui::UiVertex> tris;
-    std::vector<GlyphQuad> glyphs;
+    std::vector<ui::UiVertex>& tris = uiTriangles_;
     Font* font = nullptr;
     bool fontTried = false;
     auto& verts = list_.vertices;
@@ -596,23 +637,7 @@ void Renderer::BuildUi() {
                 fontTried = true;
             }
             if (!font || cmd.text.empty()) continue;
-            float size = static_cast<float>(std::max(1, cmd.fontSize));
-            auto lines = WrapText(*font, cmd.text, size, cmd.rect.width);
-            float lineH = font->LineHeight(size);
-            float blockH = lineH * static_cast<float>(lines.size());
-            int a = static_cast<int>(cmd.alignment);
-            int col = a % 3, row = a / 3;
-            const ui::UiRect& r = cmd.rect;
-            float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;
-            glyphs.clear();
-            for (size_t i = 0; i < lines.size(); ++i) {
-                float w = font->MeasureWidth(lines[i], size);
-                float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w;
-                float baseline = top - font->Ascent(size) - lineH * static_cast<float>(i);
-                // Whole pixels keep small text crisp.
-                font->LayoutLine(lines[i], size, std::round(x), std::round(baseline), glyphs);
-            }
-            for (const GlyphQuad& g : glyphs) {
+            for (const GlyphQuad& g : TextLayoutFor(*font, cmd)) {
                 push({g.x0, g.y0}, {g.u0, g.v0});
                 push({g.x0, g.y1}, {g.u0, g.v1});
                 push({g.x1, g.y1}, {g.u1, g.v1});
@@ -654,6 +679,40 @@ void Renderer::BuildUi() {
         list_.ui.push_back(std::move(item));
     }
     list_.stats.uiDraws = static_cast<int>(list_.ui.size());
+    // Now and then, forget the layouts of texts that are no longer drawn.
+    if (++uiBuilds_ % 600 == 0)
+        std::erase_if(textLayouts_, [&](const auto& kv) { return uiBuilds_ - kv.second.lastUsed > 600; });
+}
+
+const std::vector<GlyphQuad>& Renderer::TextLayoutFor(const Font& font, const ui::UiDrawCommand& cmd) {
+    TextLayout& layout = textLayouts_[cmd.objectId];
+    layout.lastUsed = uiBuilds_;
+    const ui::UiRect& r = cmd.rect;
+    const float rect[4] = {r.x, r.y, r.width, r.height};
+    const int alignment = static_cast<int>(cmd.alignment);
+    if (layout.valid && layout.text == cmd.text && layout.fontSize == cmd.fontSize &&
+        std::equal(rect, rect + 4, layout.rect) && layout.alignment == alignment)
+        return layout.glyphs;
+    layout.valid = true;
+    layout.text.assign(cmd.text);
+    layout.fontSize = cmd.fontSize;
+    std::copy(rect, rect + 4, layout.rect);
+    layout.alignment = alignment;
+    layout.glyphs.clear();
+    float size = static_cast<float>(std::max(1, cmd.fontSize));
+    WrapText(font, cmd.text, size, cmd.rect.width, textLines_, wrapped_);
+    float lineH = font.LineHeight(size);
+    float blockH = lineH * static_cast<float>(wrapped_.size());
+    int col = alignment % 3, row = alignment / 3;
+    float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;
+    for (size_t i = 0; i < wrapped_.size(); ++i) {
+        float w = font.MeasureWidth(wrapped_[i], size);
+        float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w;
+        float baseline = top - font.Ascent(size) - lineH * static_cast<float>(i);
+        // Whole pixels keep small text crisp.
+        font.LayoutLine(wrapped_[i], size, std::round(x), std::round(baseline), layout.glyphs);
+    }
+    return layout.glyphs;
 }
 
 }  // namespace bulwark
