@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/StableSort.h"
 
 namespace bulwark {
 
@@ -511,8 +512,8 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
     for (uint32_t i = 0; i < items.size(); ++i)
         order_.push_back(i);
     if (!blendedPass)
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](uint32_t a, uint32_t b) { return BatchOrder(items[a], items[b]); });
+        StableSort(order_, orderBuffer_,
+                   [&](uint32_t a, uint32_t b) { return BatchOrder(items[a], items[b]); });
 
     // Runs of draws that share a call, and every mesh instance of the list in one buffer.
     runs_.clear();

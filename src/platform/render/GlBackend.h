@@ -92,7 +92,7 @@ private:
         uint32_t count = 0;
         uint32_t firstInstance = 0;
     };
-    std::vector<uint32_t> order_;
+    std::vector<uint32_t> order_, orderBuffer_;
     std::vector<Run> runs_;
     std::vector<Instance> instances_;
     std::unique_ptr<FrameBlock> frameBlock_;

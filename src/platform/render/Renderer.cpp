@@ -12,6 +12,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/StableSort.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/UiDrawList.h"
@@ -239,15 +240,14 @@ void Renderer::Remove(TextMesh* t) {
 }
 
 std::vector<Camera*> Renderer::cameras() const {
-    std::vector<Camera*> out;
-    SortCameras(out);
+    std::vector<Camera*> out, buffer;
+    SortCameras(out, buffer);
     return out;
 }
 
-void Renderer::SortCameras(std::vector<Camera*>& out) const {
+void Renderer::SortCameras(std::vector<Camera*>& out, std::vector<Camera*>& buffer) const {
     out.assign(cameras_.begin(), cameras_.end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    StableSort(out, buffer, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 void Renderer::ResetList() {
@@ -299,7 +299,7 @@ const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* onl
     if (only) {
         BuildPass(*only, list_.width, list_.height);
     } else {
-        SortCameras(sortedCameras_);
+        SortCameras(sortedCameras_, cameraBuffer_);
         for (const Camera* c : sortedCameras_)
             BuildPass(*c, list_.width, list_.height);
     }
@@ -355,8 +355,7 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
             points.push_back({Vec3::Distance(l->transform().position(), camPos) - l->range, l});
         }
     }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    StableSort(points, pointLightBuffer_, [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < points.size() && i < static_cast<size_t>(Light::kMaxPointLights); ++i) {
         const Light* l = points[i].second;
         pass.lights.push_back(
@@ -530,9 +529,9 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
 
     // Near to far: hidden surfaces fail the depth test before they are shaded, which is what a software
     // rasteriser spends its time on (state changes cost it little).
-    std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
-                     [](const DrawItem& x, const DrawItem& y) { return x.sortDepth < y.sortDepth; });
-    std::stable_sort(pass.blended.begin(), pass.blended.end(), [](const DrawItem& x, const DrawItem& y) {
+    StableSort(pass.opaque, itemBuffer_,
+               [](const DrawItem& x, const DrawItem& y) { return x.sortDepth < y.sortDepth; });
+    StableSort(pass.blended, itemBuffer_, [](const DrawItem& x, const DrawItem& y) {
         if (x.material && y.material && x.material->renderQueue != y.material->renderQueue)
             return x.material->renderQueue < y.material->renderQueue;
         return x.sortDepth > y.sortDepth;

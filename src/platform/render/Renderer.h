@@ -98,7 +98,7 @@ public:
 private:
     void BuildPass(const Camera& camera, int width, int height);
     void BuildUi();
-    void SortCameras(std::vector<Camera*>& out) const;
+    void SortCameras(std::vector<Camera*>& out, std::vector<Camera*>& buffer) const;
     void ResetList();
     CameraPass& NextPass();
     // Glyph quads of a UI text command, laid out again only when its text, size, rectangle or
@@ -128,8 +128,9 @@ private:
     DrawList list_;
     // Storage reused from frame to frame, so a steady frame allocates nothing.
     std::vector<CameraPass> sparePasses_;
-    std::vector<Camera*> sortedCameras_;
-    std::vector<std::pair<float, const Light*>> pointLights_;
+    std::vector<Camera*> sortedCameras_, cameraBuffer_;
+    std::vector<std::pair<float, const Light*>> pointLights_, pointLightBuffer_;
+    std::vector<DrawItem> itemBuffer_;
     std::vector<Vec3> ribbonPoints_, ribbonSides_;
     std::vector<float> ribbonWidths_;
     std::vector<Color> ribbonColors_;

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/render/StableSort.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UiWalk.h"
 
@@ -90,8 +91,8 @@ void EventSystem::CollectCanvases(std::vector<Canvas*>& out) {
         if (!c->isActiveAndEnabled() || c->renderMode == RenderMode::WorldSpace) continue;
         if (c->isRootCanvas() || c->overrideSorting) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    StableSort(out, canvasBuffer_,
+               [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 const std::vector<Canvas*>& EventSystem::DrawingCanvases() {

@@ -90,7 +90,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Graphic>> fading_;
     uint64_t lastFrame_ = ~0ull;
-    std::vector<Canvas*> drawing_;
+    std::vector<Canvas*> drawing_, canvasBuffer_;
     void LayOut();
     // The frame whose updates the layout last followed, the screen size it used, and whether a canvas
     // came since.
