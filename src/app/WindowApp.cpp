@@ -4,10 +4,15 @@
 // drives the run as in the headless mode (fixed 1/60 s frames, as fast as they draw), every frame
 // presented, and the run ends with the script.
 
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -38,6 +43,47 @@ int PacedRate() {
     return rate > 0 ? rate : 60;
 }
 
+// Milliseconds since the kernel started this process (dynamic linking included); its start time comes in
+// clock ticks, so this is good to about 10 ms. Negative when /proc cannot tell.
+double MillisecondsSinceProcessStart() {
+    std::ifstream file("/proc/self/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // Fields after the command name (which may hold spaces) start at the third; the start time is the 22nd.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    timespec now{};
+    if (field.empty() || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    const double started = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started) * 1000.0;
+}
+
+// Frames due on a fixed timeline: each deadline is the last one plus a period, not the frame's start plus
+// a period, so the oversleep of one wait shortens the next and the rate holds at its target on average.
+// A loop that falls more than a frame behind starts a fresh timeline rather than rushing to catch up.
+class FramePacer {
+public:
+    explicit FramePacer(Clock::time_point start) : due_(start) {}
+    void WaitForNextFrame(int rate) {
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+        due_ += period;
+        const auto now = Clock::now();
+        if (now > due_ + period) {
+            due_ = now;
+            return;
+        }
+        std::this_thread::sleep_until(due_);
+    }
+
+private:
+    Clock::time_point due_;
+};
+
 // The frame as the window shows it: drawn at the game's resolution with the UI, scaled to the window's
 // drawable size, written as a PNG.
 bool WriteWindowFrame(Renderer& renderer, GlWindow& window, const std::string& path, std::string& why) {
@@ -62,6 +108,10 @@ bool WriteWindowFrame(Renderer& renderer, GlWindow& window, const std::string& p
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
+    const auto entered = Clock::now();
+    auto sinceEntered = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - entered).count();
+    };
     GlWindow window;
     GlWindow::Options wo;
     wo.width = options.width > 0 ? options.width : 1280;
@@ -82,6 +132,7 @@ int RunWindow(const AppOptions& options) {
     }
     Screen::ReportSize(window.drawableWidth(), window.drawableHeight());
     Input::Reset();
+    const double windowOpenMs = sinceEntered();
 
     // Declared after the window so it goes first: components leave the renderer before GL goes away.
     World world;
@@ -96,6 +147,7 @@ int RunWindow(const AppOptions& options) {
          },
          [](const ui::UiDrawCommand& c, std::vector<ui::UiVertex>& out) { ui::BuildQuadTriangles(c, out); }});
     BootGame(world, options);
+    const double bootedMs = sinceEntered();
 
     if (!options.script.empty()) {
         std::printf("Running script %s (%zu commands)\n", options.script.c_str(), runner.commands().size());
@@ -119,6 +171,9 @@ int RunWindow(const AppOptions& options) {
     auto last = Clock::now();
     const auto started = last;
     uint64_t frames = 0;
+    FramePacer pacer(started);
+    // The steady rate leaves out the first frame, which waits for first-use work (uploads, shader variants).
+    auto steadyStart = started;
     double busySeconds = 0;  // stepping and drawing, without the pacing sleep
     while (window.PumpEvents()) {
         auto frameStart = Clock::now();
@@ -127,7 +182,15 @@ int RunWindow(const AppOptions& options) {
         world.Step(dt);
         window.Swap();
         ++frames;
+        if (frames == 1 && options.log)
+            std::fprintf(
+                stderr,
+                "Window: first frame drawn %.0f ms after the process started (window and GL %.0f ms, "
+                "boot %.0f ms, first frame %.0f ms)\n",
+                MillisecondsSinceProcessStart(), windowOpenMs, bootedMs - windowOpenMs,
+                sinceEntered() - bootedMs);
         busySeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
+        if (frames == 1) steadyStart = Clock::now();
         // Real game seconds (unscaled), so a paused game still reaches its shot.
         if (shooting && world.time().unscaledTime + 1e-6 >= static_cast<double>(options.screenshotAt)) {
             std::string why;
@@ -135,18 +198,19 @@ int RunWindow(const AppOptions& options) {
             if (exitCode != 0) std::fprintf(stderr, "bulwark: %s\n", why.c_str());
             break;
         }
-        if (!shooting) {
-            auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(1.0 / PacedRate()));
-            std::this_thread::sleep_until(due);
-        }
+        if (!shooting) pacer.WaitForNextFrame(PacedRate());
     }
     if (options.log && frames > 0) {
-        double wall = std::chrono::duration<double>(Clock::now() - started).count();
-        std::fprintf(stderr,
-                     "Window: %llu frames in %.1f s (%.1f fps, %.2f ms of work per frame, paced at %d fps)\n",
-                     static_cast<unsigned long long>(frames), wall, static_cast<double>(frames) / wall,
-                     busySeconds * 1000.0 / static_cast<double>(frames), PacedRate());
+        const auto end = Clock::now();
+        double wall = std::chrono::duration<double>(end - started).count();
+        double steady = std::chrono::duration<double>(end - steadyStart).count();
+        std::fprintf(
+            stderr,
+            "Window: %llu frames in %.1f s (%.1f fps, %.1f fps after the first frame, %.2f ms of work "
+            "per frame, paced at %d fps)\n",
+            static_cast<unsigned long long>(frames), wall, static_cast<double>(frames) / wall,
+            steady > 0 ? static_cast<double>(frames - 1) / steady : 0.0,
+            busySeconds * 1000.0 / static_cast<double>(frames), PacedRate());
     }
     return exitCode;
 }

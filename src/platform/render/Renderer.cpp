@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -210,9 +211,11 @@ void Renderer::Remove(Light* l) {
 }
 void Renderer::Add(MeshRenderer* r) {
     AddUnique(meshes_, r);
+    if (r->isStatic()) staticDirty_ = true;
 }
 void Renderer::Remove(MeshRenderer* r) {
     Erase(meshes_, r);
+    if (r->isStatic()) staticDirty_ = true;
 }
 void Renderer::Add(LineRenderer* r) {
     AddUnique(lines_, r);
@@ -293,6 +296,7 @@ void Renderer::LateStep(float) {
 const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* only, bool withUi) {
     auto start = std::chrono::steady_clock::now();
     ResetList();
+    if (staticDirty_) BuildStaticBatches();
     list_.width = std::max(1, width);
     list_.height = std::max(1, height);
     list_.clearColor = clearColor;
@@ -313,6 +317,68 @@ const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* onl
 bool Renderer::RenderToImage(int width, int height, Image& out, const Camera* only, bool withUi) {
     BuildDrawList(width, height, only, withUi);
     return backend_->DrawToImage(list_, out);
+}
+
+void Renderer::BuildStaticBatches() {
+    staticDirty_ = false;
+    staticBatches_.clear();
+    // Batches are cut by ground cells, so the frustum still culls the level piece by piece.
+    constexpr float kCell = 16.0f;
+    struct Key {
+        const Material* material;
+        int layer, cellX, cellZ;
+        bool operator<(const Key& o) const {
+            if (material != o.material) return std::less<const Material*>()(material, o.material);
+            if (layer != o.layer) return layer < o.layer;
+            return cellX != o.cellX ? cellX < o.cellX : cellZ < o.cellZ;
+        }
+    };
+    std::map<Key, size_t> index;
+    for (const MeshRenderer* mr : meshes_) {
+        const auto& mesh = mr->mesh();
+        if (!mr->isStatic() || !mesh || mesh->indices.empty()) continue;
+        const Mat4 model = mr->transform().localToWorldMatrix();
+        const MeshBounds wb = TransformBounds(mesh->bounds(), model);
+        float nm[9];
+        NormalMatrix(model, nm);
+        const int layer = mr->gameObject().layer();
+        const auto& mats = mr->materials();
+        const size_t slots = std::max<size_t>(1, mats.size());
+        for (size_t i = 0; i < slots; ++i) {
+            const std::shared_ptr<Material>& m = i < mats.size() && mats[i] ? mats[i] : Material::Default();
+            const Key key{m.get(), layer, static_cast<int>(std::floor(wb.center.x / kCell)),
+                          static_cast<int>(std::floor(wb.center.z / kCell))};
+            auto [it, added] = index.try_emplace(key, staticBatches_.size());
+            if (added) {
+                StaticBatch& b = staticBatches_.emplace_back();
+                b.mesh = std::make_shared<Mesh>();
+                b.mesh->name = "Static batch (" + m->name + ")";
+                b.material = m;
+                b.layer = layer;
+            }
+            Mesh& out = *staticBatches_[it->second].mesh;
+            const SubMesh sm = mesh->GetSubMesh(std::min(static_cast<int>(i), mesh->subMeshCount() - 1));
+            const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+            for (size_t v = 0; v < mesh->vertices.size(); ++v) {
+                out.vertices.push_back(model.MultiplyPoint(mesh->vertices[v]));
+                const Vec3 n = v < mesh->normals.size() ? mesh->normals[v] : Vec3::Up();
+                out.normals.push_back(Vec3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z,
+                                           nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
+                                           nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
+                                          .Normalized());
+                out.uv.push_back(v < mesh->uv.size() ? mesh->uv[v] : Vec2{});
+            }
+            const uint32_t end = std::min<uint32_t>(sm.firstIndex + sm.indexCount,
+                                                    static_cast<uint32_t>(mesh->indices.size()));
+            for (uint32_t k = sm.firstIndex; k < end; ++k)
+                out.indices.push_back(base + mesh->indices[k]);
+        }
+    }
+    for (StaticBatch& b : staticBatches_) {
+        b.mesh->RecalculateBounds();
+        b.mesh->MarkChanged();
+        b.bounds = b.mesh->bounds();
+    }
 }
 
 void Renderer::BuildPass(const Camera& cam, int width, int height) {
@@ -362,10 +428,41 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
             {LightType::Point, l->transform().position(), {}, l->color, l->intensity, l->range});
     }
 
+    // Lit draws take the lights that reach their bounds: per-vertex lighting is the software rasteriser's
+    // serial part.
+    auto pickLights = [&](DrawItem& item, const MeshBounds& wb) {
+        for (size_t li = 0; li < pass.lights.size() && item.lightCount < DrawItem::kMaxLights; ++li) {
+            const DrawLight& l = pass.lights[li];
+            if (l.type == LightType::Point &&
+                Vec3::Distance(l.position, wb.center) > l.range + wb.extents.Length())
+                continue;
+            item.lights[item.lightCount++] = static_cast<uint8_t>(li);
+        }
+    };
+
+    // Static batches.
+    for (const StaticBatch& batch : staticBatches_) {
+        if ((cam.cullingMask & (1 << (batch.layer & 31))) == 0 || !Visible(planes, batch.bounds)) continue;
+        const Material* m = batch.material.get();
+        DrawItem item;
+        item.kind = DrawKind::Mesh;
+        item.mesh = batch.mesh;
+        item.material = m;
+        item.texture = m->mainTexture;
+        item.textureMode = m->mainTexture ? TextureMode::Color : TextureMode::None;
+        item.blend = m->blend;
+        item.lit = !m->unlit;
+        item.sortDepth = Vec3::Dot(batch.bounds.center - camPos, forward);
+        if (item.lit) pickLights(item, batch.bounds);
+        list_.stats.triangles += batch.mesh->triangleCount();
+        (m->transparent() ? pass.blended : pass.opaque).push_back(std::move(item));
+        ++list_.stats.meshDraws;
+    }
+
     // Meshes.
     for (const MeshRenderer* mr : meshes_) {
         const auto& mesh = mr->mesh();
-        if (!mesh || mesh->indices.empty() || !inMask(*mr)) continue;
+        if (!mesh || mesh->indices.empty() || !inMask(*mr) || mr->isStatic()) continue;
         Mat4 model = mr->transform().localToWorldMatrix();
         MeshBounds wb = TransformBounds(mesh->bounds(), model);
         if (!Visible(planes, wb)) continue;
@@ -394,17 +491,7 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
             item.blend = m->blend;
             item.lit = !m->unlit;
             item.sortDepth = depth;
-            if (item.lit) {
-                // Only the lights that reach the bounds: per-vertex lighting is the software rasteriser's
-                // serial part.
-                for (size_t li = 0; li < pass.lights.size() && item.lightCount < DrawItem::kMaxLights; ++li) {
-                    const DrawLight& l = pass.lights[li];
-                    if (l.type == LightType::Point &&
-                        Vec3::Distance(l.position, wb.center) > l.range + wb.extents.Length())
-                        continue;
-                    item.lights[item.lightCount++] = static_cast<uint8_t>(li);
-                }
-            }
+            if (item.lit) pickLights(item, wb);
             list_.stats.triangles += drawn->GetSubMesh(item.subMesh).indexCount / 3;
             (m->transparent() ? pass.blended : pass.opaque).push_back(std::move(item));
             ++list_.stats.meshDraws;

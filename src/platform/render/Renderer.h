@@ -91,6 +91,11 @@ public:
     void Add(TextMesh* t);
     void Remove(TextMesh* t);
 
+    // Static renderers came, went or changed: the batches are built again before the next draw.
+    void StaticGeometryChanged() { staticDirty_ = true; }
+    // Merged meshes of the static geometry (as of the last build).
+    size_t staticBatchCount() const { return staticBatches_.size(); }
+
     // Enabled cameras in draw order (ascending depth, then enable order) and Camera::main()'s choice.
     std::vector<Camera*> cameras() const;
     Camera* mainCamera() const;
@@ -104,6 +109,15 @@ private:
     // Glyph quads of a UI text command, laid out again only when its text, size, rectangle or
     // alignment changed since the last frame that drew it.
     const std::vector<GlyphQuad>& TextLayoutFor(const Font& font, const ui::UiDrawCommand& cmd);
+
+    // Static renderers of one material, layer and ground cell, merged into one mesh in world space.
+    struct StaticBatch {
+        std::shared_ptr<Mesh> mesh;
+        std::shared_ptr<Material> material;
+        int layer = 0;
+        MeshBounds bounds{};
+    };
+    void BuildStaticBatches();
 
     struct TextLayout {
         bool valid = false;
@@ -126,6 +140,8 @@ private:
     std::vector<ParticleSystem*> particles_;
     std::vector<TextMesh*> texts_;
     DrawList list_;
+    std::vector<StaticBatch> staticBatches_;
+    bool staticDirty_ = false;
     // Storage reused from frame to frame, so a steady frame allocates nothing.
     std::vector<CameraPass> sparePasses_;
     std::vector<Camera*> sortedCameras_, cameraBuffer_;
