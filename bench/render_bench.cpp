@@ -187,7 +187,8 @@ struct PropField {
     Sprite icon;
     int ammoCommand = -1;
 
-    PropField() {
+    // `asStatic`: the props are level geometry, merged into batches at the first draw.
+    explicit PropField(bool asStatic) {
         Renderer& r = Renderer::Of(world);
         AddStage(world, {0, 16, -42}, {0, 0, 8}, 14);
         const PrimitiveType shapes[] = {PrimitiveType::Box, PrimitiveType::Cylinder, PrimitiveType::Sphere,
@@ -203,7 +204,7 @@ struct PropField {
                   z = -12.0f + 2.45f * static_cast<float>(i / 50);
             o.transform().SetPosition({x, 0.5f, z});
             o.transform().SetRotation(Quat::Euler(0, static_cast<float>(i * 37 % 360), 0));
-            o.AddComponent<MeshRenderer>(shapes[i % 4], mats[(i / 4) % 5]);
+            o.AddComponent<MeshRenderer>(shapes[i % 4], mats[(i / 4) % 5])->SetStatic(asStatic);
         }
         AddThrusters(world);
         BuildHud();
@@ -354,7 +355,7 @@ static void BM_PropFieldFrameGl(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    PropField field;
+    PropField field(state.range(0) != 0);
     Renderer& r = Renderer::Of(field.world);
     r.SetBackend(window->backend());
     for (int i = 0; i < 3; ++i) {
@@ -378,8 +379,10 @@ static void BM_PropFieldFrameGl(benchmark::State& state) {
     state.counters["drawCalls"] = window->backend()->lastFrameStats().drawCalls;
     state.counters["meshDraws"] = list.stats.meshDraws;
     state.counters["particles"] = list.stats.particles;
-    state.SetLabel("2,000 props of 20 kinds, 200 particles, HUD, 1280x720");
+    state.counters["triangles"] = static_cast<double>(list.stats.triangles);
+    state.SetLabel(state.range(0) ? "2,000 static props of 20 kinds, 200 particles, HUD, 1280x720"
+                                  : "2,000 props of 20 kinds, 200 particles, HUD, 1280x720");
 }
-BENCHMARK(BM_PropFieldFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PropFieldFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 BENCHMARK(BM_ArenaOffscreenReadback)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,6 +28,7 @@
 #include "platform/render/GlWindow.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace bulwark {
@@ -126,6 +128,13 @@ int RunWindow(const AppOptions& options) {
         std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
         return 2;
     }
+    // Mesa keeps the shaders it compiles in the data folder's cache, so later starts skip compiling them
+    // (a cache folder the user chose still wins).
+    if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+    const std::filesystem::path shaderCache = std::filesystem::path(DataFolder::Path()) / "cache" / "shaders";
+    std::error_code cacheError;
+    std::filesystem::create_directories(shaderCache, cacheError);
+    if (!cacheError) setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 0);
     if (!window.Open(wo, error)) {
         std::fprintf(stderr, "bulwark: cannot open a window: %s\n", error.c_str());
         return 2;

@@ -249,7 +249,7 @@ struct GlBackend::Instance {
     float emission[3] = {};
 };
 
-GlBackend::GlBackend() : frameBlock_(std::make_unique<FrameBlock>()), u_(std::make_unique<Uniforms>()) {
+GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     if (epoxy_gl_version() < 33) {
         error_ = "OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")";
         return;
@@ -274,10 +274,11 @@ GlBackend::GlBackend() : frameBlock_(std::make_unique<FrameBlock>()), u_(std::ma
         for (int v = 0; v < 2; ++v)
             glUniformBlockBinding(set[v], glGetUniformBlockIndex(set[v], "Frame"), 0);
     glGenBuffers(1, &frameUbo_);
-    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
-    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    GLint alignment = 256;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    alignment = std::max(alignment, 16);
+    uboStride_ = (sizeof(FrameBlock) + static_cast<size_t>(alignment) - 1) / static_cast<size_t>(alignment) *
+                 static_cast<size_t>(alignment);
     glGenBuffers(1, &instanceVbo_);
 
     glGenVertexArrays(1, &dynVao_);
@@ -444,30 +445,57 @@ bool BatchOrder(const DrawItem& a, const DrawItem& b) {
 
 }  // namespace
 
-void GlBackend::UploadFrameBlock(const Mat4& viewProj, const CameraPass* pass) {
-    FrameBlock& block = *frameBlock_;
+int GlBackend::FillFrameBlock(FrameBlock& block, const Mat4& viewProj, const CameraPass* pass) {
+    block = FrameBlock{};
     std::memcpy(block.viewProj, viewProj.m, sizeof block.viewProj);
-    passLightCount_ = 0;
-    if (pass) {
-        block.ambient[0] = pass->ambient.r, block.ambient[1] = pass->ambient.g,
-        block.ambient[2] = pass->ambient.b;
-        for (const DrawLight& l : pass->lights) {
-            if (passLightCount_ >= kFrameLights) break;
-            float* p = block.lightPos[passLightCount_];
-            float* d = block.lightDir[passLightCount_];
-            float* c = block.lightColor[passLightCount_];
-            p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z;
-            p[3] = l.type == LightType::Point ? 1.0f : 0.0f;
-            Vec3 nd = l.direction.Normalized();
-            d[0] = nd.x, d[1] = nd.y, d[2] = nd.z;
-            c[0] = l.color.r * l.intensity, c[1] = l.color.g * l.intensity, c[2] = l.color.b * l.intensity;
-            c[3] = l.range;
-            ++passLightCount_;
-        }
+    int count = 0;
+    if (!pass) return 0;
+    block.ambient[0] = pass->ambient.r, block.ambient[1] = pass->ambient.g,
+    block.ambient[2] = pass->ambient.b;
+    for (const DrawLight& l : pass->lights) {
+        if (count >= kFrameLights) break;
+        float* p = block.lightPos[count];
+        float* d = block.lightDir[count];
+        float* c = block.lightColor[count];
+        p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z;
+        p[3] = l.type == LightType::Point ? 1.0f : 0.0f;
+        Vec3 nd = l.direction.Normalized();
+        d[0] = nd.x, d[1] = nd.y, d[2] = nd.z;
+        c[0] = l.color.r * l.intensity, c[1] = l.color.g * l.intensity, c[2] = l.color.b * l.intensity;
+        c[3] = l.range;
+        ++count;
     }
+    return count;
+}
+
+void GlBackend::UploadFrameBlocks(const DrawList& list) {
+    const size_t blocks = list.passes.size() + (list.ui.empty() ? 0 : 1);
+    frameBlockLights_.resize(blocks);
+    uboBytes_.resize(blocks * uboStride_);
+    FrameBlock block;
+    for (size_t i = 0; i < list.passes.size(); ++i) {
+        const CameraPass& pass = list.passes[i];
+        frameBlockLights_[i] = FillFrameBlock(block, pass.projection * pass.view, &pass);
+        std::memcpy(&uboBytes_[i * uboStride_], &block, sizeof block);
+    }
+    if (!list.ui.empty()) {
+        // The UI in screen pixels.
+        const Mat4 ortho =
+            Mat4::Orthographic(0, static_cast<float>(list.width), 0, static_cast<float>(list.height), -1, 1);
+        frameBlockLights_.back() = FillFrameBlock(block, ortho, nullptr);
+        std::memcpy(&uboBytes_[(blocks - 1) * uboStride_], &block, sizeof block);
+    }
+    if (blocks == 0) return;
     glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(uboBytes_.size()), uboBytes_.data(),
+                 GL_STREAM_DRAW);
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+void GlBackend::UseFrameBlock(size_t index) {
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, frameUbo_, static_cast<GLintptr>(index * uboStride_),
+                      sizeof(FrameBlock));
+    passLightCount_ = frameBlockLights_[index];
     lastLights_[0].valid = lastLights_[1].valid = false;
 }
 
@@ -517,12 +545,21 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
         in.color[3] = m->color.a;
         in.emission[0] = m->emission.r, in.emission[1] = m->emission.g, in.emission[2] = m->emission.b;
     }
+    // The lists of a frame share the instance buffer, each after the last: it is written in place and
+    // re-specified only when it must grow (the draws already made keep the data they were given).
+    const size_t firstInstance = frameInstances_;
     if (!instances_.empty()) {
-        size_t bytes = instances_.size() * sizeof(Instance);
+        const size_t offset = firstInstance * sizeof(Instance);
+        const size_t bytes = instances_.size() * sizeof(Instance);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+        if (offset + bytes > instanceCapacity_) {
+            instanceCapacity_ = std::max(offset + bytes, instanceCapacity_ * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                        instances_.data());
+        frameInstances_ += instances_.size();
     }
 
     GLuint current = 0;
@@ -562,7 +599,7 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
             glBindVertexArray(gm->vao);
             // GL 3.3 has no base instance: the run's instance attributes start at its offset.
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            const size_t base = static_cast<size_t>(run.firstInstance) * sizeof(Instance);
+            const size_t base = (firstInstance + run.firstInstance) * sizeof(Instance);
             auto attrib = [&](GLuint index, GLint size, size_t offset) {
                 glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                       reinterpret_cast<void*>(base + offset));
@@ -609,11 +646,16 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     // Stream the frame's generated vertices once.
     size_t bytes = list.vertices.size() * sizeof(DynVertex);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    if (bytes > dynCapacity_) dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
+    if (bytes > dynCapacity_) {
+        dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
+    }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
 
-    for (const CameraPass& pass : list.passes) {
+    frameInstances_ = 0;
+    UploadFrameBlocks(list);
+    for (size_t p = 0; p < list.passes.size(); ++p) {
+        const CameraPass& pass = list.passes[p];
         glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
         if (pass.clearColor || pass.clearDepth) {
             glEnable(GL_SCISSOR_TEST);
@@ -624,7 +666,7 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
                     (pass.clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
             glDisable(GL_SCISSOR_TEST);
         }
-        UploadFrameBlock(pass.projection * pass.view, &pass);
+        UseFrameBlock(p);
         DrawItems(pass.opaque, &pass, false, true);
         DrawItems(pass.blended, &pass, true, true);
     }
@@ -633,9 +675,7 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     if (!list.ui.empty()) {
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
-        UploadFrameBlock(
-            Mat4::Orthographic(0, static_cast<float>(list.width), 0, static_cast<float>(list.height), -1, 1),
-            nullptr);
+        UseFrameBlock(list.passes.size());
         DrawItems(list.ui, nullptr, true, false);
     }
     glDepthMask(GL_TRUE);

@@ -65,8 +65,11 @@ private:
     // Draws `items`; opaque lists are regrouped into instanced batches, blended ones keep their order.
     void DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass,
                    bool depthTest);
-    // Writes the pass's projection, ambient and lights into the uniform buffer (null pass: none).
-    void UploadFrameBlock(const Mat4& viewProj, const CameraPass* pass);
+    // The projection, ambient and lights of every pass of the frame (and the UI's projection), written to
+    // the uniform buffer once per frame; each pass then binds its own block.
+    static int FillFrameBlock(FrameBlock& block, const Mat4& viewProj, const CameraPass* pass);
+    void UploadFrameBlocks(const DrawList& list);
+    void UseFrameBlock(size_t index);
     void UploadLights(int variant, const DrawItem& item);
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture>& texture);
@@ -95,7 +98,10 @@ private:
     std::vector<uint32_t> order_, orderBuffer_;
     std::vector<Run> runs_;
     std::vector<Instance> instances_;
-    std::unique_ptr<FrameBlock> frameBlock_;
+    std::vector<unsigned char> uboBytes_;
+    std::vector<int> frameBlockLights_;
+    size_t uboStride_ = 0;
+    size_t frameInstances_ = 0;  // instances written to the buffer this frame
     // An off-screen colour and depth target, resized on demand.
     struct Target {
         unsigned fbo = 0, color = 0, depth = 0;
