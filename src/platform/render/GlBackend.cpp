@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -31,20 +33,23 @@ layout(std140) uniform Frame {
 
 // Lighting runs per vertex: a software rasteriser spends its time per pixel, and the game's primitives
 // are flat-faced or small. Planes are subdivided so point lights still fall off across a floor. Meshes
-// are drawn instanced: the transform, its normal matrix and the material's colours come per instance.
+// are drawn instanced: the transform, its normal matrix and the material's colours come per instance,
+// from a uniform buffer (read once per instance, where vertex attributes would be fetched per vertex).
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec3 iNormal0;
-layout(location = 8) in vec3 iNormal1;
-layout(location = 9) in vec3 iNormal2;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec3 iEmission;
+struct InstanceData {
+    mat4 model;
+    vec4 normal0;  // normal matrix columns
+    vec4 normal1;
+    vec4 normal2;
+    vec4 color;
+    vec4 emission;
+};
+layout(std140) uniform Instances {
+    InstanceData uInstances[INSTANCES];
+};
 uniform int uLit;
 uniform int uDoubleSided;
 uniform int uLightCount;
@@ -76,18 +81,20 @@ vec3 Shade(vec3 world, vec3 n) {
     return light;
 }
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat4 model = uInstances[gl_InstanceID].model;
     vec4 w = model * vec4(aPos, 1.0);
     if (uLit != 0) {
-        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        vec3 n = normalize(mat3(uInstances[gl_InstanceID].normal0.xyz, uInstances[gl_InstanceID].normal1.xyz,
+                                uInstances[gl_InstanceID].normal2.xyz) *
+                           aNormal);
         vLight = Shade(w.xyz, n);
         vBackLight = uDoubleSided != 0 ? Shade(w.xyz, -n) : vLight;  // seen from behind
     } else {
         vLight = vec3(1.0);
         vBackLight = vec3(1.0);
     }
-    vColor = iColor;
-    vEmission = iEmission;
+    vColor = uInstances[gl_InstanceID].color;
+    vEmission = uInstances[gl_InstanceID].emission.rgb;
 #ifdef TEXTURED
     vUv = aUv;
 #endif
@@ -241,22 +248,35 @@ struct GlBackend::FrameBlock {
     float lightColor[kFrameLights][4] = {};
 };
 
-// One mesh instance as the lit programs read it (attributes 3 to 11).
+// One mesh instance as the lit programs read it (std140).
 struct GlBackend::Instance {
     float model[16] = {};
-    float normal[9] = {};
+    float normal[3][4] = {};
     float color[4] = {};
-    float emission[3] = {};
+    float emission[4] = {};
 };
+static_assert(sizeof(float) * 36 == 144, "std140 instance layout");
 
 GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     if (epoxy_gl_version() < 33) {
         error_ = "OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")";
         return;
     }
+    // Instances per call: as many as a uniform block holds (up to 256), in steps that keep every
+    // block's start on the buffer's offset alignment.
+    GLint alignment = 256, maxBlock = 16384;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &maxBlock);
+    alignment = std::max(alignment, 16);
+    const size_t step =
+        static_cast<size_t>(alignment) / std::gcd(static_cast<size_t>(alignment), sizeof(Instance));
+    instanceStep_ = step;
+    instancesPerCall_ =
+        std::max(step, std::min<size_t>(256, static_cast<size_t>(maxBlock) / sizeof(Instance)) / step * step);
+    const std::string instances = "#define INSTANCES " + std::to_string(instancesPerCall_) + "\n";
     // Two variants, so untextured surfaces never pay for a texture lookup.
-    litPrograms_[0] = Link("", kLitVertex, kLitFragment, error_);
-    litPrograms_[1] = Link("#define TEXTURED\n", kLitVertex, kLitFragment, error_);
+    litPrograms_[0] = Link(instances.c_str(), kLitVertex, kLitFragment, error_);
+    litPrograms_[1] = Link((instances + "#define TEXTURED\n").c_str(), kLitVertex, kLitFragment, error_);
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
     dynPrograms_[1] = Link("#define TEXTURED\n", kDynVertex, kDynFragment, error_);
     if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1]) return;
@@ -273,10 +293,9 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     for (unsigned* set : {litPrograms_, dynPrograms_})
         for (int v = 0; v < 2; ++v)
             glUniformBlockBinding(set[v], glGetUniformBlockIndex(set[v], "Frame"), 0);
+    for (int v = 0; v < 2; ++v)
+        glUniformBlockBinding(litPrograms_[v], glGetUniformBlockIndex(litPrograms_[v], "Instances"), 1);
     glGenBuffers(1, &frameUbo_);
-    GLint alignment = 256;
-    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-    alignment = std::max(alignment, 16);
     uboStride_ = (sizeof(FrameBlock) + static_cast<size_t>(alignment) - 1) / static_cast<size_t>(alignment) *
                  static_cast<size_t>(alignment);
     glGenBuffers(1, &instanceVbo_);
@@ -366,10 +385,6 @@ const GlBackend::GpuMesh* GlBackend::MeshFor(const std::shared_ptr<const Mesh>& 
                               reinterpret_cast<void*>(3 * sizeof(float)));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                               reinterpret_cast<void*>(6 * sizeof(float)));
-        for (GLuint a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
         glBindVertexArray(0);
         slot->version = mesh->version();
         ++stats_.meshUploads;
@@ -534,30 +549,46 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
         if (!runs_.empty() && SameBatch(items[order_[runs_.back().first]], item)) {
             ++runs_.back().count;
         } else {
+            // A run's instances start on the buffer's offset alignment.
+            if (item.kind == DrawKind::Mesh)
+                instances_.resize((frameInstances_ + instances_.size() + instanceStep_ - 1) / instanceStep_ *
+                                      instanceStep_ -
+                                  frameInstances_);
             runs_.push_back({static_cast<uint32_t>(k), 1, static_cast<uint32_t>(instances_.size())});
         }
         if (item.kind != DrawKind::Mesh) continue;
         const Material* m = item.material ? item.material : Material::Default().get();
         Instance& in = instances_.emplace_back();
         std::memcpy(in.model, item.model.m, sizeof in.model);
-        NormalMatrix(item.model, in.normal);
+        float nm[9];
+        NormalMatrix(item.model, nm);
+        for (int c = 0; c < 3; ++c)
+            std::copy(nm + c * 3, nm + c * 3 + 3, in.normal[c]);
         in.color[0] = m->color.r, in.color[1] = m->color.g, in.color[2] = m->color.b,
         in.color[3] = m->color.a;
         in.emission[0] = m->emission.r, in.emission[1] = m->emission.g, in.emission[2] = m->emission.b;
     }
+    // Opaque batches go nearest first (by their nearest member), so the depth test turns away hidden
+    // surfaces before they are shaded, which is where a software rasteriser spends its time.
+    if (!blendedPass)
+        StableSort(runs_, runBuffer_, [&](const Run& a, const Run& b) {
+            return items[order_[a.first]].sortDepth < items[order_[b.first]].sortDepth;
+        });
     // The lists of a frame share the instance buffer, each after the last: it is written in place and
     // re-specified only when it must grow (the draws already made keep the data they were given).
     const size_t firstInstance = frameInstances_;
     if (!instances_.empty()) {
         const size_t offset = firstInstance * sizeof(Instance);
         const size_t bytes = instances_.size() * sizeof(Instance);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        if (offset + bytes > instanceCapacity_) {
-            instanceCapacity_ = std::max(offset + bytes, instanceCapacity_ * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+        // Room past the end, so the last call's whole block lies inside the buffer.
+        const size_t needed = offset + bytes + instancesPerCall_ * sizeof(Instance);
+        glBindBuffer(GL_UNIFORM_BUFFER, instanceVbo_);
+        if (needed > instanceCapacity_) {
+            instanceCapacity_ = std::max(needed, instanceCapacity_ * 2);
+            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                          GL_STREAM_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+        glBufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
                         instances_.data());
         frameInstances_ += instances_.size();
     }
@@ -597,24 +628,21 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
                 static_cast<uint32_t>(item.mesh->indices.size()) -
                     std::min<uint32_t>(sm.firstIndex, static_cast<uint32_t>(item.mesh->indices.size())));
             glBindVertexArray(gm->vao);
-            // GL 3.3 has no base instance: the run's instance attributes start at its offset.
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            const size_t base = (firstInstance + run.firstInstance) * sizeof(Instance);
-            auto attrib = [&](GLuint index, GLint size, size_t offset) {
-                glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                      reinterpret_cast<void*>(base + offset));
-            };
-            for (GLuint c = 0; c < 4; ++c)
-                attrib(kFirstInstanceAttribute + c, 4, offsetof(Instance, model) + c * 4 * sizeof(float));
-            for (GLuint c = 0; c < 3; ++c)
-                attrib(kFirstInstanceAttribute + 4 + c, 3,
-                       offsetof(Instance, normal) + c * 3 * sizeof(float));
-            attrib(kFirstInstanceAttribute + 7, 4, offsetof(Instance, color));
-            attrib(kFirstInstanceAttribute + 8, 3, offsetof(Instance, emission));
-            glDrawElementsInstanced(
-                GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)),
-                static_cast<GLsizei>(run.count));
+            // GL 3.3 has no base instance: each call binds the block its instances start at.
+            for (uint32_t done = 0; done < run.count;) {
+                const uint32_t n =
+                    std::min<uint32_t>(run.count - done, static_cast<uint32_t>(instancesPerCall_));
+                const size_t first = firstInstance + run.firstInstance + done;
+                glBindBufferRange(GL_UNIFORM_BUFFER, 1, instanceVbo_,
+                                  static_cast<GLintptr>(first * sizeof(Instance)),
+                                  static_cast<GLsizeiptr>(instancesPerCall_ * sizeof(Instance)));
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)),
+                    static_cast<GLsizei>(n));
+                done += n;
+                if (done < run.count) ++stats_.drawCalls;
+            }
             stats_.instances += static_cast<int>(run.count);
         } else if (item.kind == DrawKind::Dynamic && item.vertexCount > 0) {
             int variant = item.texture ? 1 : 0;

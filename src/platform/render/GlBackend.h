@@ -83,8 +83,8 @@ private:
     size_t dynCapacity_ = 0;
     unsigned whiteTexture_ = 0;
     static constexpr int kFrameLights = 16;
-    static constexpr unsigned kFirstInstanceAttribute = 3;
-    static constexpr unsigned kLastInstanceAttribute = 11;
+    size_t instancesPerCall_ = 1;
+    size_t instanceStep_ = 1;  // instances between aligned block starts
     unsigned frameUbo_ = 0;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -96,7 +96,7 @@ private:
         uint32_t firstInstance = 0;
     };
     std::vector<uint32_t> order_, orderBuffer_;
-    std::vector<Run> runs_;
+    std::vector<Run> runs_, runBuffer_;
     std::vector<Instance> instances_;
     std::vector<unsigned char> uboBytes_;
     std::vector<int> frameBlockLights_;
