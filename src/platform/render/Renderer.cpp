@@ -82,6 +82,14 @@ const std::shared_ptr<Material>& DefaultParticleMaterial() {
     return m;
 }
 
+// Static renderers merged into batches. Round primitives stay out: they swap in coarser meshes as they
+// shrink on screen, which a merged mesh cannot, and drawn instanced they cost a software rasteriser far
+// fewer vertices than at full detail.
+bool Batched(const MeshRenderer& mr) {
+    PrimitiveType round{};
+    return mr.isStatic() && mr.mesh() && Mesh::PrimitiveLevel(mr.mesh().get(), round) < 0;
+}
+
 template <class T>
 void AddUnique(std::vector<T*>& v, T* x) {
     if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
@@ -336,7 +344,7 @@ void Renderer::BuildStaticBatches() {
     std::map<Key, size_t> index;
     for (const MeshRenderer* mr : meshes_) {
         const auto& mesh = mr->mesh();
-        if (!mr->isStatic() || !mesh || mesh->indices.empty()) continue;
+        if (!Batched(*mr) || mesh->indices.empty()) continue;
         const Mat4 model = mr->transform().localToWorldMatrix();
         const MeshBounds wb = TransformBounds(mesh->bounds(), model);
         float nm[9];
@@ -462,7 +470,7 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     // Meshes.
     for (const MeshRenderer* mr : meshes_) {
         const auto& mesh = mr->mesh();
-        if (!mesh || mesh->indices.empty() || !inMask(*mr) || mr->isStatic()) continue;
+        if (!mesh || mesh->indices.empty() || !inMask(*mr) || Batched(*mr)) continue;
         Mat4 model = mr->transform().localToWorldMatrix();
         MeshBounds wb = TransformBounds(mesh->bounds(), model);
         if (!Visible(planes, wb)) continue;
