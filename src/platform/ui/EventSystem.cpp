@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/render/StableSort.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UiWalk.h"
 
@@ -91,8 +90,15 @@ void EventSystem::CollectCanvases(std::vector<Canvas*>& out) {
         if (!c->isActiveAndEnabled() || c->renderMode == RenderMode::WorldSpace) continue;
         if (c->isRootCanvas() || c->overrideSorting) out.push_back(c);
     }
-    StableSort(out, canvasBuffer_,
-               [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable like std::stable_sort, but with no buffer of its own (a handful of canvases,
+    // sorted every frame).
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && c->sortingOrder < out[j - 1]->sortingOrder; --j)
+            out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 const std::vector<Canvas*>& EventSystem::DrawingCanvases() {
@@ -108,7 +114,9 @@ void EventSystem::UpdateLayout() {
 void EventSystem::LayOut() {
     layoutScreen_ = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     layoutStale_ = false;
-    for (Canvas* c : DrawingCanvases()) {
+    std::vector<Canvas*>& canvases = layoutCanvases_;
+    CollectCanvases(canvases);
+    for (Canvas* c : canvases) {
         c->FitToScreen();
         RectTransform& rt = c->rectTransform();
         const RectTransform* prt = rt.parentRectTransform();
@@ -129,8 +137,10 @@ void EventSystem::AdvanceFades() {
 
 void EventSystem::RaycastAll(Vec2 point, std::vector<Graphic*>& out) {
     out.clear();
+    std::vector<Canvas*>& canvases = raycastCanvases_;
+    CollectCanvases(canvases);
     // Drawing order is bottom to top: collect in it, then reverse.
-    for (Canvas* c : DrawingCanvases()) {
+    for (Canvas* c : canvases) {
         detail::WalkCanvas(*c, [&](Graphic& g, const detail::WalkState& s) {
             if (!g.raycastTarget || !s.blocksRaycasts) return;
             if (s.clipped && !s.clip.Contains(point)) return;
