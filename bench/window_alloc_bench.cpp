@@ -2,7 +2,8 @@
 // and firing, the HUD showing, drawn by the GL backend into a real window (run under xvfb-run; Mesa's
 // software renderer). Every operator new of the process is counted; the first allocations of the
 // measured frames are traced back to the game or engine function that made them, and the report lists
-// them by source. The check fails above zero allocations per frame.
+// them by source. The check fails above zero allocations per frame. It runs twice on the same arena: a
+// first-use initialisation (a function's static table, say) shows in the first run only.
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_window_alloc
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
@@ -24,6 +25,7 @@
 #include "app/App.h"
 #include "platform/character/CameraController.h"
 #include "platform/character/RigidbodyCharacterController.h"
+#include "platform/character/ShootableWeapon.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -180,10 +182,10 @@ struct WindowArena {
             if (auto* rig = cam->GetComponent<CameraController>()) rig->SetYawPitch(0, 1);
         return true;
     }
+    // Events are not pumped: the display's idle pointer would turn the camera away from the dummy.
     void Frame() {
         world.Step(1.0f / 60);
         window.Swap();
-        window.PumpEvents();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -213,6 +215,8 @@ void BM_WindowArenaFrameAllocations(benchmark::State& state) {
     backtrace(warm, 2);
     g_traceCount = 0;
     g_tracing = true;
+    auto shots = [&] { return arena->suit->primaryWeapon ? arena->suit->primaryWeapon->shotsFired() : 0; };
+    const int shotsBefore = shots();
     const uint64_t before = g_allocations.load();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -224,7 +228,11 @@ void BM_WindowArenaFrameAllocations(benchmark::State& state) {
     const double perFrame = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["allocs_per_frame"] = perFrame;
     state.counters["drawCalls"] = arena->window.backend()->lastFrameStats().drawCalls;
-    state.SetLabel(arena->suit->isTargeting ? "suit locked on and firing" : "suit not locked on");
+    const int fired = shots() - shotsBefore;
+    state.counters["shots"] = fired;
+    state.SetLabel(fired > 0 ? "suit firing at the dummies" : "the suit did not fire");
+    std::fprintf(stderr, "%lld frames, %d shots, %d draw calls\n", static_cast<long long>(frames), fired,
+                 arena->window.backend()->lastFrameStats().drawCalls);
 
     // The sources of the traced allocations, most frequent first.
     std::map<std::string, int> bySource;
@@ -248,6 +256,10 @@ void BM_WindowArenaFrameAllocations(benchmark::State& state) {
         state.SkipWithError(why.c_str());
     }
 }
-BENCHMARK(BM_WindowArenaFrameAllocations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
+BENCHMARK(BM_WindowArenaFrameAllocations)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(600)
+    ->Repetitions(2);
 
 }  // namespace
