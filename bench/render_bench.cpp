@@ -30,36 +30,110 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
+// Four looping effects of about 50 particles each.
+void AddThrusters(World& world) {
+    for (int i = 0; i < 4; ++i) {
+        GameObject& fx = world.CreateObject("Thruster");
+        fx.transform().SetPosition({-15.0f + 10.0f * static_cast<float>(i), 1, 0});
+        fx.transform().SetRotation(Quat::Euler(-90, 0, 0));
+        auto* ps = fx.AddComponent<ParticleSystem>();
+        ps->rateOverTime = 50;
+        ps->startLifetimeMin = ps->startLifetimeMax = 1;
+        ps->startSpeedMin = 2;
+        ps->startSpeedMax = 4;
+        ps->startSizeMin = 0.3f;
+        ps->startSizeMax = 0.6f;
+        ps->startColor = {1, 0.6f, 0.2f, 1};
+        ps->colorOverLifetimeEnd = {1, 1, 1, 0};
+        ps->randomSeed = static_cast<uint32_t>(i + 1);
+    }
+}
+
+// A full-screen menu: backdrop, panels, buttons with labels, bars with fill, icons, texts.
+// The camera, the sun and six lamps, and a floor of `floorScale` plane widths.
+void AddStage(World& world, Vec3 cameraAt, Vec3 lookAt, float floorScale) {
+    Screen::ReportSize(kWidth, kHeight);
+    GameObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition(cameraAt);
+    cam.transform().LookAt(lookAt);
+    cam.AddComponent<Camera>()->farClipPlane = 200;
+    GameObject& sun = world.CreateObject("Sun");
+    sun.transform().SetRotation(Quat::Euler(50, 30, 0));
+    sun.AddComponent<Light>()->intensity = 0.9f;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& l = world.CreateObject("Lamp");
+        l.transform().SetPosition({-25.0f + 10.0f * static_cast<float>(i), 3, 5});
+        auto* light = l.AddComponent<Light>();
+        light->type = LightType::Point;
+        light->range = 12;
+        light->color = {1, 0.8f, 0.5f};
+    }
+    GameObject& floor = world.CreateObject("Floor");
+    floor.transform().SetLocalScale({floorScale, 1, floorScale});
+    floor.AddComponent<MeshRenderer>(PrimitiveType::Plane, Material::Create("Floor", {0.35f, 0.37f, 0.35f}));
+}
+
+// Writes UI commands by hand: quads (plain or with a sprite) and texts.
+struct UiWriter {
+    ui::UiDrawList& ui;
+    ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter;
+
+    // A grey 64 x 64 icon.
+    static void MakeIcon(Sprite& icon) {
+        auto tex = std::make_shared<Texture>();
+        tex->width = tex->height = 64;
+        tex->rgba.assign(64 * 64 * 4, 200);
+        icon.texture = tex;
+    }
+    void quad(ui::UiRect r, Color c, const Sprite* s = nullptr) {
+        ui::UiDrawCommand q;
+        q.rect = r;
+        q.color = c;
+        q.sprite = s;
+        ui.commands.push_back(q);
+    }
+    void text(ui::UiRect r, std::string t, int size) {
+        ui::UiDrawCommand q;
+        q.kind = ui::UiDrawCommand::Kind::Text;
+        q.rect = r;
+        q.text = std::move(t);
+        q.fontSize = size;
+        q.alignment = alignment;
+        q.objectId = ui.commands.size() + 1;
+        ui.commands.push_back(q);
+    }
+};
+
+void BuildMenuUi(ui::UiDrawList& ui, Sprite& icon) {
+    UiWriter::MakeIcon(icon);
+    UiWriter w{ui};
+    auto quad = [&](ui::UiRect r, Color c, const Sprite* s = nullptr) { w.quad(r, c, s); };
+    auto text = [&](ui::UiRect r, std::string t, int size) { w.text(r, std::move(t), size); };
+    quad({0, 0, kWidth, kHeight}, {0, 0, 0, 0.35f});
+    quad({40, 40, 400, 640}, {0.1f, 0.12f, 0.18f, 0.8f});
+    quad({840, 40, 400, 640}, {0.1f, 0.12f, 0.18f, 0.8f});
+    for (int i = 0; i < 8; ++i) {
+        float y = 600.0f - 70.0f * static_cast<float>(i);
+        quad({60, y, 360, 56}, {0.2f, 0.35f, 0.6f, 1});
+        text({60, y, 360, 56}, "Mission " + std::to_string(i + 1), 28);
+        quad({860, y, 56, 56}, Color::White(), &icon);
+        quad({930, y + 18, 290, 20}, {0.3f, 0.3f, 0.3f, 1});
+        quad({930, y + 18, 29.0f * static_cast<float>(i + 2), 20}, {0.2f, 0.8f, 0.3f, 1});
+        text({930, y + 36, 290, 20}, "Armour level " + std::to_string(i), 16);
+    }
+    text({440, 620, 400, 80}, "BULWARK", 64);
+    text({440, 60, 400, 40}, "Parts 1250   Points 12   Experience 3400", 18);
+}
+
 struct Arena {
     World world;
     ui::UiDrawList ui;
     Sprite icon;
 
     Arena() {
-        Screen::ReportSize(kWidth, kHeight);
         Renderer& r = Renderer::Of(world);
-        GameObject& cam = world.CreateObject("Main Camera");
-        cam.SetTag("MainCamera");
-        cam.transform().SetPosition({0, 14, -34});
-        cam.transform().LookAt(Vec3{0, 0, 4});
-        cam.AddComponent<Camera>()->farClipPlane = 200;
-
-        GameObject& sun = world.CreateObject("Sun");
-        sun.transform().SetRotation(Quat::Euler(50, 30, 0));
-        sun.AddComponent<Light>()->intensity = 0.9f;
-        for (int i = 0; i < 6; ++i) {
-            GameObject& l = world.CreateObject("Lamp");
-            l.transform().SetPosition({-25.0f + 10.0f * static_cast<float>(i), 3, 5});
-            auto* light = l.AddComponent<Light>();
-            light->type = LightType::Point;
-            light->range = 12;
-            light->color = {1, 0.8f, 0.5f};
-        }
-
-        GameObject& floor = world.CreateObject("Floor");
-        floor.transform().SetLocalScale({8, 1, 8});
-        floor.AddComponent<MeshRenderer>(PrimitiveType::Plane,
-                                         Material::Create("Floor", {0.35f, 0.37f, 0.35f}));
+        AddStage(world, {0, 14, -34}, {0, 0, 4}, 8);
 
         auto walls = Material::Create("Wall", {0.55f, 0.5f, 0.45f});
         auto crates = Material::Create("Crate", {0.6f, 0.42f, 0.2f});
@@ -83,22 +157,7 @@ struct Arena {
             if (kind == PrimitiveType::Capsule) mr->SetMaterial(1, visor);
         }
 
-        // Four looping effects of about 50 particles each.
-        for (int i = 0; i < 4; ++i) {
-            GameObject& fx = world.CreateObject("Thruster");
-            fx.transform().SetPosition({-15.0f + 10.0f * static_cast<float>(i), 1, 0});
-            fx.transform().SetRotation(Quat::Euler(-90, 0, 0));
-            auto* ps = fx.AddComponent<ParticleSystem>();
-            ps->rateOverTime = 50;
-            ps->startLifetimeMin = ps->startLifetimeMax = 1;
-            ps->startSpeedMin = 2;
-            ps->startSpeedMax = 4;
-            ps->startSizeMin = 0.3f;
-            ps->startSizeMax = 0.6f;
-            ps->startColor = {1, 0.6f, 0.2f, 1};
-            ps->colorOverLifetimeEnd = {1, 1, 1, 0};
-            ps->randomSeed = static_cast<uint32_t>(i + 1);
-        }
+        AddThrusters(world);
         for (int i = 0; i < 10; ++i) {
             GameObject& t = world.CreateObject("Tracer");
             auto* line = t.AddComponent<LineRenderer>();
@@ -114,43 +173,65 @@ struct Arena {
             label->transform().SetPosition({-20.0f + 4.0f * static_cast<float>(i), 3, 2});
         }
 
-        // A full-screen menu: backdrop, panels, buttons with labels, bars with fill, icons, texts.
-        auto tex = std::make_shared<Texture>();
-        tex->width = tex->height = 64;
-        tex->rgba.assign(64 * 64 * 4, 200);
-        icon.texture = tex;
-        auto quad = [&](ui::UiRect r, Color c, const Sprite* s = nullptr) {
-            ui::UiDrawCommand q;
-            q.rect = r;
-            q.color = c;
-            q.sprite = s;
-            ui.commands.push_back(q);
-        };
-        auto text = [&](ui::UiRect r, std::string t, int size) {
-            ui::UiDrawCommand q;
-            q.kind = ui::UiDrawCommand::Kind::Text;
-            q.rect = r;
-            q.text = std::move(t);
-            q.fontSize = size;
-            q.alignment = ui::TextAnchor::MiddleCenter;
-            ui.commands.push_back(q);
-        };
-        quad({0, 0, kWidth, kHeight}, {0, 0, 0, 0.35f});
-        quad({40, 40, 400, 640}, {0.1f, 0.12f, 0.18f, 0.8f});
-        quad({840, 40, 400, 640}, {0.1f, 0.12f, 0.18f, 0.8f});
-        for (int i = 0; i < 8; ++i) {
-            float y = 600.0f - 70.0f * static_cast<float>(i);
-            quad({60, y, 360, 56}, {0.2f, 0.35f, 0.6f, 1});
-            text({60, y, 360, 56}, "Mission " + std::to_string(i + 1), 28);
-            quad({860, y, 56, 56}, Color::White(), &icon);
-            quad({930, y + 18, 290, 20}, {0.3f, 0.3f, 0.3f, 1});
-            quad({930, y + 18, 29.0f * static_cast<float>(i + 2), 20}, {0.2f, 0.8f, 0.3f, 1});
-            text({930, y + 36, 290, 20}, "Armour level " + std::to_string(i), 16);
-        }
-        text({440, 620, 400, 80}, "BULWARK", 64);
-        text({440, 60, 400, 40}, "Parts 1250   Points 12   Experience 3400", 18);
+        BuildMenuUi(ui, icon);
         r.SetUiSource({[this] { return &ui; }, nullptr});
         world.StepFrames(60);  // particles reach their steady count
+    }
+};
+
+// A mission-sized field: 2,000 props of 20 kinds (four shapes in five materials) on a 50 x 40 grid, the
+// sun and six lamps, 200 live particles and a HUD (bars, counters, reticle, buttons), at 1280 x 720.
+struct PropField {
+    World world;
+    ui::UiDrawList ui;
+    Sprite icon;
+    int ammoCommand = -1;
+
+    // `asStatic`: the props are level geometry, merged into batches at the first draw.
+    explicit PropField(bool asStatic) {
+        Renderer& r = Renderer::Of(world);
+        AddStage(world, {0, 16, -42}, {0, 0, 8}, 14);
+        const PrimitiveType shapes[] = {PrimitiveType::Box, PrimitiveType::Cylinder, PrimitiveType::Sphere,
+                                        PrimitiveType::Capsule};
+        std::shared_ptr<Material> mats[5];
+        for (int m = 0; m < 5; ++m)
+            mats[m] = Material::Create(
+                "Prop " + std::to_string(m),
+                {0.3f + 0.12f * static_cast<float>(m), 0.5f, 0.7f - 0.1f * static_cast<float>(m)});
+        for (int i = 0; i < 2000; ++i) {
+            GameObject& o = world.CreateObject("Prop");
+            float x = -60.0f + 2.45f * static_cast<float>(i % 50),
+                  z = -12.0f + 2.45f * static_cast<float>(i / 50);
+            o.transform().SetPosition({x, 0.5f, z});
+            o.transform().SetRotation(Quat::Euler(0, static_cast<float>(i * 37 % 360), 0));
+            o.AddComponent<MeshRenderer>(shapes[i % 4], mats[(i / 4) % 5])->SetStatic(asStatic);
+        }
+        AddThrusters(world);
+        BuildHud();
+        r.SetUiSource({[this] { return &ui; }, nullptr});
+        world.StepFrames(60);
+    }
+
+    void BuildHud() {
+        UiWriter::MakeIcon(icon);
+        UiWriter w{ui, ui::TextAnchor::MiddleLeft};
+        auto quad = [&](ui::UiRect r, Color c, const Sprite* s = nullptr) { w.quad(r, c, s); };
+        auto text = [&](ui::UiRect r, std::string t, int size) { w.text(r, std::move(t), size); };
+        quad({20, 660, 300, 24}, {0.1f, 0.1f, 0.1f, 0.7f});
+        quad({22, 662, 220, 20}, {0.8f, 0.2f, 0.2f, 1});
+        quad({20, 630, 300, 18}, {0.1f, 0.1f, 0.1f, 0.7f});
+        quad({22, 632, 150, 14}, {0.2f, 0.6f, 1.0f, 1});
+        text({330, 655, 200, 30}, "Armour 73", 20);
+        quad({1080, 520, 180, 180}, {0.05f, 0.1f, 0.08f, 0.6f});
+        for (int i = 0; i < 4; ++i) {
+            const float dx[] = {-18, 8, -1, -1}, dy[] = {-1, -1, -18, 8};
+            quad({640 + dx[i], 360 + dy[i], i < 2 ? 10.0f : 2.0f, i < 2 ? 2.0f : 10.0f}, {1, 1, 1, 0.9f});
+        }
+        for (int i = 0; i < 3; ++i)
+            quad({1040.0f + 80.0f * static_cast<float>(i), 30, 64, 64}, Color::White(), &icon);
+        ammoCommand = static_cast<int>(ui.commands.size());
+        text({1040, 110, 220, 30}, "Ammo 120 / 480", 22);
+        text({20, 20, 400, 24}, "Wave 3   Enemies 41   Points 12800", 18);
     }
 };
 
@@ -265,4 +346,43 @@ static void BM_ArenaOffscreenReadback(benchmark::State& state) {
         benchmark::DoNotOptimize(img.pixels.data());
     }
 }
+// The prop field's whole frame in the window (step, build, GL drawing, finish and swap), the ammo
+// counter changing every frame. Target: 60 fps on two cores.
+static void BM_PropFieldFrameGl(benchmark::State& state) {
+    std::string why;
+    GlWindow* window = Window(why);
+    if (!window) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    PropField field(state.range(0) != 0);
+    Renderer& r = Renderer::Of(field.world);
+    r.SetBackend(window->backend());
+    for (int i = 0; i < 3; ++i) {
+        field.world.Step(1.0f / 60);
+        window->Swap();
+    }
+    double buildSeconds = 0;
+    int shots = 0;
+    for (auto _ : state) {
+        field.ui.commands[static_cast<size_t>(field.ammoCommand)].text =
+            "Ammo " + std::to_string(120 - shots++ % 120) + " / 480";
+        field.world.Step(1.0f / 60);
+        glFinish();
+        window->Swap();
+        buildSeconds += r.lastBuildSeconds();
+    }
+    const DrawList& list = r.drawList();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["buildMs"] = buildSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["drawCalls"] = window->backend()->lastFrameStats().drawCalls;
+    state.counters["meshDraws"] = list.stats.meshDraws;
+    state.counters["particles"] = list.stats.particles;
+    state.counters["triangles"] = static_cast<double>(list.stats.triangles);
+    state.SetLabel(state.range(0) ? "2,000 static props of 20 kinds, 200 particles, HUD, 1280x720"
+                                  : "2,000 props of 20 kinds, 200 particles, HUD, 1280x720");
+}
+BENCHMARK(BM_PropFieldFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
 BENCHMARK(BM_ArenaOffscreenReadback)->Unit(benchmark::kMillisecond)->UseRealTime();

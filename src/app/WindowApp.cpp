@@ -5,11 +5,16 @@
 // presented, and the run ends with the script.
 
 #include <SDL.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -26,6 +31,7 @@
 #include "platform/render/GlWindow.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace bulwark {
@@ -41,6 +47,47 @@ int PacedRate() {
     int rate = Application::targetFrameRate();
     return rate > 0 ? rate : 60;
 }
+
+// Milliseconds since the kernel started this process (dynamic linking included); its start time comes in
+// clock ticks, so this is good to about 10 ms. Negative when /proc cannot tell.
+double MillisecondsSinceProcessStart() {
+    std::ifstream file("/proc/self/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // Fields after the command name (which may hold spaces) start at the third; the start time is the 22nd.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    timespec now{};
+    if (field.empty() || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    const double started = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started) * 1000.0;
+}
+
+// Frames due on a fixed timeline: each deadline is the last one plus a period, not the frame's start plus
+// a period, so the oversleep of one wait shortens the next and the rate holds at its target on average.
+// A loop that falls more than a frame behind starts a fresh timeline rather than rushing to catch up.
+class FramePacer {
+public:
+    explicit FramePacer(Clock::time_point start) : due_(start) {}
+    void WaitForNextFrame(int rate) {
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+        due_ += period;
+        const auto now = Clock::now();
+        if (now > due_ + period) {
+            due_ = now;
+            return;
+        }
+        std::this_thread::sleep_until(due_);
+    }
+
+private:
+    Clock::time_point due_;
+};
 
 // The frame as the window shows it: drawn at the game's resolution with the UI, scaled to the window's
 // drawable size, written as a PNG.
@@ -104,6 +151,10 @@ private:
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
+    const auto entered = Clock::now();
+    auto sinceEntered = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - entered).count();
+    };
     GlWindow window;
     GlWindow::Options wo;
     wo.width = options.width > 0 ? options.width : 1280;
@@ -118,12 +169,20 @@ int RunWindow(const AppOptions& options) {
         std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
         return 2;
     }
+    // Mesa keeps the shaders it compiles in the data folder's cache, so later starts skip compiling them
+    // (a cache folder the user chose still wins).
+    if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+    const std::filesystem::path shaderCache = std::filesystem::path(DataFolder::Path()) / "cache" / "shaders";
+    std::error_code cacheError;
+    std::filesystem::create_directories(shaderCache, cacheError);
+    if (!cacheError) setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 0);
     if (!window.Open(wo, error)) {
         std::fprintf(stderr, "bulwark: cannot open a window: %s\n", error.c_str());
         return 2;
     }
     Screen::ReportSize(window.drawableWidth(), window.drawableHeight());
     Input::Reset();
+    const double windowOpenMs = sinceEntered();
 
     // Declared after the window so it goes first: components leave the renderer before GL goes away.
     World world;
@@ -138,6 +197,7 @@ int RunWindow(const AppOptions& options) {
          },
          [](const ui::UiDrawCommand& c, std::vector<ui::UiVertex>& out) { ui::BuildQuadTriangles(c, out); }});
     BootGame(world, options);
+    const double bootedMs = sinceEntered();
     DesktopWindowHooks desktop(window, options.script.empty() && options.screenshot.empty());
 
     if (!options.script.empty()) {
@@ -163,6 +223,9 @@ int RunWindow(const AppOptions& options) {
     auto last = Clock::now();
     const auto started = last;
     uint64_t frames = 0;
+    FramePacer pacer(started);
+    // The steady rate leaves out the first frame, which waits for first-use work (uploads, shader variants).
+    auto steadyStart = started;
     double busySeconds = 0;  // stepping and drawing, without the pacing sleep
     while (window.PumpEvents()) {
         auto frameStart = Clock::now();
@@ -172,7 +235,15 @@ int RunWindow(const AppOptions& options) {
         desktop.AfterFrame();
         window.Swap();
         ++frames;
+        if (frames == 1 && options.log)
+            std::fprintf(
+                stderr,
+                "Window: first frame drawn %.0f ms after the process started (window and GL %.0f ms, "
+                "boot %.0f ms, first frame %.0f ms)\n",
+                MillisecondsSinceProcessStart(), windowOpenMs, bootedMs - windowOpenMs,
+                sinceEntered() - bootedMs);
         busySeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
+        if (frames == 1) steadyStart = Clock::now();
         // Real game seconds (unscaled), so a paused game still reaches its shot.
         if (shooting && world.time().unscaledTime + 1e-6 >= static_cast<double>(options.screenshotAt)) {
             std::string why;
@@ -180,18 +251,19 @@ int RunWindow(const AppOptions& options) {
             if (exitCode != 0) std::fprintf(stderr, "bulwark: %s\n", why.c_str());
             break;
         }
-        if (!shooting) {
-            auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(1.0 / PacedRate()));
-            std::this_thread::sleep_until(due);
-        }
+        if (!shooting) pacer.WaitForNextFrame(PacedRate());
     }
     if (options.log && frames > 0) {
-        double wall = std::chrono::duration<double>(Clock::now() - started).count();
-        std::fprintf(stderr,
-                     "Window: %llu frames in %.1f s (%.1f fps, %.2f ms of work per frame, paced at %d fps)\n",
-                     static_cast<unsigned long long>(frames), wall, static_cast<double>(frames) / wall,
-                     busySeconds * 1000.0 / static_cast<double>(frames), PacedRate());
+        const auto end = Clock::now();
+        double wall = std::chrono::duration<double>(end - started).count();
+        double steady = std::chrono::duration<double>(end - steadyStart).count();
+        std::fprintf(
+            stderr,
+            "Window: %llu frames in %.1f s (%.1f fps, %.1f fps after the first frame, %.2f ms of work "
+            "per frame, paced at %d fps)\n",
+            static_cast<unsigned long long>(frames), wall, static_cast<double>(frames) / wall,
+            steady > 0 ? static_cast<double>(frames - 1) / steady : 0.0,
+            busySeconds * 1000.0 / static_cast<double>(frames), PacedRate());
     }
     return exitCode;
 }

@@ -1,10 +1,16 @@
 #include "content/SoundContent.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/storage/Resources.h"
@@ -276,11 +282,31 @@ std::shared_ptr<AudioClip> SynthesiseSound(const std::string& name) {
 }
 
 void RegisterSoundContent() {
-    // Synthesised once per run: content is registered again on every fresh start of a test world.
+    // Made once per run, lazily: content is registered again on every fresh start of a test world. A
+    // worker makes every clip ahead of the game, in the background; a clip the game wants before the
+    // worker reached it is made on the spot by the thread that wants it (AudioClip makes each once).
     static const std::map<std::string, std::shared_ptr<AudioClip>> clips = [] {
         std::map<std::string, std::shared_ptr<AudioClip>> out;
         for (const auto& [name, maker] : Makers())
-            out[name] = maker(name);
+            out[name] =
+                AudioClip::CreateDeferred(name, [&maker = maker, name = name] { return maker(name); });
+        // Joined at exit, before the makers it runs go away (they were built before it).
+        struct Worker {
+            std::thread thread;
+            ~Worker() {
+                if (thread.joinable()) thread.join();
+            }
+        };
+        static Worker worker;
+        std::vector<std::shared_ptr<AudioClip>> queue;
+        for (const auto& [name, clip] : out)
+            queue.push_back(clip);
+        worker.thread = std::thread([queue = std::move(queue)] {
+            // Behind the game's own threads on a machine with few cores: start-up comes first.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+            for (const auto& clip : queue)
+                clip->Prepare();
+        });
         return out;
     }();
     for (const auto& [name, clip] : clips)

@@ -2,6 +2,7 @@
 // SDL device on its dummy driver), plus the synthesised game clips.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -256,3 +257,32 @@ TEST(SoundContent, EveryGameClipIsRegisteredAndSane) {
     EXPECT_EQ(SynthesiseSound("NoSuchSound"), nullptr);
     Resources::Clear();
 }
+
+namespace bulwark {
+namespace {
+
+// A deferred clip is made once, by whichever thread wants it first, and reads the same on every thread.
+TEST(DeferredClip, MadeOnceOnFirstUseWhicheverThreadAsks) {
+    std::atomic<int> made{0};
+    auto clip = AudioClip::CreateDeferred("Tone", [&] {
+        ++made;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return AudioClip::Create("Tone", 22050, 2, std::vector<float>(2000, 0.5f));
+    });
+    EXPECT_FALSE(clip->ready());
+    EXPECT_EQ(clip->name(), "Tone");
+    std::thread worker([&] { clip->Prepare(); });
+    EXPECT_EQ(clip->samples(), 1000);
+    worker.join();
+    EXPECT_TRUE(clip->ready());
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_FLOAT_EQ(clip->length(), 1000.0f / 22050.0f);
+    // A maker that fails leaves a clip that plays as nothing.
+    auto broken = AudioClip::CreateDeferred("Broken", []() -> std::shared_ptr<AudioClip> { return nullptr; });
+    EXPECT_EQ(broken->samples(), 0);
+}
+
+}  // namespace
+}  // namespace bulwark

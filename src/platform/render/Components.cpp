@@ -74,6 +74,12 @@ MeshBounds MeshRenderer::bounds() const {
 void MeshRenderer::OnEnable() {
     Enlist(this);
 }
+void MeshRenderer::SetStatic(bool value) {
+    if (value == static_) return;
+    static_ = value;
+    if (isActiveAndEnabled())
+        if (auto* r = world().GetSystem<Renderer>()) r->StaticGeometryChanged();
+}
 void MeshRenderer::OnDisable() {
     Delist(this);
 }

@@ -147,17 +147,22 @@ void Font::LayoutLine(std::string_view line, float size, float x, float y,
 
 std::vector<std::string_view> Font::SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
+    SplitLines(text, lines);
+    return lines;
+}
+
+void Font::SplitLines(std::string_view text, std::vector<std::string_view>& out) {
+    out.clear();
     size_t start = 0;
     for (;;) {
         size_t nl = text.find('\n', start);
         if (nl == std::string_view::npos) {
-            lines.push_back(text.substr(start));
+            out.push_back(text.substr(start));
             break;
         }
-        lines.push_back(text.substr(start, nl - start));
+        out.push_back(text.substr(start, nl - start));
         start = nl + 1;
     }
-    return lines;
 }
 
 }  // namespace bulwark

@@ -40,6 +40,8 @@ public:
 
     // Splits at '\n'.
     static std::vector<std::string_view> SplitLines(std::string_view text);
+    // The same into `out` (its storage reused).
+    static void SplitLines(std::string_view text, std::vector<std::string_view>& out);
 
 private:
     struct Glyph {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/StableSort.h"
 
 namespace bulwark {
 
@@ -16,28 +19,52 @@ constexpr int kMaxLights = DrawItem::kMaxLights;
 
 // Lighting runs per vertex: a software rasteriser spends its time per pixel, and the game's primitives
 // are flat-faced or small. Planes are subdivided so point lights still fall off across a floor.
+// Everything that holds for a whole camera pass, in one uniform buffer: the projection, the ambient
+// term and the pass's lights. Draws pick their lights from it by index.
+const char* kFrameBlock = R"(
+layout(std140) uniform Frame {
+    mat4 uViewProj;
+    vec4 uAmbient;
+    vec4 uLightPos[16];    // xyz; w = 0 directional, 1 point
+    vec4 uLightDir[16];    // directional: direction the light travels
+    vec4 uLightColor[16];  // rgb times intensity; w = range
+};
+)";
+
+// Lighting runs per vertex: a software rasteriser spends its time per pixel, and the game's primitives
+// are flat-faced or small. Planes are subdivided so point lights still fall off across a floor. Meshes
+// are drawn instanced: the transform, its normal matrix and the material's colours come per instance,
+// from a uniform buffer (read once per instance, where vertex attributes would be fetched per vertex).
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
+struct InstanceData {
+    mat4 model;
+    vec4 normal0;  // normal matrix columns
+    vec4 normal1;
+    vec4 normal2;
+    vec4 color;
+    vec4 emission;
+};
+layout(std140) uniform Instances {
+    InstanceData uInstances[INSTANCES];
+};
 uniform int uLit;
 uniform int uDoubleSided;
-uniform vec3 uAmbient;
 uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz; w = 0 directional, 1 point
-uniform vec4 uLightDir[8];    // directional: direction the light travels
-uniform vec4 uLightColor[8];  // rgb times intensity; w = range
+uniform int uLightIndex[8];
 out vec3 vLight;
 out vec3 vBackLight;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 vec3 Shade(vec3 world, vec3 n) {
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
+    vec3 light = uAmbient.rgb;
+    for (int k = 0; k < uLightCount; ++k) {
+        int i = uLightIndex[k];
         vec3 l;
         float att = 1.0;
         if (uLightPos[i].w < 0.5) {
@@ -54,15 +81,20 @@ vec3 Shade(vec3 world, vec3 n) {
     return light;
 }
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = uInstances[gl_InstanceID].model;
+    vec4 w = model * vec4(aPos, 1.0);
     if (uLit != 0) {
-        vec3 n = normalize(uNormalMat * aNormal);
+        vec3 n = normalize(mat3(uInstances[gl_InstanceID].normal0.xyz, uInstances[gl_InstanceID].normal1.xyz,
+                                uInstances[gl_InstanceID].normal2.xyz) *
+                           aNormal);
         vLight = Shade(w.xyz, n);
         vBackLight = uDoubleSided != 0 ? Shade(w.xyz, -n) : vLight;  // seen from behind
     } else {
         vLight = vec3(1.0);
         vBackLight = vec3(1.0);
     }
+    vColor = uInstances[gl_InstanceID].color;
+    vEmission = uInstances[gl_InstanceID].emission.rgb;
 #ifdef TEXTURED
     vUv = aUv;
 #endif
@@ -73,20 +105,20 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vLight;
 in vec3 vBackLight;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTex;
 #endif
-uniform vec4 uColor;
-uniform vec3 uEmission;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor;
+    vec4 base = vColor;
 #ifdef TEXTURED
     base *= texture(uTex, vUv);
 #endif
     vec3 light = gl_FrontFacing ? vLight : vBackLight;
-    fragColor = vec4(base.rgb * light + uEmission, base.a);
+    fragColor = vec4(base.rgb * light + vEmission, base.a);
 }
 )";
 
@@ -94,7 +126,6 @@ const char* kDynVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -121,8 +152,8 @@ void main() { fragColor = vColor; }
 
 unsigned Compile(GLenum type, const char* defines, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
-    const char* parts[] = {"#version 330 core\n", defines, src};
-    glShaderSource(s, 3, parts, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, type == GL_VERTEX_SHADER ? kFrameBlock : "", src};
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -178,23 +209,6 @@ void SetBlend(BlendMode mode) {
     }
 }
 
-// Inverse transpose of the upper 3x3 (normals under non-uniform scale), column-major.
-void NormalMatrix(const Mat4& m, float out[9]) {
-    float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
-    float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
-    float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
-    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-    float det = a * A + b * B + c * C;
-    float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-    // inverse(M)^T = cofactor(M) / det; column-major: out[col * 3 + row].
-    float cof[3][3] = {{A, B, C},
-                       {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
-                       {b * f - c * e, -(a * f - c * d), a * e - b * d}};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            out[col * 3 + row] = cof[row][col] * inv;
-}
-
 }  // namespace
 
 struct GlBackend::GpuMesh {
@@ -219,37 +233,72 @@ struct GlBackend::GpuTexture {
 
 struct GlBackend::Uniforms {
     struct Lit {
-        GLint model, viewProj, normalMat, color, emission, lit, doubleSided, tex, ambient, lightCount,
-            lightPos, lightDir, lightColor;
+        GLint lit, doubleSided, tex, lightCount, lightIndex;
     };
     Lit lit[2];  // untextured, textured
-    struct Dyn {
-        GLint viewProj, tex;
-    };
-    Dyn dyn[2];
+    GLint dynTex = -1;
 };
+
+// The pass block as std140 lays it out.
+struct GlBackend::FrameBlock {
+    float viewProj[16] = {};
+    float ambient[4] = {};
+    float lightPos[kFrameLights][4] = {};
+    float lightDir[kFrameLights][4] = {};
+    float lightColor[kFrameLights][4] = {};
+};
+
+// One mesh instance as the lit programs read it (std140).
+struct GlBackend::Instance {
+    float model[16] = {};
+    float normal[3][4] = {};
+    float color[4] = {};
+    float emission[4] = {};
+};
+static_assert(sizeof(float) * 36 == 144, "std140 instance layout");
 
 GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     if (epoxy_gl_version() < 33) {
         error_ = "OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")";
         return;
     }
+    // Instances per call: as many as a uniform block holds (up to 256), in steps that keep every
+    // block's start on the buffer's offset alignment.
+    GLint alignment = 256, maxBlock = 16384;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &maxBlock);
+    alignment = std::max(alignment, 16);
+    const size_t step =
+        static_cast<size_t>(alignment) / std::gcd(static_cast<size_t>(alignment), sizeof(Instance));
+    instanceStep_ = step;
+    instancesPerCall_ =
+        std::max(step, std::min<size_t>(256, static_cast<size_t>(maxBlock) / sizeof(Instance)) / step * step);
+    const std::string instances = "#define INSTANCES " + std::to_string(instancesPerCall_) + "\n";
     // Two variants, so untextured surfaces never pay for a texture lookup.
-    litPrograms_[0] = Link("", kLitVertex, kLitFragment, error_);
-    litPrograms_[1] = Link("#define TEXTURED\n", kLitVertex, kLitFragment, error_);
+    litPrograms_[0] = Link(instances.c_str(), kLitVertex, kLitFragment, error_);
+    litPrograms_[1] = Link((instances + "#define TEXTURED\n").c_str(), kLitVertex, kLitFragment, error_);
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
     dynPrograms_[1] = Link("#define TEXTURED\n", kDynVertex, kDynFragment, error_);
     if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1]) return;
     for (int v = 0; v < 2; ++v) {
         auto L = [&](const char* n) { return glGetUniformLocation(litPrograms_[v], n); };
-        u_->lit[v] = {L("uModel"),    L("uViewProj"),    L("uNormalMat"), L("uColor"),   L("uEmission"),
-                      L("uLit"),      L("uDoubleSided"), L("uTex"),       L("uAmbient"), L("uLightCount"),
-                      L("uLightPos"), L("uLightDir"),    L("uLightColor")};
+        u_->lit[v] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
+        glUseProgram(litPrograms_[v]);
+        glUniform1i(u_->lit[v].tex, 0);
     }
-    for (int v = 0; v < 2; ++v) {
-        u_->dyn[v].viewProj = glGetUniformLocation(dynPrograms_[v], "uViewProj");
-        u_->dyn[v].tex = glGetUniformLocation(dynPrograms_[v], "uTex");
-    }
+    u_->dynTex = glGetUniformLocation(dynPrograms_[1], "uTex");
+    glUseProgram(dynPrograms_[1]);
+    glUniform1i(u_->dynTex, 0);
+    glUseProgram(0);
+    for (unsigned* set : {litPrograms_, dynPrograms_})
+        for (int v = 0; v < 2; ++v)
+            glUniformBlockBinding(set[v], glGetUniformBlockIndex(set[v], "Frame"), 0);
+    for (int v = 0; v < 2; ++v)
+        glUniformBlockBinding(litPrograms_[v], glGetUniformBlockIndex(litPrograms_[v], "Instances"), 1);
+    glGenBuffers(1, &frameUbo_);
+    uboStride_ = (sizeof(FrameBlock) + static_cast<size_t>(alignment) - 1) / static_cast<size_t>(alignment) *
+                 static_cast<size_t>(alignment);
+    glGenBuffers(1, &instanceVbo_);
 
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
@@ -288,12 +337,14 @@ void GlBackend::ReleaseGpu() {
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
     if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
+    if (frameUbo_) glDeleteBuffers(1, &frameUbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     for (unsigned* set : {litPrograms_, dynPrograms_})
         for (int v = 0; v < 2; ++v) {
             if (set[v]) glDeleteProgram(set[v]);
             set[v] = 0;
         }
-    whiteTexture_ = dynVbo_ = dynVao_ = 0;
+    whiteTexture_ = dynVbo_ = dynVao_ = frameUbo_ = instanceVbo_ = 0;
     ok_ = false;
 }
 
@@ -378,46 +429,176 @@ void GlBackend::Sweep() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second->source.expired(); });
 }
 
-void GlBackend::UploadLights(int variant, const CameraPass& pass, const DrawItem& item) {
-    LightSet& last = lastLights_[variant];
-    if (last.valid && last.count == item.lightCount &&
-        std::equal(item.lights, item.lights + item.lightCount, last.index))
-        return;
-    float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 4] = {};
-    int n = 0;
-    for (int k = 0; k < item.lightCount; ++k) {
-        if (item.lights[k] >= pass.lights.size()) continue;
-        const DrawLight& l = pass.lights[item.lights[k]];
-        float* p = &pos[n * 4];
-        float* d = &dir[n * 4];
-        float* c = &col[n * 4];
+namespace {
+
+// Draws that may share one instanced call: the same geometry and the same GPU state. Colours differ per
+// instance, so materials that differ only in colour still share a call.
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    if (a.kind != DrawKind::Mesh || b.kind != DrawKind::Mesh) return false;
+    const Material* ma = a.material ? a.material : Material::Default().get();
+    const Material* mb = b.material ? b.material : Material::Default().get();
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.texture == b.texture && a.blend == b.blend &&
+           a.lit == b.lit && a.depthTest == b.depthTest && ma->doubleSided == mb->doubleSided &&
+           a.scissor == b.scissor && !a.scissor && a.lightCount == b.lightCount &&
+           std::equal(a.lights, a.lights + a.lightCount, b.lights);
+}
+
+// Orders opaque draws so that batches sit together: geometry, then state. The sort is stable, so the
+// instances of a batch keep their near-to-far order.
+bool BatchOrder(const DrawItem& a, const DrawItem& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.kind != DrawKind::Mesh) return false;
+    if (a.texture != b.texture) return std::less<const Texture*>()(a.texture.get(), b.texture.get());
+    if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh.get(), b.mesh.get());
+    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+    if (a.lit != b.lit) return a.lit < b.lit;
+    const bool da = a.material && a.material->doubleSided, db = b.material && b.material->doubleSided;
+    if (da != db) return da < db;
+    if (a.lightCount != b.lightCount) return a.lightCount < b.lightCount;
+    return std::lexicographical_compare(a.lights, a.lights + a.lightCount, b.lights, b.lights + b.lightCount);
+}
+
+}  // namespace
+
+int GlBackend::FillFrameBlock(FrameBlock& block, const Mat4& viewProj, const CameraPass* pass) {
+    block = FrameBlock{};
+    std::memcpy(block.viewProj, viewProj.m, sizeof block.viewProj);
+    int count = 0;
+    if (!pass) return 0;
+    block.ambient[0] = pass->ambient.r, block.ambient[1] = pass->ambient.g,
+    block.ambient[2] = pass->ambient.b;
+    for (const DrawLight& l : pass->lights) {
+        if (count >= kFrameLights) break;
+        float* p = block.lightPos[count];
+        float* d = block.lightDir[count];
+        float* c = block.lightColor[count];
         p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z;
         p[3] = l.type == LightType::Point ? 1.0f : 0.0f;
         Vec3 nd = l.direction.Normalized();
         d[0] = nd.x, d[1] = nd.y, d[2] = nd.z;
         c[0] = l.color.r * l.intensity, c[1] = l.color.g * l.intensity, c[2] = l.color.b * l.intensity;
         c[3] = l.range;
-        ++n;
+        ++count;
     }
+    return count;
+}
+
+void GlBackend::UploadFrameBlocks(const DrawList& list) {
+    const size_t blocks = list.passes.size() + (list.ui.empty() ? 0 : 1);
+    frameBlockLights_.resize(blocks);
+    uboBytes_.resize(blocks * uboStride_);
+    FrameBlock block;
+    for (size_t i = 0; i < list.passes.size(); ++i) {
+        const CameraPass& pass = list.passes[i];
+        frameBlockLights_[i] = FillFrameBlock(block, pass.projection * pass.view, &pass);
+        std::memcpy(&uboBytes_[i * uboStride_], &block, sizeof block);
+    }
+    if (!list.ui.empty()) {
+        // The UI in screen pixels.
+        const Mat4 ortho =
+            Mat4::Orthographic(0, static_cast<float>(list.width), 0, static_cast<float>(list.height), -1, 1);
+        frameBlockLights_.back() = FillFrameBlock(block, ortho, nullptr);
+        std::memcpy(&uboBytes_[(blocks - 1) * uboStride_], &block, sizeof block);
+    }
+    if (blocks == 0) return;
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(uboBytes_.size()), uboBytes_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+void GlBackend::UseFrameBlock(size_t index) {
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, frameUbo_, static_cast<GLintptr>(index * uboStride_),
+                      sizeof(FrameBlock));
+    passLightCount_ = frameBlockLights_[index];
+    lastLights_[0].valid = lastLights_[1].valid = false;
+}
+
+void GlBackend::UploadLights(int variant, const DrawItem& item) {
+    LightSet& last = lastLights_[variant];
+    if (last.valid && last.count == item.lightCount &&
+        std::equal(item.lights, item.lights + item.lightCount, last.index))
+        return;
+    GLint index[kMaxLights] = {};
+    int n = 0;
+    for (int k = 0; k < item.lightCount; ++k)
+        if (item.lights[k] < passLightCount_) index[n++] = item.lights[k];
     const Uniforms::Lit& u = u_->lit[variant];
     glUniform1i(u.lightCount, n);
-    if (n > 0) {
-        glUniform4fv(u.lightPos, n, pos);
-        glUniform4fv(u.lightDir, n, dir);
-        glUniform4fv(u.lightColor, n, col);
-    }
+    if (n > 0) glUniform1iv(u.lightIndex, n, index);
     last.valid = true;
     last.count = item.lightCount;
     std::copy(item.lights, item.lights + item.lightCount, last.index);
 }
 
-void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass) {
-    Mat4 viewProj = pass ? pass->projection * pass->view : Mat4{};
+void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass,
+                          bool depthTest) {
+    // Blended draws keep their order (back to front); opaque ones are grouped into batches.
+    order_.clear();
+    for (uint32_t i = 0; i < items.size(); ++i)
+        order_.push_back(i);
+    if (!blendedPass)
+        StableSort(order_, orderBuffer_,
+                   [&](uint32_t a, uint32_t b) { return BatchOrder(items[a], items[b]); });
+
+    // Runs of draws that share a call, and every mesh instance of the list in one buffer.
+    runs_.clear();
+    instances_.clear();
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const DrawItem& item = items[order_[k]];
+        if (!runs_.empty() && SameBatch(items[order_[runs_.back().first]], item)) {
+            ++runs_.back().count;
+        } else {
+            // A run's instances start on the buffer's offset alignment.
+            if (item.kind == DrawKind::Mesh)
+                instances_.resize((frameInstances_ + instances_.size() + instanceStep_ - 1) / instanceStep_ *
+                                      instanceStep_ -
+                                  frameInstances_);
+            runs_.push_back({static_cast<uint32_t>(k), 1, static_cast<uint32_t>(instances_.size())});
+        }
+        if (item.kind != DrawKind::Mesh) continue;
+        const Material* m = item.material ? item.material : Material::Default().get();
+        Instance& in = instances_.emplace_back();
+        std::memcpy(in.model, item.model.m, sizeof in.model);
+        float nm[9];
+        NormalMatrix(item.model, nm);
+        for (int c = 0; c < 3; ++c)
+            std::copy(nm + c * 3, nm + c * 3 + 3, in.normal[c]);
+        in.color[0] = m->color.r, in.color[1] = m->color.g, in.color[2] = m->color.b,
+        in.color[3] = m->color.a;
+        in.emission[0] = m->emission.r, in.emission[1] = m->emission.g, in.emission[2] = m->emission.b;
+    }
+    // Opaque batches go nearest first (by their nearest member), so the depth test turns away hidden
+    // surfaces before they are shaded, which is where a software rasteriser spends its time.
+    if (!blendedPass)
+        StableSort(runs_, runBuffer_, [&](const Run& a, const Run& b) {
+            return items[order_[a.first]].sortDepth < items[order_[b.first]].sortDepth;
+        });
+    // The lists of a frame share the instance buffer, each after the last: it is written in place and
+    // re-specified only when it must grow (the draws already made keep the data they were given).
+    const size_t firstInstance = frameInstances_;
+    if (!instances_.empty()) {
+        const size_t offset = firstInstance * sizeof(Instance);
+        const size_t bytes = instances_.size() * sizeof(Instance);
+        // Room past the end, so the last call's whole block lies inside the buffer.
+        const size_t needed = offset + bytes + instancesPerCall_ * sizeof(Instance);
+        glBindBuffer(GL_UNIFORM_BUFFER, instanceVbo_);
+        if (needed > instanceCapacity_) {
+            instanceCapacity_ = std::max(needed, instanceCapacity_ * 2);
+            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                        instances_.data());
+        frameInstances_ += instances_.size();
+    }
+
     GLuint current = 0;
-    for (const DrawItem& item : items) {
+    for (const Run& run : runs_) {
+        const DrawItem& item = items[order_[run.first]];
         SetBlend(item.blend);
         glDepthMask(item.blend == BlendMode::Opaque && !blendedPass ? GL_TRUE : GL_FALSE);
-        if (item.depthTest && pass)
+        if (item.depthTest && depthTest && pass)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
@@ -432,22 +613,13 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
             const Material* m = item.material ? item.material : Material::Default().get();
             int variant = item.texture ? 1 : 0;
             const Uniforms::Lit& u = u_->lit[variant];
-            if (current != litPrograms_[variant]) {
-                glUseProgram(current = litPrograms_[variant]);
-                glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
-            }
+            if (current != litPrograms_[variant]) glUseProgram(current = litPrograms_[variant]);
             if (m->doubleSided)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            float nm[9];
-            NormalMatrix(item.model, nm);
-            glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
-            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
-            glUniform4f(u.color, m->color.r, m->color.g, m->color.b, m->color.a);
-            glUniform3f(u.emission, m->emission.r, m->emission.g, m->emission.b);
             glUniform1i(u.lit, item.lit ? 1 : 0);
-            if (item.lit && pass) UploadLights(variant, *pass, item);
+            if (item.lit && pass) UploadLights(variant, item);
             glUniform1i(u.doubleSided, m->doubleSided ? 1 : 0);
             const GpuMesh* gm = MeshFor(item.mesh);
             SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
@@ -456,14 +628,25 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
                 static_cast<uint32_t>(item.mesh->indices.size()) -
                     std::min<uint32_t>(sm.firstIndex, static_cast<uint32_t>(item.mesh->indices.size())));
             glBindVertexArray(gm->vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)));
+            // GL 3.3 has no base instance: each call binds the block its instances start at.
+            for (uint32_t done = 0; done < run.count;) {
+                const uint32_t n =
+                    std::min<uint32_t>(run.count - done, static_cast<uint32_t>(instancesPerCall_));
+                const size_t first = firstInstance + run.firstInstance + done;
+                glBindBufferRange(GL_UNIFORM_BUFFER, 1, instanceVbo_,
+                                  static_cast<GLintptr>(first * sizeof(Instance)),
+                                  static_cast<GLsizeiptr>(instancesPerCall_ * sizeof(Instance)));
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)),
+                    static_cast<GLsizei>(n));
+                done += n;
+                if (done < run.count) ++stats_.drawCalls;
+            }
+            stats_.instances += static_cast<int>(run.count);
         } else if (item.kind == DrawKind::Dynamic && item.vertexCount > 0) {
             int variant = item.texture ? 1 : 0;
-            if (current != dynPrograms_[variant]) {
-                glUseProgram(current = dynPrograms_[variant]);
-                glUniformMatrix4fv(u_->dyn[variant].viewProj, 1, GL_FALSE, viewProj.m);
-            }
+            if (current != dynPrograms_[variant]) glUseProgram(current = dynPrograms_[variant]);
             glDisable(GL_CULL_FACE);
             glBindVertexArray(dynVao_);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.firstVertex),
@@ -494,12 +677,13 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     if (bytes > dynCapacity_) {
         dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
 
-    for (const CameraPass& pass : list.passes) {
+    frameInstances_ = 0;
+    UploadFrameBlocks(list);
+    for (size_t p = 0; p < list.passes.size(); ++p) {
+        const CameraPass& pass = list.passes[p];
         glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
         if (pass.clearColor || pass.clearDepth) {
             glEnable(GL_SCISSOR_TEST);
@@ -510,32 +694,17 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
                     (pass.clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
             glDisable(GL_SCISSOR_TEST);
         }
-        for (int v = 0; v < 2; ++v) {
-            const Uniforms::Lit& u = u_->lit[v];
-            glUseProgram(litPrograms_[v]);
-            glUniform3f(u.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
-            glUniform1i(u.tex, 0);
-        }
-        glUseProgram(dynPrograms_[1]);
-        glUniform1i(u_->dyn[1].tex, 0);
-        glUseProgram(0);
-        lastLights_[0].valid = lastLights_[1].valid = false;
-        DrawItems(pass.opaque, &pass, false);
-        DrawItems(pass.blended, &pass, true);
+        UseFrameBlock(p);
+        DrawItems(pass.opaque, &pass, false, true);
+        DrawItems(pass.blended, &pass, true, true);
     }
 
     // The UI in screen pixels over everything.
     if (!list.ui.empty()) {
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
-        CameraPass overlay;
-        overlay.view = Mat4{};
-        overlay.projection =
-            Mat4::Orthographic(0, static_cast<float>(list.width), 0, static_cast<float>(list.height), -1, 1);
-        std::vector<DrawItem> items = list.ui;
-        for (DrawItem& i : items)
-            i.depthTest = false;
-        DrawItems(items, &overlay, true);
+        UseFrameBlock(list.passes.size());
+        DrawItems(list.ui, nullptr, true, false);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

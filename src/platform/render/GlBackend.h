@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/RenderBackend.h"
 
@@ -49,6 +50,7 @@ public:
 
     struct Stats {
         int drawCalls = 0;
+        int instances = 0;  // mesh instances drawn by those calls
         int meshUploads = 0;
         int textureUploads = 0;
     };
@@ -58,8 +60,17 @@ private:
     struct GpuMesh;
     struct GpuTexture;
     void Draw(const DrawList& list, int targetWidth, int targetHeight);
-    void DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass);
-    void UploadLights(int variant, const CameraPass& pass, const DrawItem& item);
+    struct FrameBlock;
+    struct Instance;
+    // Draws `items`; opaque lists are regrouped into instanced batches, blended ones keep their order.
+    void DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass,
+                   bool depthTest);
+    // The projection, ambient and lights of every pass of the frame (and the UI's projection), written to
+    // the uniform buffer once per frame; each pass then binds its own block.
+    static int FillFrameBlock(FrameBlock& block, const Mat4& viewProj, const CameraPass* pass);
+    void UploadFrameBlocks(const DrawList& list);
+    void UseFrameBlock(size_t index);
+    void UploadLights(int variant, const DrawItem& item);
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture>& texture);
     void Sweep();
@@ -71,6 +82,26 @@ private:
     unsigned dynVao_ = 0, dynVbo_ = 0;
     size_t dynCapacity_ = 0;
     unsigned whiteTexture_ = 0;
+    static constexpr int kFrameLights = 16;
+    size_t instancesPerCall_ = 1;
+    size_t instanceStep_ = 1;  // instances between aligned block starts
+    unsigned frameUbo_ = 0;
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    int passLightCount_ = 0;
+    // Scratch kept across frames, so a steady frame allocates nothing.
+    struct Run {
+        uint32_t first = 0;  // index into order_
+        uint32_t count = 0;
+        uint32_t firstInstance = 0;
+    };
+    std::vector<uint32_t> order_, orderBuffer_;
+    std::vector<Run> runs_, runBuffer_;
+    std::vector<Instance> instances_;
+    std::vector<unsigned char> uboBytes_;
+    std::vector<int> frameBlockLights_;
+    size_t uboStride_ = 0;
+    size_t frameInstances_ = 0;  // instances written to the buffer this frame
     // An off-screen colour and depth target, resized on demand.
     struct Target {
         unsigned fbo = 0, color = 0, depth = 0;

@@ -235,4 +235,21 @@ std::shared_ptr<Mesh> Mesh::Create(PrimitiveType type) {
     return m;
 }
 
+// Inverse transpose of the upper 3x3 (normals under non-uniform scale), column-major.
+void NormalMatrix(const Mat4& m, float out[9]) {
+    float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
+    float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
+    float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float det = a * A + b * B + c * C;
+    float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+    // inverse(M)^T = cofactor(M) / det; column-major: out[col * 3 + row].
+    float cof[3][3] = {{A, B, C},
+                       {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
+                       {b * f - c * e, -(a * f - c * d), a * e - b * d}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            out[col * 3 + row] = cof[row][col] * inv;
+}
+
 }  // namespace bulwark

@@ -25,6 +25,9 @@ struct MeshBounds {
 // Bounds of `b` after the transform `m` (still axis-aligned, so it may grow).
 MeshBounds TransformBounds(const MeshBounds& b, const Mat4& m);
 
+// Inverse transpose of the upper 3x3 of `m` (normals under non-uniform scale), column-major.
+void NormalMatrix(const Mat4& m, float out[9]);
+
 // One material slot's range of the index list.
 struct SubMesh {
     uint32_t firstIndex = 0;

@@ -35,6 +35,12 @@ public:
 
     // Drawn this frame when enabled, active and visible in some camera's layer mask.
     bool castShadows = true;
+    // Static level geometry: merged with its static neighbours of the same material into one mesh when
+    // the renderer next draws (round primitives excepted: they keep their level of detail, instanced). A
+    // static renderer must not move or change mesh or materials afterwards (a material's colour may still
+    // change: the batch draws with the same material object).
+    bool isStatic() const { return static_; }
+    void SetStatic(bool value);
     // World-space bounds of the mesh under the current transform.
     MeshBounds bounds() const;
 
@@ -45,6 +51,7 @@ private:
     std::shared_ptr<const Mesh> mesh_ = nullptr;
     std::vector<std::shared_ptr<Material>> materials_;
     bool ownsInstance_ = false;
+    bool static_ = false;
 };
 
 }  // namespace bulwark

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -12,6 +13,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/StableSort.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/UiDrawList.h"
@@ -80,6 +82,14 @@ const std::shared_ptr<Material>& DefaultParticleMaterial() {
     return m;
 }
 
+// Static renderers merged into batches. Round primitives stay out: they swap in coarser meshes as they
+// shrink on screen, which a merged mesh cannot, and drawn instanced they cost a software rasteriser far
+// fewer vertices than at full detail.
+bool Batched(const MeshRenderer& mr) {
+    PrimitiveType round{};
+    return mr.isStatic() && mr.mesh() && Mesh::PrimitiveLevel(mr.mesh().get(), round) < 0;
+}
+
 template <class T>
 void AddUnique(std::vector<T*>& v, T* x) {
     if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
@@ -93,9 +103,11 @@ void Erase(std::vector<T*>& v, T* x) {
 // Builds camera-facing geometry into the list's vertices for one camera.
 class DynamicBuilder {
 public:
-    DynamicBuilder(DrawList& list, CameraPass& pass, const Vec3& camPos, const Quat& camRot)
+    DynamicBuilder(DrawList& list, CameraPass& pass, const Vec3& camPos, const Quat& camRot,
+                   std::vector<Vec3>& sides)
         : list_(list),
           pass_(pass),
+          sides_(sides),
           camPos_(camPos),
           forward_(camRot * Vec3::Forward()),
           right_(camRot * Vec3::Right()),
@@ -165,10 +177,10 @@ public:
 private:
     DrawList& list_;
     CameraPass& pass_;
+    std::vector<Vec3>& sides_;  // the renderer's, reused
     Vec3 camPos_, forward_, right_, up_;
     uint32_t first_ = 0;
     Vec3 sum_{};
-    std::vector<Vec3> sides_;
 };
 
 }  // namespace
@@ -207,9 +219,11 @@ void Renderer::Remove(Light* l) {
 }
 void Renderer::Add(MeshRenderer* r) {
     AddUnique(meshes_, r);
+    if (r->isStatic()) staticDirty_ = true;
 }
 void Renderer::Remove(MeshRenderer* r) {
     Erase(meshes_, r);
+    if (r->isStatic()) staticDirty_ = true;
 }
 void Renderer::Add(LineRenderer* r) {
     AddUnique(lines_, r);
@@ -237,10 +251,41 @@ void Renderer::Remove(TextMesh* t) {
 }
 
 std::vector<Camera*> Renderer::cameras() const {
-    std::vector<Camera*> out = cameras_;
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::vector<Camera*> out, buffer;
+    SortCameras(out, buffer);
     return out;
+}
+
+void Renderer::SortCameras(std::vector<Camera*>& out, std::vector<Camera*>& buffer) const {
+    out.assign(cameras_.begin(), cameras_.end());
+    StableSort(out, buffer, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void Renderer::ResetList() {
+    // Passes go back to the spare stock with their vectors' storage, so a steady frame allocates nothing.
+    for (CameraPass& pass : list_.passes)
+        sparePasses_.push_back(std::move(pass));
+    list_.passes.clear();
+    list_.vertices.clear();
+    list_.ui.clear();
+    list_.stats = {};
+    list_.width = list_.height = 0;
+}
+
+CameraPass& Renderer::NextPass() {
+    if (sparePasses_.empty()) return list_.passes.emplace_back();
+    CameraPass& pass = list_.passes.emplace_back(std::move(sparePasses_.back()));
+    sparePasses_.pop_back();
+    std::vector<DrawLight> lights = std::move(pass.lights);
+    std::vector<DrawItem> opaque = std::move(pass.opaque), blended = std::move(pass.blended);
+    lights.clear();
+    opaque.clear();
+    blended.clear();
+    pass = CameraPass{};
+    pass.lights = std::move(lights);
+    pass.opaque = std::move(opaque);
+    pass.blended = std::move(blended);
+    return pass;
 }
 
 Camera* Renderer::mainCamera() const {
@@ -258,14 +303,16 @@ void Renderer::LateStep(float) {
 
 const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* only, bool withUi) {
     auto start = std::chrono::steady_clock::now();
-    list_.Clear();
+    ResetList();
+    if (staticDirty_) BuildStaticBatches();
     list_.width = std::max(1, width);
     list_.height = std::max(1, height);
     list_.clearColor = clearColor;
     if (only) {
         BuildPass(*only, list_.width, list_.height);
     } else {
-        for (const Camera* c : cameras())
+        SortCameras(sortedCameras_, cameraBuffer_);
+        for (const Camera* c : sortedCameras_)
             BuildPass(*c, list_.width, list_.height);
     }
     if (withUi) BuildUi();
@@ -280,8 +327,70 @@ bool Renderer::RenderToImage(int width, int height, Image& out, const Camera* on
     return backend_->DrawToImage(list_, out);
 }
 
+void Renderer::BuildStaticBatches() {
+    staticDirty_ = false;
+    staticBatches_.clear();
+    // Batches are cut by ground cells, so the frustum still culls the level piece by piece.
+    constexpr float kCell = 16.0f;
+    struct Key {
+        const Material* material;
+        int layer, cellX, cellZ;
+        bool operator<(const Key& o) const {
+            if (material != o.material) return std::less<const Material*>()(material, o.material);
+            if (layer != o.layer) return layer < o.layer;
+            return cellX != o.cellX ? cellX < o.cellX : cellZ < o.cellZ;
+        }
+    };
+    std::map<Key, size_t> index;
+    for (const MeshRenderer* mr : meshes_) {
+        const auto& mesh = mr->mesh();
+        if (!Batched(*mr) || mesh->indices.empty()) continue;
+        const Mat4 model = mr->transform().localToWorldMatrix();
+        const MeshBounds wb = TransformBounds(mesh->bounds(), model);
+        float nm[9];
+        NormalMatrix(model, nm);
+        const int layer = mr->gameObject().layer();
+        const auto& mats = mr->materials();
+        const size_t slots = std::max<size_t>(1, mats.size());
+        for (size_t i = 0; i < slots; ++i) {
+            const std::shared_ptr<Material>& m = i < mats.size() && mats[i] ? mats[i] : Material::Default();
+            const Key key{m.get(), layer, static_cast<int>(std::floor(wb.center.x / kCell)),
+                          static_cast<int>(std::floor(wb.center.z / kCell))};
+            auto [it, added] = index.try_emplace(key, staticBatches_.size());
+            if (added) {
+                StaticBatch& b = staticBatches_.emplace_back();
+                b.mesh = std::make_shared<Mesh>();
+                b.mesh->name = "Static batch (" + m->name + ")";
+                b.material = m;
+                b.layer = layer;
+            }
+            Mesh& out = *staticBatches_[it->second].mesh;
+            const SubMesh sm = mesh->GetSubMesh(std::min(static_cast<int>(i), mesh->subMeshCount() - 1));
+            const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+            for (size_t v = 0; v < mesh->vertices.size(); ++v) {
+                out.vertices.push_back(model.MultiplyPoint(mesh->vertices[v]));
+                const Vec3 n = v < mesh->normals.size() ? mesh->normals[v] : Vec3::Up();
+                out.normals.push_back(Vec3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z,
+                                           nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
+                                           nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
+                                          .Normalized());
+                out.uv.push_back(v < mesh->uv.size() ? mesh->uv[v] : Vec2{});
+            }
+            const uint32_t end = std::min<uint32_t>(sm.firstIndex + sm.indexCount,
+                                                    static_cast<uint32_t>(mesh->indices.size()));
+            for (uint32_t k = sm.firstIndex; k < end; ++k)
+                out.indices.push_back(base + mesh->indices[k]);
+        }
+    }
+    for (StaticBatch& b : staticBatches_) {
+        b.mesh->RecalculateBounds();
+        b.mesh->MarkChanged();
+        b.bounds = b.mesh->bounds();
+    }
+}
+
 void Renderer::BuildPass(const Camera& cam, int width, int height) {
-    CameraPass& pass = list_.passes.emplace_back();
+    CameraPass& pass = NextPass();
     const ViewRect& r = cam.rect;
     pass.viewportX = static_cast<int>(std::lround(std::clamp(r.x, 0.0f, 1.0f) * static_cast<float>(width)));
     pass.viewportY = static_cast<int>(std::lround(std::clamp(r.y, 0.0f, 1.0f) * static_cast<float>(height)));
@@ -309,7 +418,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     };
 
     // Lights: every directional one, then the point lights that reach nearest to the camera.
-    std::vector<std::pair<float, const Light*>> points;
+    std::vector<std::pair<float, const Light*>>& points = pointLights_;
+    points.clear();
     for (const Light* l : lights_) {
         if (!inMask(*l)) continue;
         if (l->type == LightType::Directional) {
@@ -319,18 +429,48 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
             points.push_back({Vec3::Distance(l->transform().position(), camPos) - l->range, l});
         }
     }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    StableSort(points, pointLightBuffer_, [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < points.size() && i < static_cast<size_t>(Light::kMaxPointLights); ++i) {
         const Light* l = points[i].second;
         pass.lights.push_back(
             {LightType::Point, l->transform().position(), {}, l->color, l->intensity, l->range});
     }
 
+    // Lit draws take the lights that reach their bounds: per-vertex lighting is the software rasteriser's
+    // serial part.
+    auto pickLights = [&](DrawItem& item, const MeshBounds& wb) {
+        for (size_t li = 0; li < pass.lights.size() && item.lightCount < DrawItem::kMaxLights; ++li) {
+            const DrawLight& l = pass.lights[li];
+            if (l.type == LightType::Point &&
+                Vec3::Distance(l.position, wb.center) > l.range + wb.extents.Length())
+                continue;
+            item.lights[item.lightCount++] = static_cast<uint8_t>(li);
+        }
+    };
+
+    // Static batches.
+    for (const StaticBatch& batch : staticBatches_) {
+        if ((cam.cullingMask & (1 << (batch.layer & 31))) == 0 || !Visible(planes, batch.bounds)) continue;
+        const Material* m = batch.material.get();
+        DrawItem item;
+        item.kind = DrawKind::Mesh;
+        item.mesh = batch.mesh;
+        item.material = m;
+        item.texture = m->mainTexture;
+        item.textureMode = m->mainTexture ? TextureMode::Color : TextureMode::None;
+        item.blend = m->blend;
+        item.lit = !m->unlit;
+        item.sortDepth = Vec3::Dot(batch.bounds.center - camPos, forward);
+        if (item.lit) pickLights(item, batch.bounds);
+        list_.stats.triangles += batch.mesh->triangleCount();
+        (m->transparent() ? pass.blended : pass.opaque).push_back(std::move(item));
+        ++list_.stats.meshDraws;
+    }
+
     // Meshes.
     for (const MeshRenderer* mr : meshes_) {
         const auto& mesh = mr->mesh();
-        if (!mesh || mesh->indices.empty() || !inMask(*mr)) continue;
+        if (!mesh || mesh->indices.empty() || !inMask(*mr) || Batched(*mr)) continue;
         Mat4 model = mr->transform().localToWorldMatrix();
         MeshBounds wb = TransformBounds(mesh->bounds(), model);
         if (!Visible(planes, wb)) continue;
@@ -359,27 +499,17 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
             item.blend = m->blend;
             item.lit = !m->unlit;
             item.sortDepth = depth;
-            if (item.lit) {
-                // Only the lights that reach the bounds: per-vertex lighting is the software rasteriser's
-                // serial part.
-                for (size_t li = 0; li < pass.lights.size() && item.lightCount < DrawItem::kMaxLights; ++li) {
-                    const DrawLight& l = pass.lights[li];
-                    if (l.type == LightType::Point &&
-                        Vec3::Distance(l.position, wb.center) > l.range + wb.extents.Length())
-                        continue;
-                    item.lights[item.lightCount++] = static_cast<uint8_t>(li);
-                }
-            }
+            if (item.lit) pickLights(item, wb);
             list_.stats.triangles += drawn->GetSubMesh(item.subMesh).indexCount / 3;
             (m->transparent() ? pass.blended : pass.opaque).push_back(std::move(item));
             ++list_.stats.meshDraws;
         }
     }
 
-    DynamicBuilder dyn(list_, pass, camPos, camRot);
-    std::vector<Vec3> pts;
-    std::vector<float> widths;
-    std::vector<Color> colors;
+    DynamicBuilder dyn(list_, pass, camPos, camRot, ribbonSides_);
+    std::vector<Vec3>& pts = ribbonPoints_;
+    std::vector<float>& widths = ribbonWidths_;
+    std::vector<Color>& colors = ribbonColors_;
 
     // Lines: width and colour run with the length along the line.
     for (const LineRenderer* lr : lines_) {
@@ -456,7 +586,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
 
     // World texts.
     Font* font = texts_.empty() ? nullptr : Font::Default();
-    std::vector<GlyphQuad> glyphs;
+    std::vector<GlyphQuad>& glyphs = glyphs_;
+    std::vector<std::string_view>& lines = textLines_;
     for (const TextMesh* tm : texts_) {
         if (!font || tm->text.empty() || !inMask(*tm)) continue;
         const Transform& t = tm->transform();
@@ -464,11 +595,11 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         float unit = tm->characterSize * std::fabs(scale.y) / font->LineHeight(1.0f);
         Vec3 rx = tm->billboard ? dyn.right() : t.right();
         Vec3 uy = tm->billboard ? dyn.up() : t.up();
-        auto lines = Font::SplitLines(tm->text);
+        Font::SplitLines(tm->text, lines);
         float lineH = font->LineHeight(1.0f) * tm->lineSpacing;
         float blockH = lineH * static_cast<float>(lines.size());
         float blockW = 0;
-        for (auto l : lines)
+        for (std::string_view l : lines)
             blockW = std::max(blockW, font->MeasureWidth(l, 1.0f));
         int a = static_cast<int>(tm->anchor);
         float ax = (a % 3) * 0.5f * blockW;           // left, centre, right
@@ -493,9 +624,9 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
 
     // Near to far: hidden surfaces fail the depth test before they are shaded, which is what a software
     // rasteriser spends its time on (state changes cost it little).
-    std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
-                     [](const DrawItem& x, const DrawItem& y) { return x.sortDepth < y.sortDepth; });
-    std::stable_sort(pass.blended.begin(), pass.blended.end(), [](const DrawItem& x, const DrawItem& y) {
+    StableSort(pass.opaque, itemBuffer_,
+               [](const DrawItem& x, const DrawItem& y) { return x.sortDepth < y.sortDepth; });
+    StableSort(pass.blended, itemBuffer_, [](const DrawItem& x, const DrawItem& y) {
         if (x.material && y.material && x.material->renderQueue != y.material->renderQueue)
             return x.material->renderQueue < y.material->renderQueue;
         return x.sortDepth > y.sortDepth;
@@ -504,32 +635,37 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
 
 namespace {
 
-// Lines of `text` broken at '\n' and, when `maxWidth` > 0, at spaces so no line runs wider.
-std::vector<std::string> WrapText(const Font& font, std::string_view text, float size, float maxWidth) {
-    std::vector<std::string> out;
-    for (std::string_view para : Font::SplitLines(text)) {
+// Lines of `text` broken at '\n' and, when `maxWidth` > 0, at spaces so no line runs wider. A wrapped
+// line is the stretch of the text from its first word to its last, so the lines are views into `text`.
+void WrapText(const Font& font, std::string_view text, float size, float maxWidth,
+              std::vector<std::string_view>& paragraphs, std::vector<std::string_view>& out) {
+    out.clear();
+    Font::SplitLines(text, paragraphs);
+    for (std::string_view para : paragraphs) {
         if (maxWidth <= 0 || font.MeasureWidth(para, size) <= maxWidth) {
-            out.emplace_back(para);
+            out.push_back(para);
             continue;
         }
-        std::string line;
+        size_t lineStart = 0, lineEnd = 0;
         size_t i = 0;
         while (i <= para.size()) {
             size_t sp = para.find(' ', i);
             if (sp == std::string_view::npos) sp = para.size();
-            std::string_view word = para.substr(i, sp - i);
-            std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-            if (!line.empty() && font.MeasureWidth(candidate, size) > maxWidth) {
-                out.push_back(line);
-                line = std::string(word);
-            } else {
-                line = std::move(candidate);
+            const bool lineEmpty = lineEnd == lineStart;
+            // An empty line starts at the word; a longer one runs on to the word's end.
+            std::string_view candidate =
+                lineEmpty ? para.substr(i, sp - i) : para.substr(lineStart, sp - lineStart);
+            if (!lineEmpty && font.MeasureWidth(candidate, size) > maxWidth) {
+                out.push_back(para.substr(lineStart, lineEnd - lineStart));
+                lineStart = i;
+            } else if (lineEmpty) {
+                lineStart = i;
             }
+            lineEnd = sp;
             i = sp + 1;
         }
-        out.push_back(line);
+        out.push_back(para.substr(lineStart, lineEnd - lineStart));
     }
-    return out;
 }
 
 Vec2 Rotate(Vec2 p, Vec2 pivot, float cs, float sn) {
@@ -542,8 +678,7 @@ Vec2 Rotate(Vec2 p, Vec2 pivot, float cs, float sn) {
 void Renderer::BuildUi() {
     const ui::UiDrawList* ui = uiSource_.list ? uiSource_.list() : nullptr;
     if (!ui) return;
-    std::vector<ui::UiVertex> tris;
-    std::vector<GlyphQuad> glyphs;
+    std::vector<ui::UiVertex>& tris = uiTriangles_;
     Font* font = nullptr;
     bool fontTried = false;
     auto& verts = list_.vertices;
@@ -596,23 +731,7 @@ void Renderer::BuildUi() {
                 fontTried = true;
             }
             if (!font || cmd.text.empty()) continue;
-            float size = static_cast<float>(std::max(1, cmd.fontSize));
-            auto lines = WrapText(*font, cmd.text, size, cmd.rect.width);
-            float lineH = font->LineHeight(size);
-            float blockH = lineH * static_cast<float>(lines.size());
-            int a = static_cast<int>(cmd.alignment);
-            int col = a % 3, row = a / 3;
-            const ui::UiRect& r = cmd.rect;
-            float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;
-            glyphs.clear();
-            for (size_t i = 0; i < lines.size(); ++i) {
-                float w = font->MeasureWidth(lines[i], size);
-                float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w;
-                float baseline = top - font->Ascent(size) - lineH * static_cast<float>(i);
-                // Whole pixels keep small text crisp.
-                font->LayoutLine(lines[i], size, std::round(x), std::round(baseline), glyphs);
-            }
-            for (const GlyphQuad& g : glyphs) {
+            for (const GlyphQuad& g : TextLayoutFor(*font, cmd)) {
                 push({g.x0, g.y0}, {g.u0, g.v0});
                 push({g.x0, g.y1}, {g.u0, g.v1});
                 push({g.x1, g.y1}, {g.u1, g.v1});
@@ -654,6 +773,40 @@ void Renderer::BuildUi() {
         list_.ui.push_back(std::move(item));
     }
     list_.stats.uiDraws = static_cast<int>(list_.ui.size());
+    // Now and then, forget the layouts of texts that are no longer drawn.
+    if (++uiBuilds_ % 600 == 0)
+        std::erase_if(textLayouts_, [&](const auto& kv) { return uiBuilds_ - kv.second.lastUsed > 600; });
+}
+
+const std::vector<GlyphQuad>& Renderer::TextLayoutFor(const Font& font, const ui::UiDrawCommand& cmd) {
+    TextLayout& layout = textLayouts_[cmd.objectId];
+    layout.lastUsed = uiBuilds_;
+    const ui::UiRect& r = cmd.rect;
+    const float rect[4] = {r.x, r.y, r.width, r.height};
+    const int alignment = static_cast<int>(cmd.alignment);
+    if (layout.valid && layout.text == cmd.text && layout.fontSize == cmd.fontSize &&
+        std::equal(rect, rect + 4, layout.rect) && layout.alignment == alignment)
+        return layout.glyphs;
+    layout.valid = true;
+    layout.text.assign(cmd.text);
+    layout.fontSize = cmd.fontSize;
+    std::copy(rect, rect + 4, layout.rect);
+    layout.alignment = alignment;
+    layout.glyphs.clear();
+    float size = static_cast<float>(std::max(1, cmd.fontSize));
+    WrapText(font, cmd.text, size, cmd.rect.width, textLines_, wrapped_);
+    float lineH = font.LineHeight(size);
+    float blockH = lineH * static_cast<float>(wrapped_.size());
+    int col = alignment % 3, row = alignment / 3;
+    float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;
+    for (size_t i = 0; i < wrapped_.size(); ++i) {
+        float w = font.MeasureWidth(wrapped_[i], size);
+        float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w;
+        float baseline = top - font.Ascent(size) - lineH * static_cast<float>(i);
+        // Whole pixels keep small text crisp.
+        font.LayoutLine(wrapped_[i], size, std::round(x), std::round(baseline), layout.glyphs);
+    }
+    return layout.glyphs;
 }
 
 }  // namespace bulwark

@@ -9,10 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/World.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Font.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderBackend.h"
 
@@ -87,6 +91,11 @@ public:
     void Add(TextMesh* t);
     void Remove(TextMesh* t);
 
+    // Static renderers came, went or changed: the batches are built again before the next draw.
+    void StaticGeometryChanged() { staticDirty_ = true; }
+    // Merged meshes of the static geometry (as of the last build).
+    size_t staticBatchCount() const { return staticBatches_.size(); }
+
     // Enabled cameras in draw order (ascending depth, then enable order) and Camera::main()'s choice.
     std::vector<Camera*> cameras() const;
     Camera* mainCamera() const;
@@ -94,6 +103,31 @@ public:
 private:
     void BuildPass(const Camera& camera, int width, int height);
     void BuildUi();
+    void SortCameras(std::vector<Camera*>& out, std::vector<Camera*>& buffer) const;
+    void ResetList();
+    CameraPass& NextPass();
+    // Glyph quads of a UI text command, laid out again only when its text, size, rectangle or
+    // alignment changed since the last frame that drew it.
+    const std::vector<GlyphQuad>& TextLayoutFor(const Font& font, const ui::UiDrawCommand& cmd);
+
+    // Static renderers of one material, layer and ground cell, merged into one mesh in world space.
+    struct StaticBatch {
+        std::shared_ptr<Mesh> mesh;
+        std::shared_ptr<Material> material;
+        int layer = 0;
+        MeshBounds bounds{};
+    };
+    void BuildStaticBatches();
+
+    struct TextLayout {
+        bool valid = false;
+        std::string text;
+        int fontSize = 0;
+        float rect[4] = {};
+        int alignment = 0;
+        std::vector<GlyphQuad> glyphs;
+        uint64_t lastUsed = 0;
+    };
 
     World& world_;
     std::shared_ptr<RenderBackend> backend_;
@@ -106,6 +140,21 @@ private:
     std::vector<ParticleSystem*> particles_;
     std::vector<TextMesh*> texts_;
     DrawList list_;
+    std::vector<StaticBatch> staticBatches_;
+    bool staticDirty_ = false;
+    // Storage reused from frame to frame, so a steady frame allocates nothing.
+    std::vector<CameraPass> sparePasses_;
+    std::vector<Camera*> sortedCameras_, cameraBuffer_;
+    std::vector<std::pair<float, const Light*>> pointLights_, pointLightBuffer_;
+    std::vector<DrawItem> itemBuffer_;
+    std::vector<Vec3> ribbonPoints_, ribbonSides_;
+    std::vector<float> ribbonWidths_;
+    std::vector<Color> ribbonColors_;
+    std::vector<GlyphQuad> glyphs_;
+    std::vector<std::string_view> textLines_, wrapped_;
+    std::vector<ui::UiVertex> uiTriangles_;
+    std::unordered_map<uint64_t, TextLayout> textLayouts_;  // by the drawing object's id
+    uint64_t uiBuilds_ = 0;
     uint64_t framesDrawn_ = 0;
     double lastBuildSeconds_ = 0;
 };

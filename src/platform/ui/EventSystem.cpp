@@ -70,6 +70,7 @@ EventSystem& EventSystem::Of(World& world) {
 }
 
 void EventSystem::AddCanvas(Canvas* canvas) {
+    layoutStale_ = true;
     for (const Ref<Canvas>& c : canvases_)
         if (c.Get() == canvas) return;
     canvases_.emplace_back(canvas);
@@ -100,7 +101,19 @@ void EventSystem::CollectCanvases(std::vector<Canvas*>& out) {
     }
 }
 
+const std::vector<Canvas*>& EventSystem::DrawingCanvases() {
+    CollectCanvases(drawing_);
+    return drawing_;
+}
+
 void EventSystem::UpdateLayout() {
+    LayOut();
+    lateLayoutFrame_ = world_.time().frameCount;
+}
+
+void EventSystem::LayOut() {
+    layoutScreen_ = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    layoutStale_ = false;
     std::vector<Canvas*>& canvases = layoutCanvases_;
     CollectCanvases(canvases);
     for (Canvas* c : canvases) {
@@ -271,7 +284,12 @@ void EventSystem::FrameStep(float) {
     uint64_t frame = world_.time().frameCount;
     if (frame == lastFrame_) return;
     lastFrame_ = frame;
-    UpdateLayout();
+    // The draw-list build of the last frame laid the UI out after every update; lay out again only when
+    // no frame was drawn since, the screen changed size or a canvas came.
+    const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (layoutStale_ || lateLayoutFrame_ + 1 != frame || screen.x != layoutScreen_.x ||
+        screen.y != layoutScreen_.y)
+        LayOut();
     AdvanceFades();
     if (World::CurrentOrNull() != &world_) return;
     // Copied: handlers may inject input, which must wait for the next frame anyway.

@@ -48,7 +48,9 @@ public:
     // Finger id the driver presses with (clear of the mouse and its emulated second touch).
     static constexpr int kDriverPointerId = 9;
 
-    // Brings every canvas's layout up to date (anchors after a resize, layout groups).
+    // Brings every canvas's layout up to date (anchors after a resize, layout groups). The draw-list
+    // build calls it after the frame's updates; the next frame's step then routes the pointer over that
+    // same layout instead of laying out again.
     void UpdateLayout();
 
     // Registration by the UI components themselves.
@@ -56,6 +58,8 @@ public:
     void TrackFade(Graphic* graphic);
     // Enabled canvases that draw on their own (root canvases and overriding ones), in drawing order.
     void CollectCanvases(std::vector<Canvas*>& out);
+    // The same, into storage the system keeps (valid until the next call).
+    const std::vector<Canvas*>& DrawingCanvases();
 
     void FrameStep(float dt) override;
     void SceneUnloading() override;
@@ -89,6 +93,13 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Graphic>> fading_;
     uint64_t lastFrame_ = ~0ull;
+    std::vector<Canvas*> drawing_;
+    void LayOut();
+    // The frame whose updates the layout last followed, the screen size it used, and whether a canvas
+    // came since.
+    uint64_t lateLayoutFrame_ = ~0ull - 1;
+    Vec2 layoutScreen_{};
+    bool layoutStale_ = true;
 };
 
 }  // namespace bulwark::ui

@@ -1,7 +1,9 @@
 #include "platform/ui/UiDrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/Screen.h"
 #include "platform/ui/EventSystem.h"
@@ -25,14 +27,21 @@ UiDrawList BuildUiDrawList(World& world) {
 }
 
 void BuildUiDrawList(World& world, UiDrawList& out) {
-    out.commands.clear();
+    // Commands are overwritten in place, so their text buffers are reused from frame to frame.
+    size_t used = 0;
+    auto emit = [&](UiDrawCommand&& cmd, std::string_view text) {
+        UiDrawCommand& slot = used < out.commands.size() ? out.commands[used] : out.commands.emplace_back();
+        ++used;
+        std::string buffer = std::move(slot.text);
+        slot = std::move(cmd);
+        buffer.assign(text);
+        slot.text = std::move(buffer);
+    };
     out.screenWidth = Screen::width();
     out.screenHeight = Screen::height();
     EventSystem& events = EventSystem::Of(world);
     events.UpdateLayout();
-    std::vector<Canvas*> canvases;
-    events.CollectCanvases(canvases);
-    for (Canvas* canvas : canvases) {
+    for (Canvas* canvas : events.DrawingCanvases()) {
         detail::WalkCanvas(*canvas, [&](Graphic& g, const detail::WalkState& s) {
             Color color = g.drawColor();
             color.a *= s.alpha;
@@ -51,6 +60,7 @@ void BuildUiDrawList(World& world, UiDrawList& out) {
             cmd.pivot = {p.x, p.y};
             float z = t.rotation().EulerAngles().z;
             cmd.rotation = std::fabs(z) < 1e-4f || std::fabs(z - 360.0f) < 1e-4f ? 0.0f : z;
+            std::string_view textToDraw;
             if (auto* image = dynamic_cast<Image*>(&g)) {
                 cmd.kind = UiDrawCommand::Kind::Quad;
                 cmd.sprite = image->sprite.get();
@@ -63,15 +73,16 @@ void BuildUiDrawList(World& world, UiDrawList& out) {
             } else if (auto* text = dynamic_cast<Text*>(&g)) {
                 if (text->text().empty()) return;
                 cmd.kind = UiDrawCommand::Kind::Text;
-                cmd.text = text->text();
+                textToDraw = text->text();
                 cmd.fontSize = text->fontSize;
                 cmd.alignment = text->alignment;
             } else {
                 return;
             }
-            out.commands.push_back(std::move(cmd));
+            emit(std::move(cmd), textToDraw);
         });
     }
+    out.commands.erase(out.commands.begin() + static_cast<std::ptrdiff_t>(used), out.commands.end());
 }
 
 namespace {
@@ -98,9 +109,26 @@ float ExitDistance(const UiRect& r, Vec2 c, Vec2 dir) {
     return t < 1e29f ? std::max(t, 0.0f) : 0.0f;
 }
 
+// A few points on the stack: a quad command never makes more than five triangles.
+template <class T, size_t N>
+struct FixedList {
+    std::array<T, N> items{};
+    size_t count = 0;
+    void push_back(const T& v) {
+        if (count < N) items[count++] = v;
+    }
+    T* begin() { return items.data(); }
+    T* end() { return items.data() + count; }
+    size_t size() const { return count; }
+    T& operator[](size_t i) { return items[i]; }
+};
+using Points = FixedList<Vec2, 18>;
+
 // Fan from `c` sweeping `sweep` radians (negative: clockwise) from angle `a0`, clipped to the rectangle.
-void RadialFan(const UiRect& r, Vec2 c, float a0, float sweep, std::vector<Vec2>& tris) {
-    std::vector<float> angles{a0, a0 + sweep};
+void RadialFan(const UiRect& r, Vec2 c, float a0, float sweep, Points& tris) {
+    FixedList<float, 6> angles;
+    angles.push_back(a0);
+    angles.push_back(a0 + sweep);
     const Vec2 corners[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
     for (const Vec2& k : corners) {
         Vec2 d = k - c;
@@ -147,10 +175,11 @@ void BuildQuadTriangles(const UiDrawCommand& q, std::vector<UiVertex>& out) {
     if (r.width <= 0 || r.height <= 0) return;
     float f = q.filled ? std::clamp(q.fillAmount, 0.0f, 1.0f) : 1.0f;
     if (f <= 0) return;
-    std::vector<Vec2> tris;
+    Points tris;
     auto quad = [&](const UiRect& a) {
         Vec2 p0{a.x, a.y}, p1{a.x, a.yMax()}, p2{a.xMax(), a.yMax()}, p3{a.xMax(), a.y};
-        tris.insert(tris.end(), {p0, p1, p2, p0, p2, p3});
+        for (const Vec2& p : {p0, p1, p2, p0, p2, p3})
+            tris.push_back(p);
     };
     if (f >= 1 || !q.filled) {
         quad(r);
