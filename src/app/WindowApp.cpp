@@ -4,6 +4,8 @@
 // drives the run as in the headless mode (fixed 1/60 s frames, as fast as they draw), every frame
 // presented, and the run ends with the script.
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -22,7 +24,9 @@
 #include "platform/render/GlWindow.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/UiDrawList.h"
+#include "shell/SaveController.h"
 
 namespace bulwark {
 
@@ -59,6 +63,32 @@ bool WriteWindowFrame(Renderer& renderer, GlWindow& window, const std::string& p
     return true;
 }
 
+// A save or preference write that fails is told once, in the window's title and on stderr; the game
+// plays on and the next save occasion tries again. A later write that works clears the notice.
+class StorageNotice {
+public:
+    void Update(GlWindow& window) {
+        SaveController::PollWrites();
+        const SaveStatus& save = SaveController::Status();
+        const std::string& why = !save.writeError.empty() ? save.writeError : Preferences::WriteError();
+        const std::string what = !save.writeError.empty() ? "the save" : "the preferences";
+        if (why.empty()) {
+            if (shown_) SDL_SetWindowTitle(window.sdl(), "Bulwark");
+            shown_ = false;
+            return;
+        }
+        if (shown_) return;
+        shown_ = true;
+        std::fprintf(stderr,
+                     "bulwark: could not write %s: %s (the game goes on and tries again at the next save)\n",
+                     what.c_str(), why.c_str());
+        SDL_SetWindowTitle(window.sdl(), ("Bulwark - could not write " + what + ": " + why).c_str());
+    }
+
+private:
+    bool shown_ = false;
+};
+
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
@@ -83,6 +113,9 @@ int RunWindow(const AppOptions& options) {
     Screen::ReportSize(window.drawableWidth(), window.drawableHeight());
     Input::Reset();
 
+    // Saves are written on a worker so a flush to disk never holds up a frame.
+    SaveController::SetWriteInBackground(true);
+    StorageNotice notice;
     // Declared after the window so it goes first: components leave the renderer before GL goes away.
     World world;
     InputSystem::Of(world);
@@ -101,6 +134,7 @@ int RunWindow(const AppOptions& options) {
         std::printf("Running script %s (%zu commands)\n", options.script.c_str(), runner.commands().size());
         std::fflush(stdout);
         runner.afterFrame = [&] {
+            notice.Update(window);
             window.Swap();
             return window.PumpEvents();
         };
@@ -111,6 +145,8 @@ int RunWindow(const AppOptions& options) {
         std::cout.flush();
         if (code != 0)
             std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
+        // The exit waits for the save still being written.
+        SaveController::FinishWrites();
         return code;
     }
 
@@ -125,6 +161,7 @@ int RunWindow(const AppOptions& options) {
         float dt = shooting ? kFixedStep : std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
         world.Step(dt);
+        notice.Update(window);
         window.Swap();
         ++frames;
         busySeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
@@ -148,6 +185,8 @@ int RunWindow(const AppOptions& options) {
                      static_cast<unsigned long long>(frames), wall, static_cast<double>(frames) / wall,
                      busySeconds * 1000.0 / static_cast<double>(frames), PacedRate());
     }
+    // The exit waits for the save still being written.
+    SaveController::FinishWrites();
     return exitCode;
 }
 

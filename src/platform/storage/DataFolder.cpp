@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -149,15 +150,19 @@ int RemoveStaleTemporaries(const std::string& path) {
 std::string KeepCopyAside(const std::string& path, std::string_view tag, size_t keep) {
     const std::filesystem::path source(path);
     const std::string base = source.filename().string() + "." + std::string(tag) + "-";
-    const std::time_t now = std::time(nullptr);
+    // UTC to the microsecond, so the names sort by time.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    char stamp[32] = {};
-    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &utc);
+    ::gmtime_r(&now.tv_sec, &utc);
+    char seconds[24] = {};
+    std::strftime(seconds, sizeof(seconds), "%Y%m%d-%H%M%S", &utc);
+    char stamp[64] = {};
+    std::snprintf(stamp, sizeof(stamp), "%s.%06ld", seconds, static_cast<long>(now.tv_nsec / 1000));
     const std::filesystem::path dir = FolderOf(source);
     std::filesystem::path copy = dir / (base + stamp);
     std::error_code ec;
-    // Two in the same second get a count, which sorts after the first.
+    // Two in the same microsecond get a count, which sorts after the first.
     for (int n = 2; std::filesystem::exists(copy, ec) && n < 1000; ++n)
         copy = dir / (base + stamp + "-" + std::to_string(n));
     if (!std::filesystem::copy_file(source, copy, ec))
