@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const SaveFormatError&) {
         return 0;
     }
-    if (salvageThrew || !fault.empty() || saves != salvaged) std::abort();
+    if (salvageThrew || !fault.empty() || saves.has_value() != salvaged.has_value()) std::abort();
     if (!saves) return 0;
+    // Compared as written bytes: a NaN field is unequal to itself.
+    if (Write(*saves) != Write(*salvaged)) std::abort();
 
     const std::vector<uint8_t> once = Write(*saves);
     std::optional<GameSaves> again = nrbf::ReadGameSaves(once);
