@@ -79,7 +79,7 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
         Command c;
         c.line = lineNo;
         auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why + ": " + std::string(line);
+            error = "line " + std::to_string(lineNo) + ": " + why + ": " + Excerpt(line);
             commands_.clear();
             return false;
         };
