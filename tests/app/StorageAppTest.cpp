@@ -38,14 +38,7 @@ protected:
         std::string cmd = prefix + Quote(bin + exe);
         for (const auto& a : args)
             cmd += " " + Quote(a);
-        cmd += " <" + Quote(input) + " >" + Quote((folder / "out.txt").string()) + " 2>" +
-               Quote((folder / "err.txt").string());
-        Outcome r;
-        int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(folder / "out.txt");
-        r.err = ReadAll(folder / "err.txt");
-        return r;
+        return bulwark::test::RunCommand(cmd + " <" + Quote(input), folder);
     }
     Outcome Headless(const std::string& dataDir, std::vector<std::string> more = {}) {
         std::vector<std::string> args = {"--headless", "--seconds", "0.5", "--data-dir", dataDir};
