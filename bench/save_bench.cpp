@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/App.h"
@@ -74,32 +75,35 @@ struct Mission {
     }
 };
 
-// One mission frame, with (range 1) or without (range 0) a save in it; saves written on the worker
-// as the game writes them (range 2: 1) or at once on the main thread (range 2: 0) for comparison.
-// Between frames the previous save is let land, as saves come seconds apart in play.
-void MissionFrame(benchmark::State& state) {
-    const bool save = state.range(0) != 0;
-    const bool background = state.range(1) != 0;
+// A second of mission frames with a save in its first frame, as the mission saves (an objective, a
+// win, a loss): saves written on the worker as the game writes them (range 1) or at once on the main
+// thread (range 0) for comparison. The worker's write overlaps the frames that follow. Counters: the
+// frame with the save and the average of the others, in microseconds.
+void MissionSecondWithASave(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const bool background = state.range(0) != 0;
     SaveController::SetWriteInBackground(background);
     Mission mission;
     GameStatus& status = *GameController::current->GetGameStatus();
+    double saveFrames = 0;
+    double otherFrames = 0;
     for (auto _ : state) {
-        mission.world.Step(1.0f / 60);
-        if (save) {
-            ++status.gameSaves.parts;
-            status.SaveGameStatus();
+        for (int frame = 0; frame < 60; ++frame) {
+            const auto start = Clock::now();
+            mission.world.Step(1.0f / 60);
+            if (frame == 0) {
+                ++status.gameSaves.parts;
+                status.SaveGameStatus();
+            }
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            (frame == 0 ? saveFrames : otherFrames) += us;
         }
-        state.PauseTiming();
-        SaveController::FinishWrites();
-        state.ResumeTiming();
     }
-    state.SetLabel(!save ? "no save" : background ? "save on the worker" : "save on the main thread");
+    const auto seconds = static_cast<double>(state.iterations());
+    state.counters["save_frame_us"] = saveFrames / seconds;
+    state.counters["other_frame_us"] = otherFrames / (seconds * 59);
+    state.SetLabel(background ? "save on the worker" : "save on the main thread");
 }
-BENCHMARK(MissionFrame)
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(MissionSecondWithASave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -48,8 +48,12 @@ size_t Log::Count(std::string_view text) {
     return n;
 }
 
-const std::deque<std::string>& Log::History() { return State().history; }
-void Log::ClearHistory() { State().history.clear(); }
+const std::deque<std::string>& Log::History() {
+    return State().history;
+}
+void Log::ClearHistory() {
+    State().history.clear();
+}
 void Log::SetSink(std::function<void(LogLevel, std::string_view)> sink) { State().sink = std::move(sink); }
 
 }  // namespace bulwark

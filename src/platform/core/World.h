@@ -125,7 +125,8 @@ public:
         std::vector<T*> out;
         for (const auto& o : objects_)
             if (o && !o->destroyQueued_ && (includeInactive || o->activeInHierarchy_))
-                for (T* t : o->GetComponents<T>()) out.push_back(t);
+                for (T* t : o->GetComponents<T>())
+                    out.push_back(t);
         return out;
     }
 
