@@ -100,19 +100,24 @@ TEST_F(SaveHardening, OnlyTheNewestDamagedCopiesAreKept) {
 }
 
 TEST_F(SaveHardening, ADamagedSaveThatCannotBeKeptAsideIsNeverWrittenOver) {
-    WriteBytes(folder.SaveFile(), Bytes{'x'});
-    // A folder in the way of every copy's name: the copy cannot be made.
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    const bool readOnly = ::access(folder.path().c_str(), W_OK) != 0;
-    if (!readOnly) {
-        fs::permissions(folder.path(), fs::perms::owner_all);
-        GTEST_SKIP() << "running with rights that ignore a read-only folder";
-    }
-    Load();
-    fs::permissions(folder.path(), fs::perms::owner_all);
+    // A folder where the save should be: it does not load, and it cannot be copied aside.
+    fs::create_directories(folder.SaveFile());
+    std::ofstream(fs::path(folder.SaveFile()) / "inside") << "x";
+    EXPECT_EQ(Load(), GameSaves());
+    EXPECT_EQ(SaveController::Status().load, SaveStatus::Load::Damaged);
+    EXPECT_EQ(SaveController::Status().reason, "cannot read the file: it is a folder, not a file");
     EXPECT_TRUE(SaveController::Status().keptAside.empty());
-    EXPECT_THROW(Save(GameSaves()), std::runtime_error);
-    EXPECT_EQ(ReadBytes(folder.SaveFile()), Bytes{'x'});
+    EXPECT_TRUE(Log::ContainsFragment("it will not be written over"));
+    try {
+        Save(GameSaves());
+        ADD_FAILURE() << "written over";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("could not be kept aside, so it is not written over"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_NE(SaveController::Status().writeError.find("not written over"), std::string::npos);
+    EXPECT_TRUE(fs::exists(fs::path(folder.SaveFile()) / "inside"));
 }
 
 // A message as a newer build would write it: one more Int32 member on the root record, after the
