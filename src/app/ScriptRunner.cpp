@@ -15,6 +15,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "shell/GameController.h"
+#include "shell/SaveController.h"
 #include "shell/SaveJson.h"
 
 namespace bulwark {
@@ -158,6 +159,8 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
     auto frames = [&](int n) {
         for (int i = 0; i < n && !windowClosed_; ++i) {
             world.Step(frameTime);
+            // A save the worker could not write is logged in the frame it was found.
+            SaveController::PollWrites();
             if (afterFrame && !afterFrame()) windowClosed_ = true;
         }
     };
