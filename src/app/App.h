@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bulwark {
 
@@ -31,6 +32,9 @@ struct AppOptions {
 // Parses the command line. On a bad argument returns nullopt and sets `error`.
 std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std::string& error);
 std::string AppUsage();
+// A bad value as an error message echoes it: at most its first few characters, unprintable bytes
+// shown as '?', so a huge or binary argument does not flood the terminal.
+std::string Excerpt(std::string_view value);
 
 // Creates the engine systems, registers content and scenes and starts the first scene in `world`.
 void BootGame(World& world, const AppOptions& options);

@@ -44,6 +44,17 @@ bool ParseSeed(std::string_view text, uint64_t& out) {
 
 }  // namespace
 
+std::string Excerpt(std::string_view value) {
+    constexpr size_t kShown = 40;
+    std::string out;
+    for (size_t i = 0; i < value.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        out += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    }
+    if (value.size() > kShown) out += "...";
+    return out;
+}
+
 std::string AppUsage() {
     return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--content-dir DIR] "
            "[--log]\n"
@@ -93,13 +104,13 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
         } else if (arg == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!ParseFloat(v, o.seconds)) {
-                error = "--seconds expects a number of seconds >= 0, got '" + std::string(v) + "'";
+                error = "--seconds expects a number of seconds >= 0, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
         } else if (arg == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseSeed(v, o.seed)) {
-                error = "--seed expects a non-negative integer, got '" + std::string(v) + "'";
+                error = "--seed expects a non-negative integer, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
         } else if (std::string* text = arg == "--data-dir"      ? &o.dataDir
@@ -117,7 +128,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             if (!value(v)) return std::nullopt;
             long long n = 0;
             if (!ParseInt(v, 0, 4, n)) {
-                error = "--suit expects a suit number from 0 to 4, got '" + std::string(v) + "'";
+                error = "--suit expects a suit number from 0 to 4, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
             o.suit = static_cast<int>(n);
@@ -132,7 +143,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
         } else if (arg == "--at") {
             if (!value(v)) return std::nullopt;
             if (!ParseFloat(v, o.screenshotAt)) {
-                error = "--at expects a number of seconds >= 0, got '" + std::string(v) + "'";
+                error = "--at expects a number of seconds >= 0, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
             sawAt = true;
@@ -141,12 +152,12 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             long long n = 0;
             if (!ParseInt(v, 64, 16384, n)) {
                 error = std::string(arg) + " expects a number of pixels from 64 to 16384, got '" +
-                        std::string(v) + "'";
+                        Excerpt(v) + "'";
                 return std::nullopt;
             }
             (arg == "--width" ? o.width : o.height) = static_cast<int>(n);
         } else {
-            error = "unknown argument '" + std::string(arg) + "'";
+            error = "unknown argument '" + Excerpt(arg) + "'";
             return std::nullopt;
         }
     }

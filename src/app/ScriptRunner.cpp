@@ -1,19 +1,21 @@
 #include "app/ScriptRunner.h"
 
+#include "app/App.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "shell/GameController.h"
+#include "shell/SaveController.h"
 #include "shell/SaveJson.h"
 
 namespace bulwark {
@@ -78,7 +80,7 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
         Command c;
         c.line = lineNo;
         auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why + ": " + std::string(line);
+            error = "line " + std::to_string(lineNo) + ": " + why + ": " + Excerpt(line);
             commands_.clear();
             return false;
         };
@@ -95,7 +97,7 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
             if (dir != "down" && dir != "up") return bad("key expects 'down' or 'up' and a key");
             c.op = dir == "down" ? Op::KeyDown : Op::KeyUp;
             KeyCode k = KeyCodeFromName(rest);
-            if (rest.empty() || k == KeyCode::None) return bad("unknown key '" + std::string(rest) + "'");
+            if (rest.empty() || k == KeyCode::None) return bad("unknown key '" + Excerpt(rest) + "'");
             c.text = std::string(rest);
             c.key = static_cast<int>(k);
         } else if (word == "touch") {
@@ -122,7 +124,7 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
             if (rest.empty()) return bad("screenshot expects a PNG file");
             c.text = std::string(rest);
         } else {
-            return bad("unknown command '" + std::string(word) + "'");
+            return bad("unknown command '" + Excerpt(word) + "'");
         }
         commands_.push_back(std::move(c));
         if (script.empty()) break;
@@ -131,14 +133,13 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
 }
 
 bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read script " + path;
+    std::string text;
+    std::string why;
+    if (!ReadFileBounded(path, kMaxScriptBytes, text, why)) {
+        error = "cannot read it: " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), error);
+    return Parse(text, error);
 }
 
 int ScriptRunner::Run(World& world, std::ostream& out, std::string& error) {
@@ -158,6 +159,8 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
     auto frames = [&](int n) {
         for (int i = 0; i < n && !windowClosed_; ++i) {
             world.Step(frameTime);
+            // A save the worker could not write is logged in the frame it was found.
+            SaveController::PollWrites();
             if (afterFrame && !afterFrame()) windowClosed_ = true;
         }
     };
@@ -232,7 +235,7 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
                             : c.op == Op::Press ? events.PressByName(c.text)
                                                 : events.ReleaseByName(c.text);
             if (!ok) {
-                why = "no active UI element named '" + c.text + "'";
+                why = "no active UI element named '" + Excerpt(c.text) + "'";
                 return false;
             }
             // The next frame delivers the pointer changes.

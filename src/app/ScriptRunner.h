@@ -19,6 +19,7 @@
 // A command that cannot be carried out (no such button) or an expectation that fails stops the run with
 // its line number (exit code 1), and so does closing the window before the script ends.
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -55,7 +56,9 @@ public:
 
     // Parses a whole script. On the first bad line returns false with `error` naming the line.
     bool Parse(std::string_view script, std::string& error);
+    // A script is a regular file of at most kMaxScriptBytes (a folder, a device or a pipe is refused).
     bool LoadFile(const std::string& path, std::string& error);
+    static constexpr size_t kMaxScriptBytes = size_t{1} << 20;
     const std::vector<Command>& commands() const { return commands_; }
 
     // Runs the parsed commands against a booted world; dumps go to `out`. Returns 0, or 1 with `error`

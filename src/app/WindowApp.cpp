@@ -32,7 +32,9 @@
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/UiDrawList.h"
+#include "shell/SaveController.h"
 
 namespace bulwark {
 
@@ -148,6 +150,32 @@ private:
     bool captured_ = false;
 };
 
+// A save or preference write that fails is told once, in the window's title and on stderr; the game
+// plays on and the next save occasion tries again. A later write that works clears the notice.
+class StorageNotice {
+public:
+    void Update(GlWindow& window) {
+        SaveController::PollWrites();
+        const SaveStatus& save = SaveController::Status();
+        const std::string& why = !save.writeError.empty() ? save.writeError : Preferences::WriteError();
+        const std::string what = !save.writeError.empty() ? "the save" : "the preferences";
+        if (why.empty()) {
+            if (shown_) SDL_SetWindowTitle(window.sdl(), "Bulwark");
+            shown_ = false;
+            return;
+        }
+        if (shown_) return;
+        shown_ = true;
+        std::fprintf(stderr,
+                     "bulwark: could not write %s: %s (the game goes on and tries again at the next save)\n",
+                     what.c_str(), why.c_str());
+        SDL_SetWindowTitle(window.sdl(), ("Bulwark - could not write " + what + ": " + why).c_str());
+    }
+
+private:
+    bool shown_ = false;
+};
+
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
@@ -184,6 +212,9 @@ int RunWindow(const AppOptions& options) {
     Input::Reset();
     const double windowOpenMs = sinceEntered();
 
+    // Saves are written on a worker so a flush to disk never holds up a frame.
+    SaveController::SetWriteInBackground(true);
+    StorageNotice notice;
     // Declared after the window so it goes first: components leave the renderer before GL goes away.
     World world;
     InputSystem::Of(world);
@@ -205,6 +236,7 @@ int RunWindow(const AppOptions& options) {
         std::fflush(stdout);
         runner.afterFrame = [&] {
             desktop.AfterFrame();
+            notice.Update(window);
             window.Swap();
             return window.PumpEvents();
         };
@@ -215,6 +247,8 @@ int RunWindow(const AppOptions& options) {
         std::cout.flush();
         if (code != 0)
             std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
+        // The exit waits for the save still being written.
+        SaveController::FinishWrites();
         return code;
     }
 
@@ -233,6 +267,7 @@ int RunWindow(const AppOptions& options) {
         last = frameStart;
         world.Step(dt);
         desktop.AfterFrame();
+        notice.Update(window);
         window.Swap();
         ++frames;
         if (frames == 1 && options.log)
@@ -265,6 +300,8 @@ int RunWindow(const AppOptions& options) {
             steady > 0 ? static_cast<double>(frames - 1) / steady : 0.0,
             busySeconds * 1000.0 / static_cast<double>(frames), PacedRate());
     }
+    // The exit waits for the save still being written.
+    SaveController::FinishWrites();
     return exitCode;
 }
 

@@ -144,13 +144,7 @@ protected:
                           " --data-dir " + Quote((folder / "data").string()) + " --script script.txt";
         for (const auto& a : args)
             cmd += " " + Quote(a);
-        cmd += " >out.txt 2>err.txt";
-        Outcome r;
-        int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(folder / "out.txt");
-        r.err = ReadAll(folder / "err.txt");
-        return r;
+        return bulwark::test::RunCommand(cmd, folder);
     }
     fs::path folder;
     std::string exe;
