@@ -99,7 +99,9 @@ public:
     float initialLife = 0;
     Ref<ui::Image> targetImage;
     int currentPlayer = 0;
-    GameSaves::PlayerProperties* playerProperties = nullptr;  // entry of the live save
+    // The live save's entry of the current suit, looked up on each use: a load replaces the save's
+    // vectors, so a pointer kept across frames could dangle.
+    const GameSaves::PlayerProperties* playerProperties() const;
     Ref<CameraController> cameraController;
     Ref<Component> inGameController;  // carries MissionHud
     float vaultFromCoverTime = 0.2f;
