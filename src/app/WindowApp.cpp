@@ -28,6 +28,7 @@
 #include "platform/input/InputSettings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/GlBackend.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
@@ -150,15 +151,16 @@ private:
     bool captured_ = false;
 };
 
-// A save or preference write that fails is told once, in the window's title and on stderr; the game
-// plays on and the next save occasion tries again. A later write that works clears the notice.
+// A save or preference write that fails is told once per failure streak: a card in the game that the
+// player closes, the window's title and stderr. The game plays on under the card and the next save
+// occasion tries again; a later write that works clears the notice.
 class StorageNotice {
 public:
-    void Update(GlWindow& window) {
+    void Update(GlWindow& window, World& world) {
         SaveController::PollWrites();
         const SaveStatus& save = SaveController::Status();
         const std::string& why = !save.writeError.empty() ? save.writeError : Preferences::WriteError();
-        const std::string what = !save.writeError.empty() ? "the save" : "the preferences";
+        const char* what = !save.writeError.empty() ? "the save" : "the preferences";
         if (why.empty()) {
             if (shown_) SDL_SetWindowTitle(window.sdl(), "Bulwark");
             shown_ = false;
@@ -168,8 +170,15 @@ public:
         shown_ = true;
         std::fprintf(stderr,
                      "bulwark: could not write %s: %s (the game goes on and tries again at the next save)\n",
-                     what.c_str(), why.c_str());
-        SDL_SetWindowTitle(window.sdl(), ("Bulwark - could not write " + what + ": " + why).c_str());
+                     what, why.c_str());
+        SDL_SetWindowTitle(window.sdl(), (std::string("Bulwark - could not write ") + what + ": " + why).c_str());
+        ServiceCard card;
+        card.name = "StorageNotice";
+        card.title = "Progress not saved";
+        card.lines = {std::string("Could not write ") + what + ":", why,
+                      "The game goes on and tries again at the next save."};
+        card.buttons = {{"StorageNoticeClose", "OK"}};
+        PlatformServices::Of(world).presenter().Show(card, [](const std::string&) {});
     }
 
 private:
@@ -236,7 +245,7 @@ int RunWindow(const AppOptions& options) {
         std::fflush(stdout);
         runner.afterFrame = [&] {
             desktop.AfterFrame();
-            notice.Update(window);
+            notice.Update(window, world);
             window.Swap();
             return window.PumpEvents();
         };
@@ -267,7 +276,7 @@ int RunWindow(const AppOptions& options) {
         last = frameStart;
         world.Step(dt);
         desktop.AfterFrame();
-        notice.Update(window);
+        notice.Update(window, world);
         window.Swap();
         ++frames;
         if (frames == 1 && options.log)
