@@ -28,10 +28,10 @@
 #include "platform/input/InputSettings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/GlBackend.h"
-#include "platform/services/PlatformServices.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/UiDrawList.h"
@@ -171,7 +171,8 @@ public:
         std::fprintf(stderr,
                      "bulwark: could not write %s: %s (the game goes on and tries again at the next save)\n",
                      what, why.c_str());
-        SDL_SetWindowTitle(window.sdl(), (std::string("Bulwark - could not write ") + what + ": " + why).c_str());
+        SDL_SetWindowTitle(window.sdl(),
+                           (std::string("Bulwark - could not write ") + what + ": " + why).c_str());
         ServiceCard card;
         card.name = "StorageNotice";
         card.title = "Progress not saved";
