@@ -1,5 +1,6 @@
 #include "platform/storage/BackgroundFileWriter.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -25,14 +26,13 @@ void BackgroundFileWriter::Write(std::string path, std::vector<uint8_t> bytes) {
     {
         std::lock_guard lock(mutex_);
         if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
-        bool replaced = false;
-        for (Job& job : queue_)
-            if (job.path == path) {
-                job.bytes = std::move(bytes);
-                replaced = true;
-                break;
-            }
-        if (!replaced) queue_.push_back({std::move(path), std::move(bytes)});
+        // A write still waiting for the same file is replaced: the last one wins.
+        auto waiting =
+            std::find_if(queue_.begin(), queue_.end(), [&](const Job& job) { return job.path == path; });
+        if (waiting != queue_.end())
+            waiting->bytes = std::move(bytes);
+        else
+            queue_.push_back({std::move(path), std::move(bytes)});
     }
     wake_.notify_one();
 }
