@@ -8,6 +8,7 @@
 #include "enemies/WeaponProperties.h"
 #include "mission/EnemyHud.h"
 #include "mission/EnemyLevel.h"
+#include "mission/EnemyTutorial.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -51,6 +52,10 @@ constexpr float kPopupHeight = 3.5f;
 // The highest player level that still levels up.
 constexpr int kLevelCap = 15;
 constexpr float kNoSoldier = 99999.0f;
+// The bosses chase at this speed once warmed up.
+constexpr float kBossSpeed = 3.6f;
+// The tutorial step at which a startled boss moves the tutorial on.
+constexpr int kBossTutorialStep = 3;
 
 std::string PlainNumber(float v) {
     char buf[32];
@@ -263,6 +268,43 @@ void GenericEnemy::Update() {
             }
             if (Animator* a = enemyAnimator.Get()) a->SetBool("roller", false);
         }
+    }
+    HoldAndDestination();
+    AnimatorFrame();
+    PlasmaFrame();
+}
+
+void GenericEnemy::BossUpdate(bool logDistance) {
+    time += Time::deltaTime();
+    if (death) {
+        DeathFrame();
+        AnimatorFrame();
+        return;
+    }
+    Transform* t = target.Get();
+    if (!t) return;
+    const float distance = Vec3::Distance(t->position(), transform().position());
+    if (preSpawned && !startled) {
+        if (distance < startleDistance) {
+            startled = true;
+            if (EnemyHud* hud = Hud(); hud && hud->TutorialStep() == kBossTutorialStep)
+                if (EnemyTutorial* tutorial = EnemyTutorial::Find()) tutorial->NextTutorialStep();
+        }
+        return;
+    }
+    if (time > kWarmUp) {
+        if (logDistance) Log::Info("DISTANCE " + PlainNumber(distance));
+        if (TargetQualifies() || t->gameObject().name() == "EnemyTarget(Clone)") {
+            ShootPrimaryWeapon(Vec3::Distance(t->position(), transform().position()));
+            ShootSecondaryWeapon(Vec3::Distance(t->position(), transform().position()));
+        }
+        if (NavMeshAgent* agent = navMeshAgent.Get()) {
+            agent->SetSpeed(kBossSpeed);
+            agent->angularSpeed = initialAngularSpeed;
+            agent->SetAcceleration(initialAcceleration);
+            agent->SetStopped(false);
+        }
+        if (AudioSource* s = audioSource.Get(); s && !s->isPlaying()) s->Play();
     }
     HoldAndDestination();
     AnimatorFrame();

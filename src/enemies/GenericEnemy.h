@@ -143,7 +143,13 @@ public:
     enum class PopupKind { Critical, Experience };
     Routine Popup(PopupKind kind);
 
-protected:
+    // Steps the variants share.
+    // The bosses' frame tick: no roller mode, a fixed chase speed, fire whenever the target
+    // qualifies; a startled pre-spawned boss moves the tutorial on from its step 3.
+    void BossUpdate(bool logDistance);
+    // Whether the remaining life is below (or at) `fraction` of the levelled maximum.
+    bool LifeBelow(float fraction) const { return enemyLife < fraction * enemyProperties.life; }
+    bool LifeAtMost(float fraction) const { return enemyLife <= fraction * enemyProperties.life; }
     // Frame tick steps the bosses reuse.
     void DeathFrame();
     void HoldAndDestination();
