@@ -73,7 +73,8 @@ void Enemy6::ShootPrimaryWeapon(float d) {
 }
 
 void Enemy6::ShootSecondaryWeapon(float d) {
-    if (Transform* upper = upperWeapon.Get(); upper && target) upper->LookAt(target->position() + targetOffset);
+    if (Transform* upper = upperWeapon.Get(); upper && target)
+        upper->LookAt(target->position() + targetOffset);
     const WeaponEquipped& pair = enemyProperties.secondaryWeapon;
     WeaponProperties* left = pair.leftWeapon.Get();
     WeaponProperties* right = pair.rightWeapon.Get();

@@ -33,7 +33,8 @@ void EnemyHumanoid::LookAtTarget() {
     const Vec3 direction = AimPoint() - hand->position();
     if (direction.SqrLength() < 1e-6f) return;
     const float clock = static_cast<float>(world().time().time);
-    transform().SetRotation(Quat::RotateTowards(transform().rotation(), Quat::LookRotation(direction), 2 * clock));
+    transform().SetRotation(
+        Quat::RotateTowards(transform().rotation(), Quat::LookRotation(direction), 2 * clock));
 }
 
 void EnemyHumanoid::ShootPrimaryWeapon(float d) {
@@ -64,8 +65,8 @@ void EnemyHumanoid::OnAnimatorIK(int) {
         if (!weaponPosUpdated && top && hand) {
             const Vec3 p = top->position();
             char buf[96];
-            std::snprintf(buf, sizeof(buf), "(%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y),
-                          static_cast<double>(p.z));
+            std::snprintf(buf, sizeof(buf), "(%.2f, %.2f, %.2f)", static_cast<double>(p.x),
+                          static_cast<double>(p.y), static_cast<double>(p.z));
             Log::Info(buf);
             top->SetParent(hand);
             top->LookAt(AimPoint());
@@ -77,11 +78,14 @@ void EnemyHumanoid::OnAnimatorIK(int) {
             top->SetParent(&transform());
             weaponPosUpdated = false;
         }
-        if (top) top->SetLocalPosition(Vec3::Lerp(top->localPosition(), defaultWeaponPos, math::Clamp01(lookAtHeight)));
+        if (top)
+            top->SetLocalPosition(
+                Vec3::Lerp(top->localPosition(), defaultWeaponPos, math::Clamp01(lookAtHeight)));
     }
     if (hand)
         if (Transform* bone = rightHandBoneTransform.Get(); bone && rightHandPos)
-            hand->SetPosition(Vec3::Lerp(bone->position(), rightHandPos->position(), math::Clamp01(lookAtHeight)));
+            hand->SetPosition(
+                Vec3::Lerp(bone->position(), rightHandPos->position(), math::Clamp01(lookAtHeight)));
     if (Transform* left = leftHandPos.Get()) AttachHandToHandle(AvatarIKGoal::LeftHand, left);
     if (Transform* right = rightHandPos.Get()) AttachHandToHandle(AvatarIKGoal::RightHand, right);
 }

@@ -31,7 +31,8 @@ void EnemyModularHumanoid::OnAnimatorIK(int) {
     lookAtHeight = HumanoidHands::Blend(lookAtHeight, isReloading || isRunning, Time::deltaTime());
     if (Transform* hand = rightHandTransform.Get())
         if (Transform* bone = rightHandBoneTransform.Get(); bone && rightHandPos) {
-            hand->SetPosition(Vec3::Lerp(bone->position(), rightHandPos->position(), math::Clamp01(lookAtHeight)));
+            hand->SetPosition(
+                Vec3::Lerp(bone->position(), rightHandPos->position(), math::Clamp01(lookAtHeight)));
             hand->SetRotation(bone->rotation());
         }
     if (Transform* left = leftHandPos.Get()) AttachHandToHandle(AvatarIKGoal::LeftHand, left);

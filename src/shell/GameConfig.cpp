@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/storage/DataFolder.h"
+#include "shell/DataReader.h"
 #include "shell/SafeIndex.h"
 
 namespace bulwark {
@@ -13,90 +14,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Walks designer data with the file name and the field path at hand, so every complaint says
-// where it is and what was expected. Every field is required: a missing one is a designer slip.
-class Reader {
+// The configuration's records on top of the shared reader.
+class Reader : public DataReader<Reader> {
 public:
-    explicit Reader(std::string fileName) : fileName_(std::move(fileName)) {}
-
-    [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-        throw ConfigError(fileName_ + ": " + (path.empty() ? "(top level)" : path) + ": " + what);
-    }
-
-    const Json& Field(const Json& obj, const std::string& path, const char* key) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) Fail(Join(path, key), "missing");
-        return *it;
-    }
-
-    // Fails on a field the record does not have (a typo would otherwise be silently ignored).
-    void Only(const Json& obj, const std::string& path, std::initializer_list<const char*> keys) const {
-        if (!obj.is_object()) Fail(path, "expected an object");
-        for (const auto& item : obj.items()) {
-            bool known = false;
-            for (const char* k : keys)
-                known = known || item.key() == k;
-            if (!known) Fail(Join(path, item.key().c_str()), "unknown field");
-        }
-    }
-
-    static std::string Join(const std::string& path, const char* key) {
-        return path.empty() ? std::string(key) : path + "." + key;
-    }
-    static std::string Index(const std::string& path, size_t i) {
-        return path + "[" + std::to_string(i) + "]";
-    }
-
-    void Read(const Json& j, const std::string& path, std::string& out) const {
-        if (!j.is_string()) Fail(path, "expected a string");
-        out = j.get<std::string>();
-    }
-    void Read(const Json& j, const std::string& path, bool& out) const {
-        if (!j.is_boolean()) Fail(path, "expected true or false");
-        out = j.get<bool>();
-    }
-    void Read(const Json& j, const std::string& path, float& out) const {
-        if (!j.is_number()) Fail(path, "expected a number");
-        const double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-            Fail(path, "expected a finite number");
-        out = static_cast<float>(d);
-    }
-    void Read(const Json& j, const std::string& path, int32_t& out) const {
-        if (!j.is_number_integer()) Fail(path, "expected an integer");
-        const auto v = j.get<int64_t>();
-        if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max()))
-            Fail(path, "expected a 32-bit integer");
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-            Fail(path, "expected a 32-bit integer");
-        out = static_cast<int32_t>(v);
-    }
-    void Read(const Json& j, const std::string& path, ObjectiveType& out) const {
-        std::string names;
-        for (auto n : EnumTraits<ObjectiveType>::names)
-            names += (names.empty() ? "" : ", ") + std::string(n);
-        if (!j.is_string()) Fail(path, "expected one of " + names);
-        auto v = EnumFromName<ObjectiveType>(j.get<std::string>());
-        if (!v) Fail(path, "expected one of " + names + ", got \"" + j.get<std::string>() + "\"");
-        out = *v;
-    }
-    void Read(const Json& j, const std::string& path, Vec2& out) const {
-        if (!j.is_array() || j.size() != 2) Fail(path, "expected [x, y]");
-        Read(j[0], Index(path, 0), out.x);
-        Read(j[1], Index(path, 1), out.y);
-    }
-    template <class T>
-    void Read(const Json& j, const std::string& path, std::vector<T>& out) const {
-        if (!j.is_array()) Fail(path, "expected an array");
-        out.assign(j.size(), T{});
-        for (size_t i = 0; i < j.size(); ++i)
-            Read(j[i], Index(path, i), out[i]);
-    }
-
-    template <class T>
-    void Get(const Json& obj, const std::string& path, const char* key, T& out) const {
-        Read(Field(obj, path, key), Join(path, key), out);
-    }
+    using DataReader::DataReader;
+    using DataReader::Read;
 
     void Read(const Json& j, const std::string& path, GameConfigData::WeaponProperties& w) const {
         Only(j, path, {"damage", "ammo", "maxAmmo", "rateOfFire", "reloadingTime", "range", "overheatTime"});
@@ -260,7 +182,6 @@ public:
 
 private:
     using WeaponProperties = GameConfigData::WeaponProperties;
-    std::string fileName_;
 };
 
 }  // namespace
