@@ -47,7 +47,7 @@ bool ParseSeed(std::string_view text, uint64_t& out) {
 std::string AppUsage() {
     return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--log]\n"
            "               [--script FILE] [--scene NAME] [--suit N] [--screenshot FILE --at S]\n"
-           "               [--width W --height H]\n"
+           "               [--enemies SPEC] [--width W --height H]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
@@ -56,6 +56,8 @@ std::string AppUsage() {
            "  --script FILE      run an automation script (headless or in the window)\n"
            "  --scene NAME       start in this scene instead of the main menu (\"arena\": test arena)\n"
            "  --suit N           with --scene arena: the suit (0-4) to drop into it\n"
+           "  --enemies SPEC     with --scene arena: enemies that fight the suit, NAME[:LEVEL[xCOUNT]],...\n"
+           "                     (e.g. walker:3x2,boss4:1; names from content/enemies/enemies.json)\n"
            "  --screenshot FILE  write one frame to this PNG file and exit\n"
            "  --at S             ...after S seconds of game time\n"
            "  --width W, --height H   window size (default 1280 x 720)\n";
@@ -96,6 +98,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
         } else if (std::string* text = arg == "--data-dir" ? &o.dataDir
                                        : arg == "--script" ? &o.script
                                        : arg == "--scene"  ? &o.scene
+                                       : arg == "--enemies" ? &o.enemies
                                                            : nullptr) {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
@@ -142,6 +145,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
     }
     if (sawAt && o.screenshot.empty()) {
         error = "--at needs --screenshot";
+        return std::nullopt;
+    }
+    if (!o.enemies.empty() && o.scene != "arena") {
+        error = "--enemies needs --scene arena";
         return std::nullopt;
     }
     if (sawSuit && o.scene.empty()) {

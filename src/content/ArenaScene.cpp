@@ -1,5 +1,6 @@
 #include "content/ArenaScene.h"
 
+#include "content/EnemyContent.h"
 #include "content/ProjectileContent.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshSource.h"
@@ -99,6 +100,7 @@ void BuildArena(World& w) {
     w.CreateObject("EnemyStart").transform().SetPosition(kEnemyStart);
 
     BuildMissionPools(w);
+    AddEnemiesToPools(w);
     NavigationSystem::Of(w).Bake();
 }
 

@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/ArenaScene.h"
+#include "content/EnemyContent.h"
 #include "content/ProjectileContent.h"
 #include "content/ShellContent.h"
 #include "content/SoundContent.h"
@@ -15,6 +16,7 @@ void RegisterAllContent(World& world) {
     RegisterSoundContent();
     RegisterShellContent(world);
     RegisterProjectileContent();
+    RegisterEnemyContent();
     RegisterSuitContent();
     RegisterArenaScene(world);
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "content/EnemyContent.h"
 #include "content/ShellContent.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -12,6 +13,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/TextMesh.h"
 #include "platform/storage/Resources.h"
 #include "projectiles/BigBullet.h"
 #include "projectiles/BigSmartRocket.h"
@@ -356,6 +358,13 @@ void BuildEffect(GameObject& root, const EffectDesign& d) {
     source->clip = Resources::Load<AudioClip>(d.sound);
     property->audioSource = source;
     root.AddComponent<DestroyParticle>()->second = d.seconds;
+    // The score popups ("x2", "CRITICAL STRIKE", "150 XP") write on the score effect's text.
+    if (d.kind == ProjectileEffectsOnHit::ScoreDeath) {
+        GameObject& label = root.CreateChild("Text");
+        auto* text = label.AddComponent<TextMesh>();
+        text->color = Color(1, 0.9f, 0.3f, 1);
+        text->characterSize = 0.6f;
+    }
 }
 
 }  // namespace
@@ -387,7 +396,10 @@ void RegisterProjectileContent() {
             Template{EnumName(d.kind), [d](GameObject& root) { BuildEffect(root, d); }});
     // The mission scene's pools. Enemy and power-up content appends its templates to this pool's
     // arrays from its own part of the scene (the pools are made only once the scene goes live).
-    AddToShellScene("Stage1", "MissionPools", [](World& world, GameObject&) { BuildMissionPools(world); });
+    AddToShellScene("Stage1", "MissionPools", [](World& world, GameObject&) {
+        BuildMissionPools(world);
+        AddEnemiesToPools(world);
+    });
 }
 
 PoolingController& CreatePoolingController(World& world) {

@@ -21,7 +21,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/nav/NavMeshAgent.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/EnemyTarget.h"
 #include "projectiles/PoolClients.h"
 
@@ -58,7 +58,7 @@ public:
     Ref<Transform> lifeBar;
     Template deathEffect;
     Template weaponDestroyEffect;
-    std::vector<Ref<Renderer>> meshes;
+    std::vector<Ref<MeshRenderer>> meshes;
     std::vector<std::string> animationDeath{"fallBack", "fallForward"};
     Ref<GameObject> lifeBarGO;
     bool followPlayer = false;
