@@ -95,11 +95,11 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
                 error = "--seed expects a non-negative integer, got '" + std::string(v) + "'";
                 return std::nullopt;
             }
-        } else if (std::string* text = arg == "--data-dir" ? &o.dataDir
-                                       : arg == "--script" ? &o.script
-                                       : arg == "--scene"  ? &o.scene
+        } else if (std::string* text = arg == "--data-dir"  ? &o.dataDir
+                                       : arg == "--script"  ? &o.script
+                                       : arg == "--scene"   ? &o.scene
                                        : arg == "--enemies" ? &o.enemies
-                                                           : nullptr) {
+                                                            : nullptr) {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
                 error = std::string(arg) + " expects a non-empty value";

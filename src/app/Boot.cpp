@@ -1,10 +1,10 @@
 // Boots the game into a World the same way for the window and the headless mode.
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
-#include <cstdio>
-#include <stdexcept>
 
 #include "app/App.h"
 #include "content/Content.h"

@@ -72,9 +72,11 @@ void PrintReport(World& world) {
     }
     if (GameObject* o = world.Find("EnemySquad"))
         if (const EnemySquad* squad = o->GetComponent<EnemySquad>())
-            std::printf("Fight: %d of %d enemies killed%s, suit deaths %d, suit life %s\n", squad->kills,
-                        squad->spawned, squad->missing ? (" (" + std::to_string(squad->missing) + " not in the pools)").c_str() : "",
-                        squad->suitDeaths, Number(squad->SuitLife()).c_str());
+            std::printf(
+                "Fight: %d of %d enemies killed%s, suit deaths %d, suit life %s\n", squad->kills,
+                squad->spawned,
+                squad->missing ? (" (" + std::to_string(squad->missing) + " not in the pools)").c_str() : "",
+                squad->suitDeaths, Number(squad->SuitLife()).c_str());
     std::fflush(stdout);
 }
 

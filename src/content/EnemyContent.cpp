@@ -40,8 +40,16 @@ constexpr const char* kFireSound = "Sounds/Effects/EnemyShot";
 
 // ======================================================================================= the reader
 
-const char* const kClasses[] = {"Enemy1", "Enemy2", "Enemy3", "Enemy4", "Enemy5", "Enemy6",
-                                "Enemy7", "Enemy8BossTutorial", "SpiderShield", "EnemyHumanoid",
+const char* const kClasses[] = {"Enemy1",
+                                "Enemy2",
+                                "Enemy3",
+                                "Enemy4",
+                                "Enemy5",
+                                "Enemy6",
+                                "Enemy7",
+                                "Enemy8BossTutorial",
+                                "SpiderShield",
+                                "EnemyHumanoid",
                                 "EnemyModularHumanoid"};
 // The classes whose phases read and wreck both primary mounts.
 const char* const kPhasedBosses[] = {"Enemy4", "Enemy6", "Enemy7", "SpiderShield"};
@@ -59,7 +67,8 @@ public:
     using DataReader::Read;
 
     void Read(const Json& j, const std::string& path, Color& c) const {
-        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) Fail(path, "expected [r, g, b] or [r, g, b, a]");
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+            Fail(path, "expected [r, g, b] or [r, g, b, a]");
         float v[4] = {0, 0, 0, 1};
         for (size_t i = 0; i < j.size(); ++i) {
             Read(j[i], Index(path, i), v[i]);
@@ -80,10 +89,14 @@ public:
     }
     void Read(const Json& j, const std::string& path, EnemyRigKind& out) const {
         const std::string s = j.is_string() ? j.get<std::string>() : "";
-        if (s == "Walker") out = EnemyRigKind::Walker;
-        else if (s == "Spider") out = EnemyRigKind::Spider;
-        else if (s == "Humanoid") out = EnemyRigKind::Humanoid;
-        else Fail(path, "expected one of Walker, Spider, Humanoid");
+        if (s == "Walker")
+            out = EnemyRigKind::Walker;
+        else if (s == "Spider")
+            out = EnemyRigKind::Spider;
+        else if (s == "Humanoid")
+            out = EnemyRigKind::Humanoid;
+        else
+            Fail(path, "expected one of Walker, Spider, Humanoid");
     }
     void Read(const Json& j, const std::string& path, EnemyPartDefinition& p) const {
         Only(j, path, {"name", "shape", "color", "on", "at", "size", "euler"});
@@ -91,16 +104,34 @@ public:
         Optional(j, path, "shape", p.shape);
         Optional(j, path, "color", p.color);
         Optional(j, path, "on", p.on);
-        if (p.on != "Body" && p.on != "Top" && p.on != "Weapon") Fail(Join(path, "on"), "expected Body, Top or Weapon");
+        if (p.on != "Body" && p.on != "Top" && p.on != "Weapon")
+            Fail(Join(path, "on"), "expected Body, Top or Weapon");
         Optional(j, path, "at", p.at);
         Optional(j, path, "size", p.size);
         Optional(j, path, "euler", p.euler);
     }
     void Read(const Json& j, const std::string& path, EnemyMountDefinition& m) const {
         Only(j, path,
-             {"at", "projectile", "damage", "damagePerLevel", "moveSpeed", "followTarget", "followPerLevel", "ammo",
-              "ammoPerLevel", "delayBetweenProjectilesUpDown", "delayBetweenRounds", "reloadingTime", "spread",
-              "lowerMuzzle", "shells", "shellOutForce", "primary", "barrelLength", "barrelWidth", "color"});
+             {"at",
+              "projectile",
+              "damage",
+              "damagePerLevel",
+              "moveSpeed",
+              "followTarget",
+              "followPerLevel",
+              "ammo",
+              "ammoPerLevel",
+              "delayBetweenProjectilesUpDown",
+              "delayBetweenRounds",
+              "reloadingTime",
+              "spread",
+              "lowerMuzzle",
+              "shells",
+              "shellOutForce",
+              "primary",
+              "barrelLength",
+              "barrelWidth",
+              "color"});
         Optional(j, path, "at", m.at);
         Get(j, path, "projectile", m.projectile);
         Get(j, path, "damage", m.damage);
@@ -122,9 +153,10 @@ public:
         Optional(j, path, "barrelLength", m.barrelLength);
         Optional(j, path, "barrelWidth", m.barrelWidth);
         Optional(j, path, "color", m.color);
-        for (auto [key, v] : {std::pair{"moveSpeed", m.moveSpeed}, std::pair{"delayBetweenRounds", m.delayBetweenRounds},
-                              std::pair{"reloadingTime", m.reloadingTime},
-                              std::pair{"delayBetweenProjectilesUpDown", m.delayBetweenProjectilesUpDown}})
+        for (auto [key, v] :
+             {std::pair{"moveSpeed", m.moveSpeed}, std::pair{"delayBetweenRounds", m.delayBetweenRounds},
+              std::pair{"reloadingTime", m.reloadingTime},
+              std::pair{"delayBetweenProjectilesUpDown", m.delayBetweenProjectilesUpDown}})
             if (v < 0) Fail(Join(path, key), "expected 0 or more");
     }
     void Read(const Json& j, const std::string& path, EnemyPairDefinition& p) const {
@@ -144,12 +176,14 @@ public:
         Get(j, path, "tint", l.tint);
     }
     void Read(const Json& j, const std::string& path, EnemyDefinition& e) const {
-        Only(j, path,
-             {"name", "class", "enemyType", "rig", "life", "armor", "score", "startleDistance", "maxDistance",
-              "attackDistance", "speed", "angularSpeed", "acceleration", "radius", "height", "targetOffset",
-              "animationDeath", "powerUps", "powerupInterval", "hasIk", "hasShield", "bodySize", "bodyColor",
-              "accentColor", "eyeColor", "legs", "legLength", "topSize", "parts", "primaryWeapon",
-              "secondaryWeapon"});
+        Only(j, path, {"name",           "class",          "enemyType",       "rig",
+                       "life",           "armor",          "score",           "startleDistance",
+                       "maxDistance",    "attackDistance", "speed",           "angularSpeed",
+                       "acceleration",   "radius",         "height",          "targetOffset",
+                       "animationDeath", "powerUps",       "powerupInterval", "hasIk",
+                       "hasShield",      "bodySize",       "bodyColor",       "accentColor",
+                       "eyeColor",       "legs",           "legLength",       "topSize",
+                       "parts",          "primaryWeapon",  "secondaryWeapon"});
         Get(j, path, "name", e.name);
         if (e.name.empty()) Fail(Join(path, "name"), "expected a non-empty name");
         Get(j, path, "class", e.className);
@@ -210,12 +244,12 @@ public:
             for (size_t k = 0; k < i; ++k) {
                 if (d.enemies[k].name == d.enemies[i].name)
                     Fail(Index("enemies", i) + ".name", "expected a name no other enemy has, \"" +
-                                                            d.enemies[i].name + "\" is enemies[" + std::to_string(k) +
-                                                            "]'s");
+                                                            d.enemies[i].name + "\" is enemies[" +
+                                                            std::to_string(k) + "]'s");
                 if (d.enemies[k].enemyType == d.enemies[i].enemyType)
-                    Fail(Index("enemies", i) + ".enemyType",
-                         "expected a kind no other enemy has, " + EnumName(d.enemies[i].enemyType) + " is enemies[" +
-                             std::to_string(k) + "]'s");
+                    Fail(Index("enemies", i) + ".enemyType", "expected a kind no other enemy has, " +
+                                                                 EnumName(d.enemies[i].enemyType) +
+                                                                 " is enemies[" + std::to_string(k) + "]'s");
             }
     }
 };
@@ -278,17 +312,21 @@ WeaponProperties& BuildMount(GameObject& on, const std::string& name, const Enem
         const Color c(m.color.r * look.tint.r, m.color.g * look.tint.g, m.color.b * look.tint.b, 1);
         auto metal = Paint(MatName(d, "Gun") + std::to_string(level) + name, c);
         const float length = m.barrelLength * look.lengthScale;
-        Part(model, "Breech", PrimitiveType::Box, metal, {0, 0, 0}, {m.barrelWidth * 2.2f, m.barrelWidth * 2, m.barrelWidth * 3});
+        Part(model, "Breech", PrimitiveType::Box, metal, {0, 0, 0},
+             {m.barrelWidth * 2.2f, m.barrelWidth * 2, m.barrelWidth * 3});
         const int n = look.barrels;
         for (int b = 0; b < n; ++b) {
             const float a = n == 1 ? 0.0f : static_cast<float>(b) / static_cast<float>(n) * 2.0f * kPi;
             const float r = n == 1 ? 0.0f : m.barrelWidth * 0.7f;
             Part(model, "Barrel" + std::to_string(b), PrimitiveType::Cylinder, metal,
-                 {std::cos(a) * r, std::sin(a) * r, length / 2}, {m.barrelWidth, length / 2, m.barrelWidth}, {90, 0, 0});
+                 {std::cos(a) * r, std::sin(a) * r, length / 2}, {m.barrelWidth, length / 2, m.barrelWidth},
+                 {90, 0, 0});
         }
         // A rank band per level behind the breech.
-        Part(model, "Rank", PrimitiveType::Box, Paint(MatName(d, "Rank") + std::to_string(level), look.tint, true),
-             {0, m.barrelWidth * 1.1f, -m.barrelWidth}, {m.barrelWidth * 2.3f, m.barrelWidth * 0.3f, m.barrelWidth * 0.8f});
+        Part(model, "Rank", PrimitiveType::Box,
+             Paint(MatName(d, "Rank") + std::to_string(level), look.tint, true),
+             {0, m.barrelWidth * 1.1f, -m.barrelWidth},
+             {m.barrelWidth * 2.3f, m.barrelWidth * 0.3f, m.barrelWidth * 0.8f});
     }
     GameObject& wreck = mount.CreateChild("Wreck");
     Part(wreck, "Stub", PrimitiveType::Box, Paint("Enemy Wreck", {0.12f, 0.1f, 0.1f, 1}), {0, 0, 0.05f},
@@ -326,7 +364,9 @@ WeaponProperties& BuildMount(GameObject& on, const std::string& name, const Enem
         down.SetActive(false);
         w->muzzleFlashDown = &down;
     }
-    if (m.shells) w->shellStartPosition = &Pivot(mount, "ShellPort", {m.barrelWidth * 1.5f, 0, 0}, {0, 90, 0}).transform();
+    if (m.shells)
+        w->shellStartPosition =
+            &Pivot(mount, "ShellPort", {m.barrelWidth * 1.5f, 0, 0}, {0, 90, 0}).transform();
     w->shellOutForce = m.shellOutForce;
     w->delayBetweenProjectilesUpDown = m.delayBetweenProjectilesUpDown;
     w->delayBetweenRounds = m.delayBetweenRounds;
@@ -368,7 +408,8 @@ void BuildLegs(GameObject& hips, const EnemyDefinition& d, EnemyRig& rig) {
             const float side = (i % 2 == 0) ? -1.0f : 1.0f;
             const float z = d.legs > 2 ? (static_cast<float>(i / 2) - 0.5f) * d.bodySize.z * 0.6f : 0.0f;
             pivot = &Pivot(hips, i % 2 == 0 ? "LegL" : "LegR", {side * d.bodySize.x * 0.32f, 0, z});
-            Part(*pivot, "Thigh", PrimitiveType::Cylinder, leg, {0, -len * 0.5f, 0}, {0.22f, len * 0.5f, 0.22f});
+            Part(*pivot, "Thigh", PrimitiveType::Cylinder, leg, {0, -len * 0.5f, 0},
+                 {0.22f, len * 0.5f, 0.22f});
             Part(*pivot, "Foot", PrimitiveType::Box, foot, {0, -len + 0.06f, 0.08f}, {0.3f, 0.12f, 0.45f});
         }
         rig.legs.push_back(&pivot->transform());
@@ -392,7 +433,8 @@ Built BuildModel(GameObject& root, const EnemyDefinition& d) {
     b.rig->hips = &hips.transform();
     BuildLegs(hips, d, *b.rig);
 
-    GameObject& bodyObject = Part(hips, "Body", PrimitiveType::Box, body, {0, d.bodySize.y / 2, 0}, d.bodySize);
+    GameObject& bodyObject =
+        Part(hips, "Body", PrimitiveType::Box, body, {0, d.bodySize.y / 2, 0}, d.bodySize);
     b.body = &bodyObject;
     const float topY = hipY + d.bodySize.y + d.topSize.y / 2;
     GameObject& top = Pivot(model, "Top", {0, topY, 0});
@@ -409,13 +451,15 @@ Built BuildModel(GameObject& root, const EnemyDefinition& d) {
         const float shoulderY = hipY + d.bodySize.y * 0.92f;
         for (int s = 0; s < 2; ++s) {
             const float side = s == 0 ? -1.0f : 1.0f;
-            GameObject& arm = Pivot(model, s == 0 ? "ArmL" : "ArmR", {side * (d.bodySize.x / 2 + 0.12f), shoulderY, 0});
+            GameObject& arm =
+                Pivot(model, s == 0 ? "ArmL" : "ArmR", {side * (d.bodySize.x / 2 + 0.12f), shoulderY, 0});
             Part(arm, "Upper", PrimitiveType::Cylinder, accent, {0, -0.3f, 0}, {0.16f, 0.3f, 0.16f});
             Part(arm, "Hand", PrimitiveType::Sphere, body, {0, -0.62f, 0}, Vec3::One() * 0.18f);
             (s == 0 ? b.rig->leftArm : b.rig->rightArm) = &arm.transform();
         }
         // The hand bone: where the right hand is when the arm hangs.
-        b.rightHandBone = &Pivot(model, "RightHandBone", {d.bodySize.x / 2 + 0.12f, shoulderY - 0.62f, 0.05f}).transform();
+        b.rightHandBone =
+            &Pivot(model, "RightHandBone", {d.bodySize.x / 2 + 0.12f, shoulderY - 0.62f, 0.05f}).transform();
         // What carries the weapon and follows the right hand.
         const Vec3 hold{d.bodySize.x * 0.25f, shoulderY - 0.3f, 0.45f};
         b.rightHandCarrier = &Pivot(root, "RightHand", hold).transform();
@@ -428,8 +472,8 @@ Built BuildModel(GameObject& root, const EnemyDefinition& d) {
     for (const EnemyPartDefinition& p : d.parts) {
         GameObject* on = p.on == "Top" ? b.top : p.on == "Weapon" && b.weapon ? b.weapon : &hips;
         if (p.on == "Body") {
-            Part(*on, p.name, p.shape, Paint(MatName(d, p.name.c_str()), p.color), p.at + Vec3{0, d.bodySize.y / 2, 0},
-                 p.size, p.euler);
+            Part(*on, p.name, p.shape, Paint(MatName(d, p.name.c_str()), p.color),
+                 p.at + Vec3{0, d.bodySize.y / 2, 0}, p.size, p.euler);
         } else {
             Part(*on, p.name, p.shape, Paint(MatName(d, p.name.c_str()), p.color), p.at, p.size, p.euler);
         }
@@ -446,10 +490,12 @@ GenericEnemy& AddEnemyClass(GameObject& root, const std::string& cls) {
         {"Enemy5", [](GameObject& o) -> GenericEnemy* { return o.AddComponent<Enemy5>(); }},
         {"Enemy6", [](GameObject& o) -> GenericEnemy* { return o.AddComponent<Enemy6>(); }},
         {"Enemy7", [](GameObject& o) -> GenericEnemy* { return o.AddComponent<Enemy7>(); }},
-        {"Enemy8BossTutorial", [](GameObject& o) -> GenericEnemy* { return o.AddComponent<Enemy8BossTutorial>(); }},
+        {"Enemy8BossTutorial",
+         [](GameObject& o) -> GenericEnemy* { return o.AddComponent<Enemy8BossTutorial>(); }},
         {"SpiderShield", [](GameObject& o) -> GenericEnemy* { return o.AddComponent<SpiderShield>(); }},
         {"EnemyHumanoid", [](GameObject& o) -> GenericEnemy* { return o.AddComponent<EnemyHumanoid>(); }},
-        {"EnemyModularHumanoid", [](GameObject& o) -> GenericEnemy* { return o.AddComponent<EnemyModularHumanoid>(); }},
+        {"EnemyModularHumanoid",
+         [](GameObject& o) -> GenericEnemy* { return o.AddComponent<EnemyModularHumanoid>(); }},
     };
     auto it = makers.find(cls);
     return *(it != makers.end() ? it->second(root) : root.AddComponent<Enemy1>());
@@ -489,11 +535,12 @@ void WireClass(GenericEnemy& e, const Built& b, const EnemyDefinition& d) {
 
 void BuildLifeBar(GameObject& root, GenericEnemy& e, float height) {
     GameObject& bar = Pivot(root, "LifeBar", {0, height, 0});
-    Part(bar, "Back", PrimitiveType::Box, Paint("Enemy LifeBar Back", {0.08f, 0.08f, 0.08f, 1}), {}, {1.24f, 0.16f, 0.04f});
+    Part(bar, "Back", PrimitiveType::Box, Paint("Enemy LifeBar Back", {0.08f, 0.08f, 0.08f, 1}), {},
+         {1.24f, 0.16f, 0.04f});
     // The fill shrinks toward its left end.
     GameObject& fill = Pivot(bar, "Fill", {-0.6f, 0, -0.03f});
-    Part(fill, "Red", PrimitiveType::Box, Paint("Enemy LifeBar Fill", {0.9f, 0.12f, 0.1f, 1}, true), {0.6f, 0, 0},
-         {1.2f, 0.11f, 0.04f});
+    Part(fill, "Red", PrimitiveType::Box, Paint("Enemy LifeBar Fill", {0.9f, 0.12f, 0.1f, 1}, true),
+         {0.6f, 0, 0}, {1.2f, 0.11f, 0.04f});
     bar.SetActive(false);
     e.lifeBarGO = &bar;
     e.lifeBar = &fill.transform();
@@ -547,8 +594,8 @@ std::string EnemyResourcePath(const std::string& name) {
 
 void RequireEnemyTemplate(EnemyType type, const std::string& where) {
     if (!Loaded().Find(type))
-        throw ConfigError(where + ": expected an enemy kind with a template in " + EnemyContentData::DefaultPath() +
-                          ", " + EnumName(type) + " has none");
+        throw ConfigError(where + ": expected an enemy kind with a template in " +
+                          EnemyContentData::DefaultPath() + ", " + EnumName(type) + " has none");
 }
 
 void BuildEnemy(GameObject& root, const EnemyDefinition& d, const std::vector<EnemyLevelLook>& looks) {
@@ -603,8 +650,10 @@ void BuildEnemy(GameObject& root, const EnemyDefinition& d, const std::vector<En
     auto mounts = [&](const EnemyPairDefinition& pair, WeaponEquipped& out, const char* prefix) {
         out.weaponRangeLeft = pair.rangeLeft;
         out.weaponRangeRight = pair.rangeRight;
-        if (pair.hasLeft) out.leftWeapon = &BuildMount(mountsOn, std::string(prefix) + "Left", pair.left, d, looks);
-        if (pair.hasRight) out.rightWeapon = &BuildMount(mountsOn, std::string(prefix) + "Right", pair.right, d, looks);
+        if (pair.hasLeft)
+            out.leftWeapon = &BuildMount(mountsOn, std::string(prefix) + "Left", pair.left, d, looks);
+        if (pair.hasRight)
+            out.rightWeapon = &BuildMount(mountsOn, std::string(prefix) + "Right", pair.right, d, looks);
         for (WeaponProperties* w : {out.leftWeapon.Get(), out.rightWeapon.Get()})
             if (w && d.rig == EnemyRigKind::Humanoid) w->characterAnim = animator;
     };
@@ -618,10 +667,9 @@ void RegisterEnemyContent(const std::string& path) {
     Loaded() = EnemyContentData::FromFile(path.empty() ? EnemyContentData::DefaultPath() : path);
     const EnemyContentData& data = Loaded();
     for (const EnemyDefinition& d : data.enemies)
-        Resources::RegisterTemplate(EnemyResourcePath(d.name),
-                                    Template{d.name, [d, looks = data.levelLooks](GameObject& root) {
-                                                 BuildEnemy(root, d, looks);
-                                             }});
+        Resources::RegisterTemplate(
+            EnemyResourcePath(d.name),
+            Template{d.name, [d, looks = data.levelLooks](GameObject& root) { BuildEnemy(root, d, looks); }});
 }
 
 void AddEnemiesToPools(World& world) {
@@ -634,7 +682,8 @@ void AddEnemiesToPools(World& world) {
     PoolingController* pool = o ? o->GetComponent<PoolingController>() : nullptr;
     if (!pool || pool->isSetUp()) return;
     for (const EnemyDefinition& d : Loaded().enemies)
-        if (const Template* t = Resources::LoadTemplate(EnemyResourcePath(d.name))) pool->enemyPrefabs.push_back(*t);
+        if (const Template* t = Resources::LoadTemplate(EnemyResourcePath(d.name)))
+            pool->enemyPrefabs.push_back(*t);
 }
 
 }  // namespace bulwark

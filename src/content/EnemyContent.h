@@ -146,7 +146,8 @@ std::string EnemyResourcePath(const std::string& name);
 void RequireEnemyTemplate(EnemyType type, const std::string& where);
 
 // Builds one definition's object tree under `root`.
-void BuildEnemy(GameObject& root, const EnemyDefinition& definition, const std::vector<EnemyLevelLook>& looks);
+void BuildEnemy(GameObject& root, const EnemyDefinition& definition,
+                const std::vector<EnemyLevelLook>& looks);
 
 // Adds every enemy template to the scene's mission pool (the one on "PoolingController") before its
 // set-up runs. For scene builders.

@@ -99,7 +99,8 @@ void EnemyRig::LateUpdate() {
         fall_ = std::min(1.0f, fall_ + kFallRate * dt);
         // Eased so it topples and lands.
         const float f = fall_ * fall_;
-        if (Transform* m = model.Get()) m->SetLocalRotation(model_.rotation * Quat::Euler(fallSign_ * kFallDegrees * f, 0, 0));
+        if (Transform* m = model.Get())
+            m->SetLocalRotation(model_.rotation * Quat::Euler(fallSign_ * kFallDegrees * f, 0, 0));
     }
 }
 

@@ -38,7 +38,8 @@ void EnemySquad::Start() {
             // Rings of eight, each further out.
             const int ring = index / 8;
             const int inRing = std::min(8, total - ring * 8);
-            const float a = 2.0f * kPi * static_cast<float>(index % 8) / static_cast<float>(std::max(1, inRing));
+            const float a =
+                2.0f * kPi * static_cast<float>(index % 8) / static_cast<float>(std::max(1, inRing));
             const float r = spacing * static_cast<float>(ring + (total > 1 ? 1 : 0));
             o->transform().SetPosition(spot + Vec3{std::sin(a) * r, 0, std::cos(a) * r});
             o->transform().SetEulerAngles({0, 180, 0});
@@ -63,7 +64,8 @@ float EnemySquad::SuitLife() const {
     return p ? p->playerFightingProperties.life : 0.0f;
 }
 
-bool EnemySquad::Parse(const std::string& spec, const Resolver& resolve, std::vector<Entry>& out, std::string& error) {
+bool EnemySquad::Parse(const std::string& spec, const Resolver& resolve, std::vector<Entry>& out,
+                       std::string& error) {
     out.clear();
     std::stringstream list(spec);
     std::string item;
@@ -83,7 +85,9 @@ bool EnemySquad::Parse(const std::string& spec, const Resolver& resolve, std::ve
             const size_t x = rest.find('x');
             if (!number(rest.substr(0, x), 1, 5, e.level) ||
                 (x != std::string::npos && !number(rest.substr(x + 1), 1, 1000, e.count))) {
-                error = "'" + item + "': expected NAME[:LEVEL[xCOUNT]] with a level from 1 to 5 and a count from 1 to 1000";
+                error =
+                    "'" + item +
+                    "': expected NAME[:LEVEL[xCOUNT]] with a level from 1 to 5 and a count from 1 to 1000";
                 return false;
             }
         }

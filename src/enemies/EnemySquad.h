@@ -44,7 +44,8 @@ public:
     // Parses "walker:3x2,boss4:1" (template name, level, optional count) with `resolve` turning a
     // name into its kind; false with `error` set on a bad entry or an unknown name.
     using Resolver = std::function<std::optional<EnemyType>(const std::string& name)>;
-    static bool Parse(const std::string& spec, const Resolver& resolve, std::vector<Entry>& out, std::string& error);
+    static bool Parse(const std::string& spec, const Resolver& resolve, std::vector<Entry>& out,
+                      std::string& error);
 
 private:
     void EnemyDied(EnemyTarget* enemy);

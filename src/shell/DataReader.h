@@ -80,7 +80,7 @@ public:
     }
     // An enumeration member by its name.
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Read(const Json& j, const std::string& path, E& out) const {
         std::string names;
         for (auto n : EnumTraits<E>::names)
