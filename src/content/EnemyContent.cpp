@@ -28,6 +28,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/RadarMarker.h"
+#include "player/KeepSameRotation.h"
 #include "projectiles/PoolingController.h"
 #include "shell/DataReader.h"
 
@@ -541,6 +542,8 @@ void BuildLifeBar(GameObject& root, GenericEnemy& e, float height) {
     GameObject& fill = Pivot(bar, "Fill", {-0.6f, 0, -0.03f});
     Part(fill, "Red", PrimitiveType::Box, Paint("Enemy LifeBar Fill", {0.9f, 0.12f, 0.1f, 1}, true),
          {0.6f, 0, 0}, {1.2f, 0.11f, 0.04f});
+    // Turned like the camera, so the fill always faces the player.
+    bar.AddComponent<KeepSameRotation>();
     bar.SetActive(false);
     e.lifeBarGO = &bar;
     e.lifeBar = &fill.transform();

@@ -5,7 +5,6 @@
 #include "enemies/WeaponProperties.h"
 #include "mission/EnemyHud.h"
 #include "mission/EnemyLevel.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace bulwark {
@@ -57,7 +56,7 @@ void Enemy6::ShootPrimaryWeapon(float d) {
     if (!LifeAtMost(kRightLostAt)) {
         right->FireWeapon();
     } else {
-        Log::Info("EXPLODE RIGHT WEAPON");
+        FrameLog("EXPLODE RIGHT WEAPON");
         BossEntrance::WreckOnce(*this, right);
     }
     if (t < BossFiring::kLeftGate) {

@@ -65,6 +65,10 @@ std::string PlainNumber(float v) {
 
 }  // namespace
 
+void GenericEnemy::FrameLog(std::string_view text) {
+    if (Log::IsEnabled()) Log::Info(text);
+}
+
 void GenericEnemy::TriggerEnemyDeathEvent(GenericEnemy* trans) {
     EnemyTarget::TriggerEnemyDeathEvent(trans);
 }
@@ -195,7 +199,7 @@ void GenericEnemy::CheckForTarget() {
         if (!s.gameObject().activeInHierarchy()) continue;
         const float d = Vec3::Distance(here, s.transform().position());
         const Vec3 direction = (s.transform().position() - top->position()).Normalized();
-        Log::Info("NPC FOUND");
+        FrameLog("NPC FOUND");
         if (d >= best) continue;
         RaycastHit hit;
         if (Physics::Raycast(top->position(), direction, hit, Physics::kInfinity, opponentsLayerMask) &&
@@ -293,7 +297,7 @@ void GenericEnemy::BossUpdate(bool logDistance) {
         return;
     }
     if (time > kWarmUp) {
-        if (logDistance) Log::Info("DISTANCE " + PlainNumber(distance));
+        if (logDistance && Log::IsEnabled()) FrameLog("DISTANCE " + PlainNumber(distance));
         if (TargetQualifies() || t->gameObject().name() == "EnemyTarget(Clone)") {
             ShootPrimaryWeapon(Vec3::Distance(t->position(), transform().position()));
             ShootSecondaryWeapon(Vec3::Distance(t->position(), transform().position()));
@@ -417,7 +421,7 @@ bool GenericEnemy::FireByRange(const WeaponEquipped& pair, float d, bool lookInB
 }
 
 void GenericEnemy::ShootPrimaryWeapon(float distanceToTarget) {
-    Log::Info("SHOOT " + gameObject().name());
+    if (Log::IsEnabled()) FrameLog("SHOOT " + gameObject().name());
     LookAtTarget();
     if (!FireByRange(enemyProperties.primaryWeapon, distanceToTarget)) ResetLookAtTarget();
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "enemies/EnemyProperties.h"
@@ -143,6 +144,9 @@ public:
     enum class PopupKind { Critical, Experience };
     Routine Popup(PopupKind kind);
 
+    // A debugging line written every frame or every second: only while the log output is on (the game
+    // switches it off), so a running fight builds no strings for it.
+    static void FrameLog(std::string_view text);
     // Steps the variants share.
     // The bosses' frame tick: no roller mode, a fixed chase speed, fire whenever the target
     // qualifies; a startled pre-spawned boss moves the tutorial on from its step 3.

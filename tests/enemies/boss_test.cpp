@@ -135,6 +135,8 @@ TEST_F(BossTest, KillingTheSentinelClearsTheLevelAndEndsTheBossWave) {
 
 TEST_F(BossTest, TheCommanderLosesItsRightBelowHalfAndItsLeftAt40Percent) {
     Boot(0);
+    // Its per-frame debugging line is written only with the log output on.
+    Log::SetEnabled(true);
     GenericEnemy& boss = Still("boss6");
     EXPECT_EQ(texts, std::vector<std::string>{"DEFEAT THE COMMANDER "});
     EXPECT_TRUE(EnemyLevel::secondBoss);
