@@ -566,12 +566,7 @@ const EnemyDefinition* EnemyContentData::FindByName(const std::string& name) con
 }
 
 EnemyContentData EnemyContentData::FromJsonText(const std::string& text, const std::string& fileName) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ConfigError(fileName + ": (top level): expected valid JSON (" + e.what() + ")");
-    }
+    const nlohmann::json j = EnemyReader::Parse(text, fileName);
     EnemyContentData data;
     EnemyReader(fileName).Read(j, data);
     return data;

@@ -26,6 +26,15 @@ public:
 
     explicit DataReader(std::string fileName) : fileName_(std::move(fileName)) {}
 
+    // Parses a whole file's text; invalid JSON is a ConfigError naming the file.
+    static Json Parse(const std::string& text, const std::string& fileName) {
+        try {
+            return Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            throw ConfigError(fileName + ": (top level): expected valid JSON (" + e.what() + ")");
+        }
+    }
+
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
         throw ConfigError(fileName_ + ": " + (path.empty() ? "(top level)" : path) + ": " + what);
     }

@@ -227,12 +227,7 @@ const MaterialName* GameConfigData::Skin(int64_t suit, int64_t skin) const {
 }
 
 GameConfigData GameConfigData::FromJsonText(const std::string& text, const std::string& fileName) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ConfigError(fileName + ": (top level): expected valid JSON (" + e.what() + ")");
-    }
+    const Json j = Reader::Parse(text, fileName);
     GameConfigData data;
     Reader(fileName).Read(j, data);
     return data;

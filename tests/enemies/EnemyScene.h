@@ -1,15 +1,13 @@
 #pragma once
 // The enemies' tests run the real game: the arena booted as the executable boots it (shell objects,
-// HUD, camera rig, level, pools with every enemy template), a fresh data folder, the chosen suit at
-// the start, no practice dummies, and enemies taken from the real pools and levelled.
+// HUD, camera rig, level, pools with every enemy template), and enemies taken from the real pools and
+// levelled as a wave spawns them.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "content/EnemyContent.h"
@@ -27,6 +25,7 @@
 #include "platform/storage/Preferences.h"
 #include "player/MissionLevel.h"
 #include "player/PlayerControllerNew.h"
+#include "player/SuitScene.h"
 #include "projectiles/PoolingController.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
@@ -71,47 +70,21 @@ public:
     }
 };
 
-class EnemyScene : public ::testing::Test {
+// The player's arena fixture (the game booted as the executable boots it, a fresh data folder, the
+// suit at the start, the practice dummies gone) with the enemies' class-wide state reset.
+class EnemyScene : public SuitScene {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        folder = std::filesystem::temp_directory_path() /
-                 ("bulwark-enemies-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        Input::Reset();
-        Screen::Reset();
-        Log::ClearHistory();
-        Time::SetTimeScale(1);
-        MissionLevel::gameWon = false;
+        SuitScene::SetUp();
         EnemyHud::enemyKills = 0;
         EnemyHud::enemiesOnCurrentWave = 0;
         EnemyLevel::isBossWave = EnemyLevel::firstBoss = EnemyLevel::secondBoss =
             EnemyLevel::intermediateBoss = false;
         EnemyLevel::currentBoss = nullptr;
     }
-    void TearDown() override {
-        Input::Reset();
-        Log::SetEnabled(true);
-        DataFolder::Reset();
-        Preferences::Reload();
-        std::filesystem::remove_all(folder);
-    }
 
-    // Boots the arena with `suit` (or no suit at all when `withSuit` is false: the level makes none).
     void Boot(int suit = 0, std::function<void(GameSaves&, GameConfig&, GameController&)> before = {}) {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = folder.string();
-        options.scene = "arena";
-        options.suit = suit;
-        BootGame(world, options);
-        GameController& gc = *GameController::current;
-        if (before) before(gc.GetGameStatus()->gameSaves, *gc.GetGameConfig(), gc);
-        for (GameObject* d : world.FindObjectsWithTag("Enemy"))
-            if (d->name() == "Dummy") world.DestroyImmediate(d);
-        world.StepFrames(3);
-        if (GameObject* o = world.FindWithTag("Player")) pc = o->GetComponent<PlayerControllerNew>();
+        SuitScene::Boot(suit, std::move(before));
     }
 
     // A pooled enemy of the template `name`, placed, activated and levelled as a wave spawns one.
@@ -141,17 +114,7 @@ protected:
         return out;
     }
 
-    void Frame() { world.Step(1.0f / 60); }
-    void Seconds(float s) { world.StepSeconds(s, 1.0f / 60); }
-    float Clock() const { return static_cast<float>(world.time().time); }
-
-    std::filesystem::path folder;
-    World world;
-    PlayerControllerNew* pc = nullptr;
+    float Clock() const { return GameTime(); }
 };
-
-// A free listener on a class-wide event, removed when the guard goes (even when a test fails early).
-template <class... Args>
-using Listen = ScopedListener<Args...>;
 
 }  // namespace bulwark::test
