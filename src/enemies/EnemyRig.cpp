@@ -95,6 +95,12 @@ void EnemyRig::LateUpdate() {
         fallSign_ = back ? -1.0f : 1.0f;
         fall_ = std::max(fall_, 0.001f);
     }
+    // Over a jump the model follows an arc above the agent's straight crossing.
+    jump_ = a->GetBool("jump") && a->applyRootMotion ? jump_ + dt : 0.0f;
+    if (Transform* m = model.Get()) {
+        const float p = std::min(1.0f, jump_ / std::max(jumpTime, 0.01f));
+        m->SetLocalPosition(model_.position + Vec3{0, 4 * jumpHeight * p * (1 - p), 0});
+    }
     if (fall_ > 0) {
         fall_ = std::min(1.0f, fall_ + kFallRate * dt);
         // Eased so it topples and lands.

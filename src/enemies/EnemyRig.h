@@ -32,6 +32,10 @@ public:
     float fullSpeed = 4.0f;
     float rollerTuck = 60.0f;
     float rollerDrop = 0.3f;
+    // The hop over an off-mesh link ("jump", root motion on while it lasts): its height and the time
+    // of one arc.
+    float jumpHeight = 0.8f;
+    float jumpTime = 0.6f;
 
     float fallen() const { return fall_; }
 
@@ -54,6 +58,7 @@ private:
     float phase_ = 0;
     float tuck_ = 0;
     float fall_ = 0;
+    float jump_ = 0;  // seconds into the hop
     float fallSign_ = -1;
     std::vector<int> seen_;
 };
