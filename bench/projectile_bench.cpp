@@ -149,6 +149,11 @@ std::vector<Target*> LoadArenaWithTargets(World& w, uint64_t seed, bool receiver
     RegisterProjectileContent();
     RegisterArenaScene(w);
     w.LoadSceneNow(kArenaSceneName);
+    // The shots meet this bench's targets only: the arena's practice dummies and the suit go.
+    w.StepFrames(1);
+    for (const char* tag : {"Enemy", "Player"})
+        for (GameObject* o : w.FindObjectsWithTag(tag))
+            w.DestroyImmediate(o);
     Random::Seed(seed);
     std::vector<Target*> targets;
     for (int i = 0; i < 100; ++i) {

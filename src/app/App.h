@@ -15,6 +15,7 @@ struct AppOptions {
     float seconds = 10.0f;        // headless: game time to run before the report
     uint64_t seed = 1;
     std::string dataDir;          // empty: $BULWARK_DATA_DIR, else the XDG data folder
+    std::string contentDir;       // empty: $BULWARK_CONTENT_DIR, else the content folder of the build
     bool log = false;             // switch the engine log output back on
     std::string script;           // automation script to run (headless or in the window)
     std::string scene;            // start in this scene instead of the menu ("arena" is the test arena)

@@ -45,13 +45,16 @@ bool ParseSeed(std::string_view text, uint64_t& out) {
 }  // namespace
 
 std::string AppUsage() {
-    return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--log]\n"
+    return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--content-dir DIR] "
+           "[--log]\n"
            "               [--script FILE] [--scene NAME] [--suit N] [--screenshot FILE --at S]\n"
            "               [--enemies SPEC] [--width W --height H]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
            "  --data-dir DIR     folder of the save file and the preferences\n"
+           "  --content-dir DIR  folder of the designer data (default $BULWARK_CONTENT_DIR, else the "
+           "built-in one)\n"
            "  --log              show the game's log output\n"
            "  --script FILE      run an automation script (headless or in the window)\n"
            "  --scene NAME       start in this scene instead of the main menu (\"arena\": test arena)\n"
@@ -95,11 +98,12 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
                 error = "--seed expects a non-negative integer, got '" + std::string(v) + "'";
                 return std::nullopt;
             }
-        } else if (std::string* text = arg == "--data-dir"  ? &o.dataDir
-                                       : arg == "--script"  ? &o.script
-                                       : arg == "--scene"   ? &o.scene
-                                       : arg == "--enemies" ? &o.enemies
-                                                            : nullptr) {
+        } else if (std::string* text = arg == "--data-dir"      ? &o.dataDir
+                                       : arg == "--content-dir" ? &o.contentDir
+                                       : arg == "--script"      ? &o.script
+                                       : arg == "--scene"       ? &o.scene
+                                       : arg == "--enemies"     ? &o.enemies
+                                                                : nullptr) {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
                 error = std::string(arg) + " expects a non-empty value";

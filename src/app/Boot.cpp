@@ -20,6 +20,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/EventSystem.h"
+#include "shell/ContentFolder.h"
 #include "shell/GameController.h"
 
 namespace bulwark {
@@ -48,6 +49,8 @@ void BootGame(World& world, const AppOptions& options) {
     const size_t historyAtBoot = Log::History().size();
     Random::Seed(options.seed);
     if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+    // Every boot chooses again, so an earlier run's folder does not carry over.
+    ContentFolder::Set(options.contentDir);
     Preferences::Reload();
 
     // The engine systems the game runs on; the rest (physics, navigation) come with their first user.

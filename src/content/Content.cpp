@@ -1,8 +1,8 @@
 #include "content/Content.h"
 
-#include "content/ArenaScene.h"
 #include "content/EnemyContent.h"
 #include "content/ProjectileContent.h"
+#include "content/SceneDef.h"
 #include "content/ShellContent.h"
 #include "content/SoundContent.h"
 #include "content/SuitContent.h"
@@ -11,14 +11,14 @@
 namespace bulwark {
 
 void RegisterAllContent(World& world) {
-    // Each content area adds its registration call here, in dependency order.
-    (void)world;
+    // Templates first, then the scenes that copy them; each reads and checks its own files, so a bad
+    // file stops here with the file, field and expectation named.
     RegisterSoundContent();
     RegisterShellContent(world);
     RegisterProjectileContent();
     RegisterEnemyContent();
     RegisterSuitContent();
-    RegisterArenaScene(world);
+    RegisterAllScenes(world);
 }
 
 }  // namespace bulwark

@@ -30,7 +30,9 @@
 #include "platform/ui/RadarMarker.h"
 #include "player/KeepSameRotation.h"
 #include "projectiles/PoolingController.h"
+#include "shell/ContentFolder.h"
 #include "shell/DataReader.h"
+#include "shell/GameConfig.h"
 
 namespace bulwark {
 
@@ -62,198 +64,177 @@ bool OneOf(const std::string& s, const char* const (&names)[N]) {
     return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return s == n; });
 }
 
-class EnemyReader : public DataReader<EnemyReader> {
-public:
-    using DataReader::DataReader;
-    using DataReader::Read;
+using Json = DataReader::Json;
 
-    void Read(const Json& j, const std::string& path, Color& c) const {
-        if (!j.is_array() || (j.size() != 3 && j.size() != 4))
-            Fail(path, "expected [r, g, b] or [r, g, b, a]");
-        float v[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i < j.size(); ++i) {
-            Read(j[i], Index(path, i), v[i]);
-            if (v[i] < 0 || v[i] > 1) Fail(Index(path, i), "expected a colour channel from 0 to 1");
-        }
-        c = Color(v[0], v[1], v[2], v[3]);
-    }
-    void Read(const Json& j, const std::string& path, PrimitiveType& out) const {
-        static const std::map<std::string, PrimitiveType> shapes = {{"Box", PrimitiveType::Box},
-                                                                    {"Sphere", PrimitiveType::Sphere},
-                                                                    {"Capsule", PrimitiveType::Capsule},
-                                                                    {"Cylinder", PrimitiveType::Cylinder}};
-        std::string s;
-        if (j.is_string()) s = j.get<std::string>();
-        auto it = shapes.find(s);
-        if (it == shapes.end()) Fail(path, "expected one of Box, Sphere, Capsule, Cylinder");
-        out = it->second;
-    }
-    void Read(const Json& j, const std::string& path, EnemyRigKind& out) const {
-        const std::string s = j.is_string() ? j.get<std::string>() : "";
-        if (s == "Walker")
-            out = EnemyRigKind::Walker;
-        else if (s == "Spider")
-            out = EnemyRigKind::Spider;
-        else if (s == "Humanoid")
-            out = EnemyRigKind::Humanoid;
-        else
-            Fail(path, "expected one of Walker, Spider, Humanoid");
-    }
-    void Read(const Json& j, const std::string& path, EnemyPartDefinition& p) const {
-        Only(j, path, {"name", "shape", "color", "on", "at", "size", "euler"});
-        Get(j, path, "name", p.name);
-        Optional(j, path, "shape", p.shape);
-        Optional(j, path, "color", p.color);
-        Optional(j, path, "on", p.on);
-        if (p.on != "Body" && p.on != "Top" && p.on != "Weapon")
-            Fail(Join(path, "on"), "expected Body, Top or Weapon");
-        Optional(j, path, "at", p.at);
-        Optional(j, path, "size", p.size);
-        Optional(j, path, "euler", p.euler);
-    }
-    void Read(const Json& j, const std::string& path, EnemyMountDefinition& m) const {
-        Only(j, path,
-             {"at",
-              "projectile",
-              "damage",
-              "damagePerLevel",
-              "moveSpeed",
-              "followTarget",
-              "followPerLevel",
-              "ammo",
-              "ammoPerLevel",
-              "delayBetweenProjectilesUpDown",
-              "delayBetweenRounds",
-              "reloadingTime",
-              "spread",
-              "lowerMuzzle",
-              "shells",
-              "shellOutForce",
-              "primary",
-              "barrelLength",
-              "barrelWidth",
-              "color"});
-        Optional(j, path, "at", m.at);
-        Get(j, path, "projectile", m.projectile);
-        Get(j, path, "damage", m.damage);
-        Optional(j, path, "damagePerLevel", m.damagePerLevel);
-        Get(j, path, "moveSpeed", m.moveSpeed);
-        Optional(j, path, "followTarget", m.followTarget);
-        Optional(j, path, "followPerLevel", m.followPerLevel);
-        Get(j, path, "ammo", m.ammo);
-        Optional(j, path, "ammoPerLevel", m.ammoPerLevel);
-        Optional(j, path, "delayBetweenProjectilesUpDown", m.delayBetweenProjectilesUpDown);
-        Optional(j, path, "delayBetweenRounds", m.delayBetweenRounds);
-        Optional(j, path, "reloadingTime", m.reloadingTime);
-        Optional(j, path, "spread", m.spread);
-        if (m.spread.size() != 4) Fail(Join(path, "spread"), "expected [xMin, xMax, yMin, yMax]");
-        Optional(j, path, "lowerMuzzle", m.lowerMuzzle);
-        Optional(j, path, "shells", m.shells);
-        Optional(j, path, "shellOutForce", m.shellOutForce);
-        Optional(j, path, "primary", m.primary);
-        Optional(j, path, "barrelLength", m.barrelLength);
-        Optional(j, path, "barrelWidth", m.barrelWidth);
-        Optional(j, path, "color", m.color);
-        for (auto [key, v] :
-             {std::pair{"moveSpeed", m.moveSpeed}, std::pair{"delayBetweenRounds", m.delayBetweenRounds},
-              std::pair{"reloadingTime", m.reloadingTime},
-              std::pair{"delayBetweenProjectilesUpDown", m.delayBetweenProjectilesUpDown}})
-            if (v < 0) Fail(Join(path, key), "expected 0 or more");
-    }
-    void Read(const Json& j, const std::string& path, EnemyPairDefinition& p) const {
-        Only(j, path, {"rangeLeft", "rangeRight", "left", "right"});
-        Optional(j, path, "rangeLeft", p.rangeLeft);
-        Optional(j, path, "rangeRight", p.rangeRight);
-        p.hasLeft = j.contains("left");
-        p.hasRight = j.contains("right");
-        Optional(j, path, "left", p.left);
-        Optional(j, path, "right", p.right);
-    }
-    void Read(const Json& j, const std::string& path, EnemyLevelLook& l) const {
-        Only(j, path, {"barrels", "lengthScale", "tint"});
-        Get(j, path, "barrels", l.barrels);
-        if (l.barrels < 1 || l.barrels > 6) Fail(Join(path, "barrels"), "expected 1 to 6 barrels");
-        Get(j, path, "lengthScale", l.lengthScale);
-        Get(j, path, "tint", l.tint);
-    }
-    void Read(const Json& j, const std::string& path, EnemyDefinition& e) const {
-        Only(j, path, {"name",           "class",          "enemyType",       "rig",
-                       "life",           "armor",          "score",           "startleDistance",
-                       "maxDistance",    "attackDistance", "speed",           "angularSpeed",
-                       "acceleration",   "radius",         "height",          "targetOffset",
-                       "animationDeath", "powerUps",       "powerupInterval", "hasIk",
-                       "hasShield",      "bodySize",       "bodyColor",       "accentColor",
-                       "eyeColor",       "legs",           "legLength",       "topSize",
-                       "parts",          "primaryWeapon",  "secondaryWeapon"});
-        Get(j, path, "name", e.name);
-        if (e.name.empty()) Fail(Join(path, "name"), "expected a non-empty name");
-        Get(j, path, "class", e.className);
-        if (!OneOf(e.className, kClasses)) {
-            std::string names;
-            for (const char* c : kClasses)
-                names += (names.empty() ? "" : ", ") + std::string(c);
-            Fail(Join(path, "class"), "expected one of " + names);
-        }
-        Get(j, path, "enemyType", e.enemyType);
-        Optional(j, path, "rig", e.rig);
-        Get(j, path, "life", e.life);
-        if (e.life < 0) Fail(Join(path, "life"), "expected a life of 0 or more");
-        Optional(j, path, "armor", e.armor);
-        Get(j, path, "score", e.score);
-        Optional(j, path, "startleDistance", e.startleDistance);
-        Get(j, path, "maxDistance", e.maxDistance);
-        Get(j, path, "attackDistance", e.attackDistance);
-        if (e.attackDistance < 0 || e.maxDistance < e.attackDistance)
-            Fail(Join(path, "maxDistance"), "expected maxDistance >= attackDistance >= 0");
-        Get(j, path, "speed", e.speed);
-        if (e.speed <= 0) Fail(Join(path, "speed"), "expected a speed above 0");
-        Optional(j, path, "angularSpeed", e.angularSpeed);
-        Optional(j, path, "acceleration", e.acceleration);
-        Optional(j, path, "radius", e.radius);
-        Optional(j, path, "height", e.height);
-        Optional(j, path, "targetOffset", e.targetOffset);
-        Optional(j, path, "animationDeath", e.animationDeath);
-        Optional(j, path, "powerUps", e.powerUps);
-        Optional(j, path, "powerupInterval", e.powerupInterval);
-        Optional(j, path, "hasIk", e.hasIk);
-        Optional(j, path, "hasShield", e.hasShield);
-        Optional(j, path, "bodySize", e.bodySize);
-        Optional(j, path, "bodyColor", e.bodyColor);
-        Optional(j, path, "accentColor", e.accentColor);
-        Optional(j, path, "eyeColor", e.eyeColor);
-        Optional(j, path, "legs", e.legs);
-        if (e.legs < 0 || e.legs > 8) Fail(Join(path, "legs"), "expected 0 to 8 legs");
-        Optional(j, path, "legLength", e.legLength);
-        Optional(j, path, "topSize", e.topSize);
-        Optional(j, path, "parts", e.parts);
-        Optional(j, path, "primaryWeapon", e.primaryWeapon);
-        Optional(j, path, "secondaryWeapon", e.secondaryWeapon);
-        if (OneOf(e.className, kPhasedBosses) && !(e.primaryWeapon.hasLeft && e.primaryWeapon.hasRight))
-            Fail(Join(path, "primaryWeapon"), "expected both a left and a right mount (" + e.className +
+constexpr PrimitiveType kShapes[] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                                     PrimitiveType::Cylinder};
+constexpr EnemyRigKind kRigs[] = {EnemyRigKind::Walker, EnemyRigKind::Spider, EnemyRigKind::Humanoid};
+
+template <class T, size_t N>
+void OptionalChoice(const DataReader& r, const Json& j, const std::string& path, const char* key,
+                    std::initializer_list<const char*> names, const T (&values)[N], T& out) {
+    if (auto it = j.find(key); it != j.end()) out = values[r.Choice(*it, r.Join(path, key), names)];
+}
+
+}  // namespace
+
+// The records' readers (found by the shared reader next to the records' types).
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnemyPartDefinition& p) {
+    r.Only(j, path, {"name", "shape", "color", "on", "at", "size", "euler"});
+    r.Get(j, path, "name", p.name);
+    OptionalChoice(r, j, path, "shape", {"Box", "Sphere", "Capsule", "Cylinder"}, kShapes, p.shape);
+    r.Optional(j, path, "color", p.color);
+    r.Optional(j, path, "on", p.on);
+    if (p.on != "Body" && p.on != "Top" && p.on != "Weapon")
+        r.Fail(r.Join(path, "on"), "expected Body, Top or Weapon");
+    r.Optional(j, path, "at", p.at);
+    r.Optional(j, path, "size", p.size);
+    r.Optional(j, path, "euler", p.euler);
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnemyMountDefinition& m) {
+    r.Only(j, path,
+           {"at",
+            "projectile",
+            "damage",
+            "damagePerLevel",
+            "moveSpeed",
+            "followTarget",
+            "followPerLevel",
+            "ammo",
+            "ammoPerLevel",
+            "delayBetweenProjectilesUpDown",
+            "delayBetweenRounds",
+            "reloadingTime",
+            "spread",
+            "lowerMuzzle",
+            "shells",
+            "shellOutForce",
+            "primary",
+            "barrelLength",
+            "barrelWidth",
+            "color"});
+    r.Optional(j, path, "at", m.at);
+    r.Get(j, path, "projectile", m.projectile);
+    r.Get(j, path, "damage", m.damage);
+    r.Optional(j, path, "damagePerLevel", m.damagePerLevel);
+    r.Get(j, path, "moveSpeed", m.moveSpeed);
+    r.Optional(j, path, "followTarget", m.followTarget);
+    r.Optional(j, path, "followPerLevel", m.followPerLevel);
+    r.Get(j, path, "ammo", m.ammo);
+    r.Optional(j, path, "ammoPerLevel", m.ammoPerLevel);
+    r.Optional(j, path, "delayBetweenProjectilesUpDown", m.delayBetweenProjectilesUpDown);
+    r.Optional(j, path, "delayBetweenRounds", m.delayBetweenRounds);
+    r.Optional(j, path, "reloadingTime", m.reloadingTime);
+    r.Optional(j, path, "spread", m.spread);
+    if (m.spread.size() != 4) r.Fail(r.Join(path, "spread"), "expected [xMin, xMax, yMin, yMax]");
+    r.Optional(j, path, "lowerMuzzle", m.lowerMuzzle);
+    r.Optional(j, path, "shells", m.shells);
+    r.Optional(j, path, "shellOutForce", m.shellOutForce);
+    r.Optional(j, path, "primary", m.primary);
+    r.Optional(j, path, "barrelLength", m.barrelLength);
+    r.Optional(j, path, "barrelWidth", m.barrelWidth);
+    r.Optional(j, path, "color", m.color);
+    for (auto [key, v] :
+         {std::pair{"moveSpeed", m.moveSpeed}, std::pair{"delayBetweenRounds", m.delayBetweenRounds},
+          std::pair{"reloadingTime", m.reloadingTime},
+          std::pair{"delayBetweenProjectilesUpDown", m.delayBetweenProjectilesUpDown}})
+        if (v < 0) r.Fail(r.Join(path, key), "expected 0 or more");
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnemyPairDefinition& p) {
+    r.Only(j, path, {"rangeLeft", "rangeRight", "left", "right"});
+    r.Optional(j, path, "rangeLeft", p.rangeLeft);
+    r.Optional(j, path, "rangeRight", p.rangeRight);
+    p.hasLeft = r.Optional(j, path, "left", p.left);
+    p.hasRight = r.Optional(j, path, "right", p.right);
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnemyLevelLook& l) {
+    r.Only(j, path, {"barrels", "lengthScale", "tint"});
+    r.Get(j, path, "barrels", l.barrels);
+    if (l.barrels < 1 || l.barrels > 6) r.Fail(r.Join(path, "barrels"), "expected 1 to 6 barrels");
+    r.Get(j, path, "lengthScale", l.lengthScale);
+    r.Get(j, path, "tint", l.tint);
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnemyDefinition& e) {
+    r.Only(j, path, {"name",           "class",          "enemyType",       "rig",
+                     "life",           "armor",          "score",           "startleDistance",
+                     "maxDistance",    "attackDistance", "speed",           "angularSpeed",
+                     "acceleration",   "radius",         "height",          "targetOffset",
+                     "animationDeath", "powerUps",       "powerupInterval", "hasIk",
+                     "hasShield",      "bodySize",       "bodyColor",       "accentColor",
+                     "eyeColor",       "legs",           "legLength",       "topSize",
+                     "parts",          "primaryWeapon",  "secondaryWeapon"});
+    r.Get(j, path, "name", e.name);
+    if (e.name.empty()) r.Fail(r.Join(path, "name"), "expected a non-empty name");
+    e.className =
+        kClasses[r.Choice(r.Field(j, path, "class"), r.Join(path, "class"),
+                          {"Enemy1", "Enemy2", "Enemy3", "Enemy4", "Enemy5", "Enemy6", "Enemy7",
+                           "Enemy8BossTutorial", "SpiderShield", "EnemyHumanoid", "EnemyModularHumanoid"})];
+    r.Get(j, path, "enemyType", e.enemyType);
+    OptionalChoice(r, j, path, "rig", {"Walker", "Spider", "Humanoid"}, kRigs, e.rig);
+    r.Get(j, path, "life", e.life);
+    if (e.life < 0) r.Fail(r.Join(path, "life"), "expected a life of 0 or more");
+    r.Optional(j, path, "armor", e.armor);
+    r.Get(j, path, "score", e.score);
+    r.Optional(j, path, "startleDistance", e.startleDistance);
+    r.Get(j, path, "maxDistance", e.maxDistance);
+    r.Get(j, path, "attackDistance", e.attackDistance);
+    if (e.attackDistance < 0 || e.maxDistance < e.attackDistance)
+        r.Fail(r.Join(path, "maxDistance"), "expected maxDistance >= attackDistance >= 0");
+    r.Get(j, path, "speed", e.speed);
+    if (e.speed <= 0) r.Fail(r.Join(path, "speed"), "expected a speed above 0");
+    r.Optional(j, path, "angularSpeed", e.angularSpeed);
+    r.Optional(j, path, "acceleration", e.acceleration);
+    r.Optional(j, path, "radius", e.radius);
+    r.Optional(j, path, "height", e.height);
+    r.Optional(j, path, "targetOffset", e.targetOffset);
+    r.Optional(j, path, "animationDeath", e.animationDeath);
+    r.Optional(j, path, "powerUps", e.powerUps);
+    r.Optional(j, path, "powerupInterval", e.powerupInterval);
+    r.Optional(j, path, "hasIk", e.hasIk);
+    r.Optional(j, path, "hasShield", e.hasShield);
+    r.Optional(j, path, "bodySize", e.bodySize);
+    r.Optional(j, path, "bodyColor", e.bodyColor);
+    r.Optional(j, path, "accentColor", e.accentColor);
+    r.Optional(j, path, "eyeColor", e.eyeColor);
+    r.Optional(j, path, "legs", e.legs);
+    if (e.legs < 0 || e.legs > 8) r.Fail(r.Join(path, "legs"), "expected 0 to 8 legs");
+    r.Optional(j, path, "legLength", e.legLength);
+    r.Optional(j, path, "topSize", e.topSize);
+    r.Optional(j, path, "parts", e.parts);
+    r.Optional(j, path, "primaryWeapon", e.primaryWeapon);
+    r.Optional(j, path, "secondaryWeapon", e.secondaryWeapon);
+    if (OneOf(e.className, kPhasedBosses) && !(e.primaryWeapon.hasLeft && e.primaryWeapon.hasRight))
+        r.Fail(r.Join(path, "primaryWeapon"), "expected both a left and a right mount (" + e.className +
                                                   " fires and wrecks both in its phases)");
-        if (OneOf(e.className, kHumanoids) && e.rig != EnemyRigKind::Humanoid)
-            Fail(Join(path, "rig"), "expected Humanoid (" + e.className + " holds its weapon in both hands)");
-    }
-    void Read(const Json& j, EnemyContentData& d) const {
-        Only(j, "", {"levelLooks", "enemies"});
-        Get(j, "", "levelLooks", d.levelLooks);
-        if (d.levelLooks.size() != kLevels)
-            Fail("levelLooks", "expected " + std::to_string(kLevels) + " looks, one per enemy level");
-        Get(j, "", "enemies", d.enemies);
-        if (d.enemies.empty()) Fail("enemies", "expected at least one enemy");
-        for (size_t i = 0; i < d.enemies.size(); ++i)
-            for (size_t k = 0; k < i; ++k) {
-                if (d.enemies[k].name == d.enemies[i].name)
-                    Fail(Index("enemies", i) + ".name", "expected a name no other enemy has, \"" +
+    if (OneOf(e.className, kHumanoids) && e.rig != EnemyRigKind::Humanoid)
+        r.Fail(r.Join(path, "rig"), "expected Humanoid (" + e.className + " holds its weapon in both hands)");
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnemyContentData& d) {
+    r.Only(j, path, {"levelLooks", "enemies"});
+    r.Get(j, path, "levelLooks", d.levelLooks);
+    if (d.levelLooks.size() != kLevels)
+        r.Fail("levelLooks", "expected " + std::to_string(kLevels) + " looks, one per enemy level");
+    r.Get(j, path, "enemies", d.enemies);
+    if (d.enemies.empty()) r.Fail("enemies", "expected at least one enemy");
+    for (size_t i = 0; i < d.enemies.size(); ++i)
+        for (size_t k = 0; k < i; ++k) {
+            if (d.enemies[k].name == d.enemies[i].name)
+                r.Fail(r.Index("enemies", i) + ".name", "expected a name no other enemy has, \"" +
                                                             d.enemies[i].name + "\" is enemies[" +
                                                             std::to_string(k) + "]'s");
-                if (d.enemies[k].enemyType == d.enemies[i].enemyType)
-                    Fail(Index("enemies", i) + ".enemyType", "expected a kind no other enemy has, " +
+            if (d.enemies[k].enemyType == d.enemies[i].enemyType)
+                r.Fail(r.Index("enemies", i) + ".enemyType", "expected a kind no other enemy has, " +
                                                                  EnumName(d.enemies[i].enemyType) +
                                                                  " is enemies[" + std::to_string(k) + "]'s");
-            }
-    }
-};
+        }
+}
+
+namespace {
 
 EnemyContentData& Loaded() {
     static EnemyContentData data;
@@ -566,20 +547,19 @@ const EnemyDefinition* EnemyContentData::FindByName(const std::string& name) con
 }
 
 EnemyContentData EnemyContentData::FromJsonText(const std::string& text, const std::string& fileName) {
-    const nlohmann::json j = EnemyReader::Parse(text, fileName);
     EnemyContentData data;
-    EnemyReader(fileName).Read(j, data);
+    DataReader(fileName).Read(DataReader::ParseText(text, fileName), "", data);
     return data;
 }
 
 EnemyContentData EnemyContentData::FromFile(const std::string& path) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) throw ConfigError(path + ": (top level): expected a readable file");
-    return FromJsonText(text, path);
+    EnemyContentData data;
+    DataReader(path).Read(DataReader::LoadFile(path), "", data);
+    return data;
 }
 
 std::string EnemyContentData::DefaultPath() {
-    return std::string(BULWARK_CONTENT_DIR) + "/enemies/enemies.json";
+    return ContentFolder::File("enemies/enemies.json");
 }
 
 const EnemyContentData& EnemyContent() {

@@ -4,9 +4,9 @@
 //   "Projectiles/SniperBullet", "Projectiles/SecondaryBullet"   the shoulder weapon's own shots
 //   "Projectiles/Shell"                     the spent cartridge shell
 //   "Effects/" + ProjectileEffectsOnHit name  one per impact or death effect kind
-// BuildMissionPools lays out the mission pool ("PoolingController" with its holders) in a scene; the
-// mission scene "Stage1" gets one (its part "MissionPools").
-// Kinds, side tags, layers, speeds and sizes are the designer values in ProjectileContent.cpp.
+// BuildMissionPools lays out the mission pool ("PoolingController" with its holders) in a scene; a
+// scene file's "missionPools" entry makes one.
+// Kinds, side tags, layers, speeds, sizes and the effects are read from content/projectiles.json.
 
 #include <string>
 
@@ -17,7 +17,11 @@ namespace bulwark {
 class GameObject;
 class World;
 
+struct ProjectileContentDef;
+
+// Reads content/projectiles.json (throws ConfigError) and registers its templates.
 void RegisterProjectileContent();
+void RegisterProjectileContent(const ProjectileContentDef& def);
 
 std::string ProjectileResourcePath(ProjectileType type);
 std::string EffectResourcePath(ProjectileEffectsOnHit type);

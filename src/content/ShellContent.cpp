@@ -1,8 +1,9 @@
 #include "content/ShellContent.h"
 
-#include <map>
+#include <memory>
 #include <vector>
 
+#include "content/InterfaceDefs.h"
 #include "platform/core/World.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
@@ -20,25 +21,10 @@
 namespace bulwark {
 namespace {
 
-constexpr Color kPanel{0.10f, 0.12f, 0.16f, 0.96f};
-constexpr Color kAccent{0.95f, 0.62f, 0.12f, 1};
-constexpr Color kVignette{0, 0, 0, 0.6f};
-
-const std::vector<std::string> kLoadingTips = {
-    "Take cover behind walls: enemy shots cannot reach a suit in cover.",
-    "Power-ups dropped by destroyed robots vanish after a while. Collect them quickly!",
-    "Spend upgrade points on armour to start every mission with more life.",
-    "The special air strike needs time to reload. Save it for the bosses.",
-    "Build new suits with parts: each one carries its own shoulder weapon.",
-    "Defend objectives end when enough enemies fall or the timer runs out.",
-};
-
-struct SceneExtras {
-    std::map<std::string, std::vector<std::pair<std::string, ShellSceneBuilder>>> builders;
-};
-SceneExtras& Extras() {
-    static SceneExtras extras;
-    return extras;
+// The interface designs, read when the shell content registers.
+std::shared_ptr<const InterfaceDef>& Interface() {
+    static std::shared_ptr<const InterfaceDef> design = std::make_shared<const InterfaceDef>();
+    return design;
 }
 
 // A UI element under `parent`: anchors, pivot at the centre, size beyond the anchors, position.
@@ -56,56 +42,57 @@ ui::RectTransform& Stretch(GameObject& object) {
     return Element(object, {0, 0}, {1, 1}, {0, 0});
 }
 
-ui::Text& AddText(GameObject& parent, std::string name, std::string text, int size, Vec2 anchored, Vec2 box,
-                  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter) {
+ui::Text& AddText(GameObject& parent, std::string name, const TextDef& d, std::string text) {
     GameObject& o = parent.CreateChild(std::move(name));
-    Element(o, {0.5f, 0.5f}, {0.5f, 0.5f}, box, anchored);
+    Element(o, {0.5f, 0.5f}, {0.5f, 0.5f}, d.box, d.position);
     auto* t = o.AddComponent<ui::Text>();
     t->SetText(std::move(text));
-    t->fontSize = size;
-    t->alignment = alignment;
+    t->fontSize = d.fontSize;
+    t->alignment = ui::TextAnchor::MiddleCenter;
     t->raycastTarget = false;
+    t->SetColor(d.color);
     return *t;
 }
 
 // A button reporting to the button events.
-GameObject& AddButton(GameObject& parent, std::string name, std::string label, Vec2 anchored, Vec2 size) {
+GameObject& AddButton(GameObject& parent, std::string name, const ButtonDef& d) {
     GameObject& o = parent.CreateChild(std::move(name));
-    Element(o, {0.5f, 0.5f}, {0.5f, 0.5f}, size, anchored);
-    o.AddComponent<ui::Image>()->SetColor(kAccent);
+    Element(o, {0.5f, 0.5f}, {0.5f, 0.5f}, d.size, d.position);
+    o.AddComponent<ui::Image>()->SetColor(d.color);
     o.AddComponent<ui::Button>();
     o.AddComponent<ButtonTrigger>();
-    AddText(o, "Text", std::move(label), 22, {0, 0}, size).SetColor(Color::Black());
+    AddText(o, "Text", d.label, d.label.text);
     return o;
 }
 
-void BuildLoadingScreen(GameObject& root) {
+void BuildLoadingScreen(GameObject& root, const LoadingScreenDef& d) {
     Stretch(root);
-    root.AddComponent<ui::Image>()->SetColor(Color{0.05f, 0.06f, 0.08f, 1});
-    AddText(root, "Title", "BULWARK", 64, {0, 80}, {800, 90}).SetColor(kAccent);
-    AddText(root, "Loading", "Loading...", 28, {0, 0}, {400, 40});
-    ui::Text& tips = AddText(root, "Tips", "", 20, {0, -90}, {760, 80});
+    root.AddComponent<ui::Image>()->SetColor(d.background);
+    AddText(root, "Title", d.title, d.title.text);
+    AddText(root, "Loading", d.loading, d.loading.text);
+    ui::Text& tips = AddText(root, "Tips", d.tips, d.tips.text);
     auto* loading = root.AddComponent<LoadingInterface>();
     loading->tipsText = &tips;
-    loading->tipsOnLoading = kLoadingTips;
+    loading->tipsOnLoading = d.tipTexts;
 }
 
 // The base popup: a vignette over the screen and a panel with a title and a close button, covering
 // the canvas. Menu content replaces these with the real popups.
-Template PopupTemplate(PopupNames popup) {
+Template PopupTemplate(PopupNames popup, std::shared_ptr<const InterfaceDef> design) {
     const std::string name = PopupResourceName(popup);
-    return Template{name, [name](GameObject& root) {
+    return Template{name, [name, design](GameObject& root) {
+                        const PopupBaseDef& d = design->popup;
                         Stretch(root);
-                        root.AddComponent<ui::Image>()->SetColor(Color::Clear());
+                        root.AddComponent<ui::Image>()->SetColor(d.backdrop);
                         root.AddComponent<ui::CanvasGroup>();
                         GameObject& vignette = root.CreateChild("Vignette");
                         Stretch(vignette);
-                        vignette.AddComponent<ui::Image>()->SetColor(kVignette);
+                        vignette.AddComponent<ui::Image>()->SetColor(d.vignette);
                         GameObject& panel = root.CreateChild("Panel");
-                        Element(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {560, 320});
-                        panel.AddComponent<ui::Image>()->SetColor(kPanel);
-                        AddText(panel, "Title", name, 32, {0, 110}, {520, 50});
-                        AddButton(panel, "CloseButton_" + name, "Close", {0, -110}, {200, 56});
+                        Element(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, d.panelSize);
+                        panel.AddComponent<ui::Image>()->SetColor(d.panel);
+                        AddText(panel, "Title", d.title, name);
+                        AddButton(panel, "CloseButton_" + name, d.closeButton);
                         root.AddComponent<GenericPopup>();
                     }};
 }
@@ -133,45 +120,28 @@ GameObject& BuildShellScene(World& world) {
     return canvas;
 }
 
-void AddToShellScene(const std::string& sceneName, const std::string& part, ShellSceneBuilder builder) {
-    auto& parts = Extras().builders[sceneName];
-    for (auto& [name, b] : parts)
-        if (name == part) {
-            b = std::move(builder);
-            return;
-        }
-    parts.emplace_back(part, std::move(builder));
-}
-
-void RemoveFromShellScene(const std::string& sceneName, const std::string& part) {
-    auto& parts = Extras().builders[sceneName];
-    std::erase_if(parts, [&](const auto& p) { return p.first == part; });
+const GameConfigData& LoadedGameConfig() {
+    return Config();
 }
 
 void RegisterShellContent(World& world) {
     // Designer data is checked once, here: a bad file stops the boot with the file, field and expectation.
     Config() = GameConfigData::FromFile(GameConfigData::DefaultPath());
 
-    Resources::RegisterTemplate("Loading/LoadingInterface", Template{"LoadingInterface", BuildLoadingScreen});
+    Interface() = std::make_shared<const InterfaceDef>(LoadInterfaceDef());
+    const auto design = Interface();
+    Resources::RegisterTemplate("Loading/LoadingInterface",
+                                Template{"LoadingInterface", [design](GameObject& root) {
+                                             BuildLoadingScreen(root, design->loading);
+                                         }});
     for (int i = 0; i < EnumCount<PopupNames>(); ++i) {
         const auto popup = static_cast<PopupNames>(i);
         const std::string path = "Popups/" + PopupResourceName(popup);
         // The menus' own popups win, whichever registers first.
-        if (!Resources::HasTemplate(path)) Resources::RegisterTemplate(path, PopupTemplate(popup));
+        if (!Resources::HasTemplate(path)) Resources::RegisterTemplate(path, PopupTemplate(popup, design));
     }
 
-    for (const char* scene : {"1_MainMenu", "Stage1"}) {
-        const std::string name = scene;
-        world.RegisterScene(name, [name](World& w) {
-            GameObject& canvas = BuildShellScene(w);
-            auto it = Extras().builders.find(name);
-            if (it == Extras().builders.end()) return;
-            // A copy: a builder may add parts for later loads.
-            const auto parts = it->second;
-            for (const auto& [part, build] : parts)
-                build(w, canvas);
-        });
-    }
+    (void)world;
 }
 
 }  // namespace bulwark

@@ -5,8 +5,13 @@
 #include <cmath>
 #include <memory>
 
-#include "content/ArenaScene.h"
+#include "content/DummyDef.h"
 #include "content/ShellContent.h"
+#include "content/SuitDefs.h"
+#include "enemies/TargetDummy.h"
+#include "mission/ArenaLevel.h"
+#include "mission/JoystickView.h"
+#include "mission/SuitHud.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/character/Animator.h"
@@ -45,9 +50,11 @@
 #include "player/MissionLevel.h"
 #include "player/PlayerControllerNew.h"
 #include "player/PlayerInputController.h"
+#include "projectiles/AirStrikePlane.h"
 #include "projectiles/FrameworkPool.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/ProjectileReceivers.h"
+#include "projectiles/SelfDestruct.h"
 #include "shell/ButtonTrigger.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
@@ -57,164 +64,16 @@ namespace bulwark {
 
 namespace {
 
-// ================================================================================================ designs
-
-enum class HandWeapon { Rifle, Carbine, Minigun, Sniper, Plasma };
-
-struct SkinDesign {
-    const char* name;
-    Color armour;
-};
-
-struct SuitDesign {
-    const char* name;
-    std::array<SkinDesign, 4> skins;  // the first is the default armour
-    Color accent;
-    Color joint;
-    Color visor;
-    Color thruster;
-    Vec3 chest;         // chest block size
-    float shoulderPad;  // shoulder pad size
-    float limb;         // arm and leg thickness
-    bool roundHelmet;
-    bool crest;  // a fin on the helmet
-    HandWeapon weapon;
-    float fireRate;  // shots per second
-    int clipSize;
-    float reloadTime;
-    float life;  // the scene's own life (the save's set-up replaces it)
-};
-
-// Designer data: five suits, each its own build and colours.
-const std::array<SuitDesign, kSuitCount> kSuits = {{
-    {"SENTINEL",
-     {{{"Suit1_Default", {0.28f, 0.42f, 0.68f}},
-       {"Suit1_Desert", {0.72f, 0.60f, 0.40f}},
-       {"Suit1_Arctic", {0.86f, 0.89f, 0.92f}},
-       {"Suit1_Night", {0.14f, 0.15f, 0.20f}}}},
-     {0.92f, 0.93f, 0.95f},
-     {0.20f, 0.22f, 0.26f},
-     {0.30f, 0.90f, 1.00f},
-     {1.0f, 0.55f, 0.15f},
-     {0.70f, 0.62f, 0.42f},
-     0.30f,
-     0.19f,
-     false,
-     false,
-     HandWeapon::Rifle,
-     8,
-     30,
-     1.8f,
-     600},
-    {"VANGUARD",
-     {{{"Suit2_Default", {0.38f, 0.45f, 0.24f}},
-       {"Suit2_Jungle", {0.20f, 0.38f, 0.18f}},
-       {"Suit2_Urban", {0.50f, 0.52f, 0.55f}},
-       {"Suit2_Crimson", {0.55f, 0.12f, 0.14f}}}},
-     {0.95f, 0.55f, 0.12f},
-     {0.24f, 0.22f, 0.18f},
-     {1.00f, 0.75f, 0.20f},
-     {1.0f, 0.45f, 0.10f},
-     {0.82f, 0.66f, 0.48f},
-     0.40f,
-     0.22f,
-     false,
-     true,
-     HandWeapon::Carbine,
-     9,
-     40,
-     2.0f,
-     700},
-    {"HAVOC",
-     {{{"Suit3_Default", {0.66f, 0.14f, 0.12f}},
-       {"Suit3_Steel", {0.48f, 0.50f, 0.54f}},
-       {"Suit3_Ember", {0.85f, 0.38f, 0.10f}},
-       {"Suit3_Toxic", {0.45f, 0.70f, 0.15f}}}},
-     {0.18f, 0.18f, 0.20f},
-     {0.12f, 0.12f, 0.13f},
-     {1.00f, 0.90f, 0.20f},
-     {1.0f, 0.35f, 0.10f},
-     {0.92f, 0.70f, 0.55f},
-     0.46f,
-     0.26f,
-     false,
-     false,
-     HandWeapon::Minigun,
-     12,
-     60,
-     2.4f,
-     850},
-    {"WRAITH",
-     {{{"Suit4_Default", {0.80f, 0.83f, 0.86f}},
-       {"Suit4_Ghost", {0.55f, 0.60f, 0.66f}},
-       {"Suit4_Cobalt", {0.15f, 0.30f, 0.70f}},
-       {"Suit4_Gold", {0.85f, 0.68f, 0.20f}}}},
-     {0.10f, 0.65f, 0.65f},
-     {0.25f, 0.27f, 0.30f},
-     {0.20f, 1.00f, 0.80f},
-     {0.3f, 0.9f, 1.0f},
-     {0.58f, 0.60f, 0.36f},
-     0.24f,
-     0.16f,
-     true,
-     false,
-     HandWeapon::Sniper,
-     3,
-     12,
-     1.6f,
-     550},
-    {"TITAN",
-     {{{"Suit5_Default", {0.32f, 0.20f, 0.46f}},
-       {"Suit5_Plasma", {0.20f, 0.45f, 0.75f}},
-       {"Suit5_Obsidian", {0.10f, 0.09f, 0.12f}},
-       {"Suit5_Prism", {0.75f, 0.75f, 0.85f}}}},
-     {0.90f, 0.72f, 0.22f},
-     {0.16f, 0.12f, 0.20f},
-     {1.00f, 0.30f, 0.90f},
-     {0.8f, 0.3f, 1.0f},
-     {1.00f, 0.78f, 0.60f},
-     0.50f,
-     0.28f,
-     true,
-     true,
-     HandWeapon::Plasma,
-     20,
-     100,
-     0.4f,
-     1000},
-}};
-
-// The five shoulder weapons (children of the item container, in the save's order).
-constexpr const char* kShoulderNames[] = {"Gun", "Rockets", "Minigun", "Rifle", "Sniper"};
-
-constexpr float kBeamLength = 25.0f;
 constexpr const char* kMuzzleFlashPath = "Suits/MuzzleFlash";
 constexpr const char* kTracerPath = "Suits/Tracer";
 constexpr const char* kPlanePath = "Suits/AirStrikePlane";
 constexpr const char* kExplosionPath = "Suits/Explosion";
 constexpr const char* kPlayerBulletPath = "Projectiles/PlayerBullet";
 
-const SuitDesign& Design(int suit) {
-    return kSuits[static_cast<size_t>(std::clamp(suit, 0, kSuitCount - 1))];
-}
-
-std::shared_ptr<Material> Glow(const std::string& name, Color c) {
-    if (auto m = Material::Find(name)) return m;
-    auto m = Material::CreateRegistered(name, c);
-    m->emission = c * 0.9f;
-    return m;
-}
-
-std::shared_ptr<Material> Plain(const std::string& name, Color c) {
-    if (auto m = Material::Find(name)) return m;
-    return Material::CreateRegistered(name, c);
-}
-
-std::shared_ptr<Material> Additive(const std::string& name, Color c) {
-    if (auto m = Material::Find(name)) return m;
-    auto m = Material::CreateRegistered(name, c, BlendMode::Additive);
-    m->unlit = true;
-    return m;
+// The practice dummy's design, read when the suit content registers.
+std::shared_ptr<const DummyDef>& DummyDesign() {
+    static std::shared_ptr<const DummyDef> design;
+    return design;
 }
 
 // ================================================================================================ pictures
@@ -286,13 +145,6 @@ GameObject& Part(GameObject& parent, const std::string& name, PrimitiveType shap
     return o;
 }
 
-GameObject& Pivot(GameObject& parent, const std::string& name, Vec3 position, Vec3 euler = {}) {
-    GameObject& o = parent.CreateChild(name);
-    o.transform().SetLocalPosition(position);
-    o.transform().SetLocalEulerAngles(euler);
-    return o;
-}
-
 ui::RectTransform& Element(GameObject& object, Vec2 anchor, Vec2 size, Vec2 anchored) {
     ui::RectTransform& r = ui::EnsureRectTransform(object);
     r.SetAnchors(anchor, anchor);
@@ -321,11 +173,6 @@ ui::Text& AddText(GameObject& parent, const std::string& name, const std::string
     t->alignment = alignment;
     t->raycastTarget = false;
     return *t;
-}
-
-Component* FindSuitComponent(World& w) {
-    GameObject* suit = w.FindWithTag("Player");
-    return suit ? suit->GetComponent<PlayerControllerNew>() : nullptr;
 }
 
 // ================================================================================================ components
@@ -363,341 +210,116 @@ private:
     float age_ = 0;
 };
 
-// The aircraft of the air strike: flies on along its heading and is gone after a few seconds.
-class AirStrikePlane : public Component {
-public:
-    float speed = 45.0f;
-    float lifetime = 5.0f;
-    void Start() override { world().Destroy(&gameObject(), lifetime); }
-    void Update() override {
-        transform().SetPosition(transform().position() + transform().forward() * (speed * Time::deltaTime()));
-    }
-};
-
-// A one-off effect copy (the suit's explosion) removes itself.
-class SelfDestruct : public Component {
-public:
-    float lifetime = 3.0f;
-    void Start() override { world().Destroy(&gameObject(), lifetime); }
-};
-
-// The mission HUD's small form: life bar, ammunition, status line and the action buttons, which call
-// the suit. F and R press the fly and strike buttons from the keyboard.
-class SuitHud : public Component, public MissionHud {
-public:
-    Ref<ui::Button> flyButton;
-    Ref<ui::Button> ultimateButton;
-    Ref<ui::Button> specialButton;
-    Ref<ui::Button> jumpButton;
-    Ref<ui::Image> lifeFill;
-    Ref<ui::Text> lifeText;
-    Ref<ui::Text> ammoText;
-    Ref<ui::Text> statusText;
-
-    ui::Button* FlyButton() const override { return flyButton.Get(); }
-    ui::Button* UltimateButton() const override { return ultimateButton.Get(); }
-    ui::Button* SpecialButton() const override { return specialButton.Get(); }
-
-    // Wired at start: the HUD is built around this component after it wakes.
-    void Start() override {
-        if (ui::Button* b = flyButton.Get()) b->onClick.AddListener(this, &SuitHud::OnFly);
-        if (ui::Button* b = ultimateButton.Get()) b->onClick.AddListener(this, &SuitHud::OnUltimate);
-        if (ui::Button* b = specialButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSpecial);
-        if (ui::Button* b = jumpButton.Get()) b->onClick.AddListener(this, &SuitHud::OnJump);
-    }
-    void Awake() override {
-        PlayerControllerNew::onLifeChanged.Add(this, &SuitHud::HandleLifeChanged);
-        PlayerControllerNew::onPlayerDeath.Add(this, &SuitHud::HandlePlayerDeath);
-    }
-    void OnDestroy() override {
-        PlayerControllerNew::onLifeChanged.Remove(this, &SuitHud::HandleLifeChanged);
-        PlayerControllerNew::onPlayerDeath.Remove(this, &SuitHud::HandlePlayerDeath);
-    }
-
-    void HandleLifeChanged(float life) {
-        const float full = maxLife > 0 ? maxLife : std::max(life, 1.0f);
-        if (ui::Image* fill = lifeFill.Get()) fill->SetFillAmount(std::clamp(life / full, 0.0f, 1.0f));
-        if (ui::Text* t = lifeText.Get())
-            t->SetText(std::to_string(static_cast<int>(std::ceil(std::max(life, 0.0f)))));
-    }
-    void HandlePlayerDeath() {
-        if (ui::Text* t = statusText.Get()) t->SetText("SUIT DESTROYED");
-    }
-
-    void Update() override {
-        if (Input::GetKeyDown(KeyCode::F))
-            if (ui::Button* b = flyButton.Get(); b && b->IsInteractable()) b->Press();
-        if (Input::GetKeyDown(KeyCode::R))
-            if (ui::Button* b = ultimateButton.Get(); b && b->IsInteractable()) b->Press();
-        PlayerControllerNew* suit = Suit();
-        ui::Text* ammo = ammoText.Get();
-        if (!suit || !ammo) return;
-        if (suit->currentPlayer == 4) {
-            const float heat = suit->mark3Overheat > 0 ? suit->currentShootingTime / suit->mark3Overheat : 0;
-            ammo->SetText(heat >= 1
-                              ? "BEAM COOLING"
-                              : "BEAM " + std::to_string(static_cast<int>(std::min(heat, 1.0f) * 100)) + "%");
-        } else if (ShootableWeapon* w = suit->primaryWeapon.Get()) {
-            ammo->SetText(w->reloading() ? "RELOADING"
-                                         : "AMMO " + std::to_string(w->clipRemaining()) + " / " +
-                                               std::to_string(w->clipSize));
-        }
-    }
-
-    PlayerControllerNew* Suit() {
-        if (!suit_) suit_ = static_cast<PlayerControllerNew*>(FindSuitComponent(world()));
-        return suit_.Get();
-    }
-    void OnFly() {
-        if (PlayerControllerNew* s = Suit()) s->SpeedButton();
-    }
-    void OnUltimate() {
-        if (PlayerControllerNew* s = Suit()) s->UltimateButton();
-    }
-    void OnSpecial() {
-        if (PlayerControllerNew* s = Suit()) s->FireSpecialWeapon();
-    }
-    void OnJump() {
-        if (PlayerControllerNew* s = Suit())
-            if (RigidbodyCharacterController* c = s->rigidBodyCharacterController.Get())
-                c->TryStartAbility(0);
-    }
-
-private:
-    Ref<PlayerControllerNew> suit_;
-};
-
-// Draws the on-screen stick: the ring where the thumb went down (or at rest), the knob at the thumb.
-class JoystickView : public Component {
-public:
-    Ref<Joystick> joystick;
-    Ref<ui::Image> ring;
-    Ref<ui::Image> knob;
-    Vec2 restFraction{0.13f, 0.22f};
-
-    void LateUpdate() override {
-        const Joystick* stick = joystick.Get();
-        if (!stick) return;
-        const Vec2 rest{restFraction.x * static_cast<float>(Screen::width()),
-                        restFraction.y * static_cast<float>(Screen::height())};
-        const Vec2 centre = stick->isTouched() ? stick->touchOrigin() : rest;
-        const Vec2 thumb = centre + stick->rawValue() * stick->radius;
-        const bool shown = stick->visible && stick->activated && stick->isActiveAndEnabled();
-        if (ui::Image* r = ring.Get()) {
-            r->transform().SetPosition({centre.x, centre.y, 0});
-            r->SetAlpha(shown ? 0.55f : 0.0f);
-        }
-        if (ui::Image* k = knob.Get()) {
-            k->transform().SetPosition({thumb.x, thumb.y, 0});
-            k->SetAlpha(shown ? 0.8f : 0.0f);
-        }
-    }
-};
-
-// The arena's level: drops the current suit at "PlayerStart" and hands it out.
-class ArenaLevel : public Component, public MissionLevel {
-public:
-    void Awake() override { gameWon = false; }
-    void Start() override { GetCurrentPlayer(); }
-
-    Transform* GetCurrentPlayer() override {
-        if (GameObject* s = suit_.Get()) return &s->transform();
-        int index = 0;
-        if (GameController* gc = GameController::current.Get())
-            index = std::clamp(gc->GetGameStatus()->gameSaves.currentPlayer, 0, kSuitCount - 1);
-        Vec3 at{0, 0.05f, -20};
-        if (GameObject* start = world().Find("PlayerStart"))
-            at = start->transform().position() + Vec3{0, 0.05f, 0};
-        const Template* t = Resources::LoadTemplate(SuitResourcePath(index));
-        GameObject* s = t ? world().Instantiate(*t, at, Quat::Identity()) : nullptr;
-        if (!s) return nullptr;
-        suit_ = s;
-        if (Camera* main = Camera::main())
-            if (CameraController* cam = main->GetComponent<CameraController>()) {
-                cam->SetAnchor(s->transform().GetChild(0));
-                cam->ImmediatePosition(s->transform().rotation());
-            }
-        return &s->transform();
-    }
-
-private:
-    Ref<GameObject> suit_;
-};
-
-// A static practice target: it takes the suit's shots, the beam and the missiles like an enemy,
-// flashes, shows the hit marker, falls at zero life (raising the enemy-death event) and stands up again.
-class TargetDummy : public Component, public EnemyTarget, public Damageable {
-public:
-    float maxLife = 600.0f;
-    float life = 600.0f;
-    float respawnTime = 3.0f;
-    Ref<MeshRenderer> body;
-    Ref<GameObject> model;
-
-    Component& EnemyComponent() override { return *this; }
-
-    const NamedOps* GetNamedOps() const override {
-        static const NamedOps ops = NamedOps(Component::GetNamedOps()).Add("Respawn", &TargetDummy::Respawn);
-        return &ops;
-    }
-
-    void Awake() override { life = maxLife; }
-    void Start() override {
-        if (MeshRenderer* r = body.Get()) baseColor_ = r->material()->color;
-    }
-
-    void Damage(float amount, const Vec3&, const Vec3&, GameObject*) override { Hit(amount, false); }
-
-    void OnTriggerEnter(Collider& other) override {
-        if (other.CompareTag("PlasmaGun")) {
-            beam_ = &other;
-            return;
-        }
-        auto* shot = other.gameObject().GetComponentInParent<GenericProjectile>();
-        if (!shot || !ProjectileReceivers::Takes(ProjectileReceiver::Enemy, *shot)) return;
-        Hit(shot->damage, false);
-        shot->Impact(ProjectileReceiver::Enemy);
-    }
-    void OnTriggerExit(Collider& other) override {
-        if (other.CompareTag("PlasmaGun") && beam_.Get() == &other) beam_ = nullptr;
-    }
-
-    void Update() override {
-        // A beam switched off while it held the dummy sends no exit: it burns only while it is on.
-        if (Collider* beam = beam_.Get(); beam && !beam->isActiveAndEnabled()) beam_ = nullptr;
-        if (beam_ && life > 0) {
-            // The beam burns by the fifth suit's primary damage per second at its level.
-            float perSecond = 14.0f;
-            if (GameController* gc = GameController::current.Get()) {
-                const GameSaves& saves = gc->GetGameStatus()->gameSaves;
-                const auto* suit = gc->GetGameConfig()->Player(4);
-                const auto* upgrades = At(saves.playerProperties, 4);
-                if (suit && upgrades)
-                    perSecond = ValueAt(suit->deffensiveProperties.primaryWeaponProperties.damage,
-                                        upgrades->primaryWeaponLevel.level, perSecond);
-            }
-            Lower(perSecond * Time::deltaTime());
-        }
-        flash_ = std::max(0.0f, flash_ - Time::deltaTime() * 6.0f);
-        if (MeshRenderer* r = body.Get())
-            r->material()->color = Color::Lerp(baseColor_, Color::White(), flash_);
-    }
-
-    void Hit(float value, bool critical) {
-        if (life <= 0) return;
-        flash_ = 1;
-        if (PlayerControllerNew* suit = static_cast<PlayerControllerNew*>(FindSuitComponent(world())))
-            if (ui::Image* reticle = suit->targetImage.Get();
-                reticle && reticle->transform().childCount() > 1)
-                suit->ShowHit(&reticle->transform().GetChild(critical ? 1 : 0)->gameObject());
-        Lower(critical ? 2 * value : value);
-    }
-
-    void Respawn() {
-        life = maxLife;
-        gameObject().SetActive(true);
-    }
-
-private:
-    void Lower(float amount) {
-        life -= amount;
-        if (life > 0) return;
-        beam_ = nullptr;
-        TriggerEnemyDeathEvent(this);
-        gameObject().SetActive(false);
-        Invoke("Respawn", respawnTime);
-    }
-
-    Color baseColor_{};
-    float flash_ = 0;
-    Ref<Collider> beam_;
-};
-
 // ================================================================================================ suits
 
-float BarrelLength(HandWeapon w) {
-    switch (w) {
-        case HandWeapon::Carbine:
-            return 0.65f;
-        case HandWeapon::Minigun:
-            return 0.85f;
-        case HandWeapon::Sniper:
-            return 1.25f;
-        case HandWeapon::Plasma:
-            return 0.6f;
-        case HandWeapon::Rifle:
-            break;
+// The suit's materials by the roles its weapon models name.
+struct SuitLook {
+    std::shared_ptr<Material> armour, accent, joint, visor, thruster, coil;
+
+    explicit SuitLook(const SuitDef& d) {
+        const std::string& n = d.name;
+        armour = MakeMaterial({d.skins[0].name, d.skins[0].armour});
+        accent = MakeMaterial({n + " Accent", d.accent});
+        joint = MakeMaterial({n + " Joint", d.joint});
+        visor = MakeMaterial({n + " Visor", d.visor, BlendMode::Opaque, kGlow});
+        thruster = MakeMaterial({n + " Thruster", d.thruster, BlendMode::Additive, 0, true});
+        coil = MakeMaterial({n + " Coil", d.visor, BlendMode::Opaque, kGlow});
     }
-    return 0.8f;
+    const std::shared_ptr<Material>& Role(const std::string& role) const {
+        if (role == "armour") return armour;
+        if (role == "accent") return accent;
+        if (role == "visor") return visor;
+        if (role == "thruster") return thruster;
+        if (role == "coil") return coil;
+        return joint;
+    }
+    void Build(GameObject& parent, const std::vector<PartDef>& parts) const {
+        for (const PartDef& p : parts)
+            Part(parent, p.name, p.shape, Role(p.material), p.position, p.scale, p.euler);
+    }
+
+    // How strongly the visor and the coil glow.
+    static constexpr float kGlow = 0.9f;
+};
+
+// What the configuration holds of a suit, at the first level: the template's starting values.
+struct SuitConfig {
+    float life = 0;
+    float fireRate = 0;
+    int clipSize = 0;
+    float reloadTime = 0;
+    float specialAmmo = 0;
+    float specialReload = 0;
+    float specialDamage = 0;
+};
+
+SuitConfig ReadSuitConfig(int suit) {
+    SuitConfig c;
+    const GameConfigData* config = nullptr;
+    if (GameController* gc = GameController::current.Get()) config = gc->GetGameConfig();
+    if (!config) config = &LoadedGameConfig();
+    const GameConfigData::PlayerProperties* p = config->Player(suit);
+    if (!p) return c;
+    const auto& primary = p->deffensiveProperties.primaryWeaponProperties;
+    const auto& special = p->deffensiveProperties.specialWeaponProperties;
+    c.life = p->life;
+    c.fireRate = static_cast<float>(ValueAt(primary.rateOfFire, 0, 0));
+    c.clipSize = ValueAt(primary.ammo, 0, 0);
+    c.reloadTime = ValueAt(primary.reloadingTime, 0, 0.0f);
+    c.specialAmmo = static_cast<float>(ValueAt(special.ammo, 0, 0));
+    c.specialReload = ValueAt(special.reloadingTime, 0, 0.0f);
+    c.specialDamage = ValueAt(special.damage, 0, 0.0f);
+    return c;
 }
 
-GameObject& BuildHandWeapon(GameObject& arm, const SuitDesign& d, int suit) {
-    const auto accent = Plain(std::string(d.name) + " Accent", d.accent);
-    const auto metal = Plain(std::string(d.name) + " Joint", d.joint);
-    GameObject& weapon = Pivot(arm, "PrimaryWeapon", {0, -0.58f, 0.05f}, {90, 0, 0});
+int LayerMaskOf(const std::vector<std::string>& names) {
+    int mask = 0;
+    for (const std::string& name : names)
+        if (const int layer = LayerMask::NameToLayer(name); layer >= 0) mask |= 1 << layer;
+    return mask;
+}
+
+GameObject& BuildHandWeapon(GameObject& arm, const SuitContentDef& all, const SuitDef& d,
+                            const SuitLook& look, const SuitConfig& config) {
+    const HandWeaponDef& w = *all.HandWeapon(d.handWeapon);
+    const SuitCommonDef& common = all.common;
+    GameObject& weapon = BuildPivot(arm, "PrimaryWeapon", common.handWeaponMount, common.handWeaponEuler);
     auto* item = weapon.AddComponent<Item>();
     item->itemType = "PrimaryWeapon";
     item->abilityLayers = 1 << 1 | 1 << 3;
-    const float barrel = BarrelLength(d.weapon);
 
-    // Child 0: the muzzle. Child 1: the beam on the fifth suit, an empty mount on the others.
-    GameObject& muzzle = Pivot(weapon, "Muzzle", {0, 0.03f, barrel});
-    if (suit == 4) {
+    // Child 0: the muzzle. Child 1: the beam on a beam weapon, an empty mount on the others.
+    const Vec3 muzzleAt{0, common.muzzleHeight, w.barrelLength};
+    GameObject& muzzle = BuildPivot(weapon, "Muzzle", muzzleAt);
+    if (d.beam) {
+        const BeamDef& b = all.beam;
         GameObject& beam = weapon.CreateChild("PlasmaGun");
         beam.SetTag("PlasmaGun");
         beam.SetLayer(LayerMask::NameToLayer("Projectile"));
-        beam.transform().SetLocalPosition({0, 0.03f, barrel});
+        beam.transform().SetLocalPosition(muzzleAt);
         auto* volume = beam.AddComponent<BoxCollider>();
         volume->SetIsTrigger(true);
-        volume->SetSize({0.9f, 0.9f, kBeamLength});
-        volume->SetCenter({0, 0, kBeamLength / 2});
-        Part(beam, "Core", PrimitiveType::Cylinder, Additive("TITAN Beam Core", {1.0f, 0.75f, 1.0f, 1}),
-             {0, 0, kBeamLength / 2}, {0.12f, kBeamLength / 2, 0.12f}, {90, 0, 0});
-        Part(beam, "Glow", PrimitiveType::Cylinder, Additive("TITAN Beam Glow", {0.7f, 0.2f, 1.0f, 0.6f}),
-             {0, 0, kBeamLength / 2}, {0.35f, kBeamLength / 2, 0.35f}, {90, 0, 0});
+        volume->SetSize({b.width, b.width, b.length});
+        volume->SetCenter({0, 0, b.length / 2});
+        const Vec3 along{0, 0, b.length / 2};
+        Part(beam, "Core", PrimitiveType::Cylinder,
+             MakeMaterial({d.name + " Beam Core", b.coreColor, BlendMode::Additive, 0, true}), along,
+             {b.coreRadius, b.length / 2, b.coreRadius}, {90, 0, 0});
+        Part(beam, "Glow", PrimitiveType::Cylinder,
+             MakeMaterial({d.name + " Beam Glow", b.glowColor, BlendMode::Additive, 0, true}), along,
+             {b.glowRadius, b.length / 2, b.glowRadius}, {90, 0, 0});
         beam.SetActive(false);
     } else {
-        Pivot(weapon, "BeamMount", {0, 0.03f, barrel});
+        BuildPivot(weapon, "BeamMount", muzzleAt);
     }
+    look.Build(weapon, w.parts);
 
-    switch (d.weapon) {
-        case HandWeapon::Rifle:
-            Part(weapon, "Receiver", PrimitiveType::Box, metal, {0, 0.02f, 0.15f}, {0.14f, 0.18f, 0.5f});
-            Part(weapon, "Barrel", PrimitiveType::Box, accent, {0, 0.04f, 0.5f}, {0.07f, 0.07f, 0.5f});
-            break;
-        case HandWeapon::Carbine:
-            Part(weapon, "Receiver", PrimitiveType::Box, metal, {0, 0.02f, 0.12f}, {0.2f, 0.22f, 0.45f});
-            Part(weapon, "Barrel", PrimitiveType::Box, accent, {0, 0.06f, 0.42f}, {0.1f, 0.1f, 0.35f});
-            Part(weapon, "Grip", PrimitiveType::Box, accent, {0, -0.12f, 0.05f}, {0.08f, 0.16f, 0.08f});
-            break;
-        case HandWeapon::Minigun:
-            Part(weapon, "Drum", PrimitiveType::Cylinder, metal, {0, 0, 0.1f}, {0.3f, 0.12f, 0.3f},
-                 {90, 0, 0});
-            for (int i = 0; i < 3; ++i) {
-                const float a = i * 120.0f * kDeg2Rad;
-                Part(weapon, "Barrel" + std::to_string(i), PrimitiveType::Cylinder, accent,
-                     {std::cos(a) * 0.07f, std::sin(a) * 0.07f, 0.5f}, {0.05f, 0.32f, 0.05f}, {90, 0, 0});
-            }
-            break;
-        case HandWeapon::Sniper:
-            Part(weapon, "Receiver", PrimitiveType::Box, metal, {0, 0, 0.15f}, {0.12f, 0.16f, 0.55f});
-            Part(weapon, "Barrel", PrimitiveType::Box, accent, {0, 0.03f, 0.8f}, {0.05f, 0.05f, 0.85f});
-            Part(weapon, "Scope", PrimitiveType::Cylinder, metal, {0, 0.14f, 0.2f}, {0.07f, 0.14f, 0.07f},
-                 {90, 0, 0});
-            break;
-        case HandWeapon::Plasma:
-            Part(weapon, "Emitter", PrimitiveType::Cylinder, metal, {0, 0, 0.2f}, {0.26f, 0.3f, 0.26f},
-                 {90, 0, 0});
-            Part(weapon, "Coil", PrimitiveType::Cylinder, Glow(std::string(d.name) + " Coil", d.visor),
-                 {0, 0, 0.42f}, {0.3f, 0.05f, 0.3f}, {90, 0, 0});
-            break;
-    }
     auto* shooter = weapon.AddComponent<ShootableWeapon>();
     shooter->firePoint = &muzzle.transform();
-    shooter->fireRate = d.fireRate;
-    shooter->clipSize = d.clipSize;
-    shooter->reloadTime = d.reloadTime;
-    shooter->spread = d.weapon == HandWeapon::Sniper ? 0.0f : 0.015f;
+    shooter->fireRate = config.fireRate;
+    shooter->clipSize = config.clipSize;
+    shooter->reloadTime = config.reloadTime;
+    shooter->spread = w.spread;
     shooter->fireMode = WeaponFireMode::Projectile;
     shooter->projectilePath = kPlayerBulletPath;
     shooter->projectileTag = "ProjectilePlayer";
@@ -707,172 +329,115 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitDesign& d, int suit) {
     return weapon;
 }
 
-void BuildShoulderWeapons(GameObject& torso, const SuitDesign& d, int suit, PlayerControllerNew& pc) {
-    const auto metal = Plain(std::string(d.name) + " Joint", d.joint);
-    const auto accent = Plain(std::string(d.name) + " Accent", d.accent);
-    GameObject& container = Pivot(torso, "ItemContainer", {-0.42f, 0.86f, -0.05f});
-    for (int i = 0; i < 5; ++i) {
-        GameObject& kind = Pivot(container, kShoulderNames[i], {});
-        switch (i) {
-            case 0:
-                Part(kind, "Body", PrimitiveType::Box, metal, {0, 0.08f, 0.1f}, {0.16f, 0.16f, 0.5f});
-                break;
-            case 1:
-                Part(kind, "Pod", PrimitiveType::Box, metal, {0, 0.12f, 0}, {0.34f, 0.26f, 0.4f});
-                for (int t = 0; t < 4; ++t)
-                    Part(kind, "Tube" + std::to_string(t), PrimitiveType::Cylinder, accent,
-                         {-0.08f + 0.16f * (t % 2), 0.06f + 0.12f * (t / 2), 0.21f}, {0.08f, 0.02f, 0.08f},
-                         {90, 0, 0});
-                break;
-            case 2:
-                Part(kind, "Barrels", PrimitiveType::Cylinder, metal, {0, 0.1f, 0.2f}, {0.14f, 0.3f, 0.14f},
-                     {90, 0, 0});
-                break;
-            case 3:
-                Part(kind, "Body", PrimitiveType::Box, metal, {0, 0.08f, 0.2f}, {0.12f, 0.14f, 0.7f});
-                break;
-            default:
-                Part(kind, "Body", PrimitiveType::Box, metal, {0, 0.08f, 0.3f}, {0.1f, 0.12f, 0.95f});
-                Part(kind, "Scope", PrimitiveType::Box, accent, {0, 0.18f, 0.2f}, {0.06f, 0.06f, 0.2f});
-                break;
-        }
-        kind.SetActive(i == suit);
+void BuildShoulderWeapons(GameObject& torso, const SuitContentDef& all, int suit, const SuitLook& look,
+                          PlayerControllerNew& pc) {
+    const ShoulderFrameworkDef& f = all.shoulderFramework;
+    GameObject& container = BuildPivot(torso, "ItemContainer", f.mount);
+    for (size_t i = 0; i < all.shoulderWeapons.size(); ++i) {
+        GameObject& kind = BuildPivot(container, all.shoulderWeapons[i].name, {});
+        look.Build(kind, all.shoulderWeapons[i].parts);
+        kind.SetActive(static_cast<int>(i) == suit);
     }
     // The shoulder weapon as a framework weapon: hitscan with tracers (used when the scene selects it).
-    GameObject& muzzle = Pivot(container, "ShoulderMuzzle", {0, 0.1f, 0.7f});
+    GameObject& muzzle = BuildPivot(container, "ShoulderMuzzle", f.muzzle);
     auto* shoulder = container.AddComponent<ShootableWeapon>();
     shoulder->firePoint = &muzzle.transform();
-    shoulder->fireRate = 6;
-    shoulder->clipSize = 24;
-    shoulder->reloadTime = 2.5f;
-    shoulder->hitscanDamageAmount = 30;
-    shoulder->hitscanImpactLayers = LayerMask::GetMask("Default", "Enemy", "Ground", "Cover");
+    shoulder->fireRate = f.fireRate;
+    shoulder->clipSize = f.clipSize;
+    shoulder->reloadTime = f.reloadTime;
+    shoulder->hitscanDamageAmount = f.hitscanDamage;
+    shoulder->hitscanImpactLayers = LayerMaskOf(all.common.targetLayers);
     shoulder->tracerPath = kTracerPath;
     pc.itemContainer = &container;
     pc.secondaryWeapon = shoulder;
 }
 
-void BuildSuit(GameObject& root, int suit) {
-    const SuitDesign& d = Design(suit);
-    const std::string n = d.name;
-    const auto armour = Plain(d.skins[0].name, d.skins[0].armour);
-    const auto accent = Plain(n + " Accent", d.accent);
-    const auto metal = Plain(n + " Joint", d.joint);
-    const auto visor = Glow(n + " Visor", d.visor);
-    const auto flame = Additive(n + " Thruster", d.thruster);
+void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
+    const SuitDef& d =
+        all.suits[static_cast<size_t>(std::clamp(suit, 0, static_cast<int>(all.suits.size()) - 1))];
+    const SuitCommonDef& common = all.common;
+    const SuitConfig config = ReadSuitConfig(suit);
+    const SuitLook look(d);
 
     root.SetTag("Player");
     root.SetLayer(LayerMask::NameToLayer("Player"));
     auto* body = root.AddComponent<Rigidbody>();
-    body->SetMass(90);
+    body->SetMass(common.mass);
     body->SetConstraints(RigidbodyConstraints::FreezeRotation);
     auto* capsule = root.AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.42f);
-    capsule->SetHeight(1.9f);
-    capsule->SetCenter({0, 0.95f, 0});
+    capsule->SetRadius(common.capsuleRadius);
+    capsule->SetHeight(common.capsuleHeight);
+    capsule->SetCenter({0, common.capsuleHeight / 2, 0});
     capsule->friction = 0;
     // The suit's trigger volume: what shots, pickups and checkpoints touch.
     auto* volume = root.AddComponent<CapsuleCollider>();
     volume->SetIsTrigger(true);
-    volume->SetRadius(0.5f);
-    volume->SetHeight(2.0f);
-    volume->SetCenter({0, 1.0f, 0});
+    volume->SetRadius(common.triggerRadius);
+    volume->SetHeight(common.triggerHeight);
+    volume->SetCenter({0, common.triggerHeight / 2, 0});
     root.AddComponent<Animator>();
     auto* controller = root.AddComponent<RigidbodyCharacterController>();
-    controller->moveSpeed = 4.0f;
-    controller->motorSpeed = 5.0f;
-    controller->groundLayers = LayerMask::GetMask("Default", "Ground", "Cover");
+    controller->moveSpeed = common.moveSpeed;
+    controller->motorSpeed = common.motorSpeed;
+    controller->groundLayers = LayerMaskOf(common.groundLayers);
 
     // Child 0: the camera anchor. Child 1: the body.
-    Pivot(root, "CameraAnchor", {0, 1.65f, 0});
-    GameObject& model = Pivot(root, "Body", {});
+    BuildPivot(root, "CameraAnchor", common.cameraAnchor);
+    GameObject& model = BuildPivot(root, "Body", {});
     auto* rig = model.AddComponent<CharacterRig>();
 
-    const float limb = d.limb;
-    GameObject& hips = Pivot(model, "Hips", {0, 1.0f, 0});
-    Part(hips, "Pelvis", PrimitiveType::Box, metal, {0, 0, 0}, {d.chest.x * 0.75f, 0.22f, 0.3f});
-    GameObject& torso = Pivot(hips, "Torso", {0, 0.1f, 0});
-    Part(torso, "Chest", PrimitiveType::Box, armour, {0, d.chest.y * 0.5f + 0.08f, 0}, d.chest);
-    Part(torso, "ChestPlate", PrimitiveType::Box, accent, {0, d.chest.y * 0.6f + 0.08f, d.chest.z * 0.5f},
-         {d.chest.x * 0.55f, d.chest.y * 0.4f, 0.06f});
-    Part(torso, "Core", PrimitiveType::Sphere, visor,
-         {0, d.chest.y * 0.55f + 0.08f, d.chest.z * 0.5f + 0.04f}, {0.1f, 0.1f, 0.05f});
-    GameObject& pack = Part(torso, "Backpack", PrimitiveType::Box, metal,
-                            {0, d.chest.y * 0.5f + 0.05f, -d.chest.z * 0.5f - 0.08f},
-                            {d.chest.x * 0.7f, d.chest.y * 0.8f, 0.16f});
-    (void)pack;
-
-    // Thrusters under the backpack, shown only while flying.
+    // The body's nodes in list order; the rig's pivots and the mounts are found by name.
     auto* pc = root.AddComponent<PlayerControllerNew>();
-    for (int side = -1; side <= 1; side += 2) {
-        GameObject& jet =
-            Pivot(torso, side < 0 ? "JetLeft" : "JetRight", {0.16f * side, 0.12f, -d.chest.z * 0.5f - 0.14f});
-        Part(jet, "Nozzle", PrimitiveType::Cylinder, metal, {0, 0, 0}, {0.12f, 0.06f, 0.12f});
-        Part(jet, "Flame", PrimitiveType::Capsule, flame, {0, -0.3f, 0}, {0.1f, 0.22f, 0.1f});
-        auto* sparks = jet.AddComponent<ParticleSystem>();
-        sparks->rateOverTime = 40;
-        sparks->startSpeedMin = 3;
-        sparks->startSpeedMax = 5;
-        sparks->startLifetimeMin = 0.2f;
-        sparks->startLifetimeMax = 0.35f;
-        sparks->startSizeMin = 0.08f;
-        sparks->startSizeMax = 0.16f;
-        sparks->startColor = d.thruster;
-        sparks->colorOverLifetimeEnd = {1, 1, 1, 0};
-        sparks->shapeAngle = 12;
-        jet.transform().SetLocalEulerAngles({90, 0, 0});
-        pc->jetsHolder.emplace_back(&jet);
+    std::vector<std::pair<std::string, GameObject*>> pivots{{"", &model}};
+    auto pivot = [&pivots](const std::string& name) {
+        for (const auto& [n, o] : pivots)
+            if (n == name) return o;
+        return pivots.front().second;
+    };
+    for (const BodyNodeDef& node : d.body) {
+        GameObject& parent = *pivot(node.parent);
+        if (!node.pivot) {
+            look.Build(parent, {node.part});
+            continue;
+        }
+        GameObject& p = BuildPivot(parent, node.part.name, node.part.position, node.part.euler);
+        pivots.emplace_back(node.part.name, &p);
+        // Thrusters, shown only while flying.
+        if (node.jet) {
+            ParticleDef sparks = common.jetParticles;
+            sparks.startColor = d.thruster;
+            AddParticles(p, sparks);
+            pc->jetsHolder.emplace_back(&p);
+        }
     }
-
-    GameObject& head = Pivot(torso, "Head", {0, d.chest.y + 0.1f, 0});
-    Part(head, "Helmet", d.roundHelmet ? PrimitiveType::Sphere : PrimitiveType::Box, armour, {0, 0.17f, 0},
-         d.roundHelmet ? Vec3{0.38f, 0.38f, 0.4f} : Vec3{0.34f, 0.32f, 0.36f});
-    Part(head, "Visor", PrimitiveType::Box, visor, {0, 0.19f, 0.17f}, {0.26f, 0.08f, 0.06f});
-    if (d.crest) Part(head, "Crest", PrimitiveType::Box, accent, {0, 0.38f, -0.02f}, {0.05f, 0.12f, 0.3f});
-
-    const float shoulderX = d.chest.x * 0.5f + limb * 0.6f;
-    GameObject& leftArm = Pivot(torso, "LeftArm", {-shoulderX, d.chest.y - 0.02f, 0});
-    GameObject& rightArm = Pivot(torso, "RightArm", {shoulderX, d.chest.y - 0.02f, 0});
-    for (GameObject* arm : {&leftArm, &rightArm}) {
-        Part(*arm, "Shoulder", PrimitiveType::Box, accent, {0, 0.04f, 0}, Vec3{1, 0.8f, 1} * d.shoulderPad);
-        Part(*arm, "UpperArm", PrimitiveType::Capsule, metal, {0, -0.28f, 0}, {limb, 0.26f, limb});
-        Part(*arm, "Forearm", PrimitiveType::Box, armour, {0, -0.46f, 0}, {limb * 1.15f, 0.2f, limb * 1.15f});
-    }
-    BuildHandWeapon(rightArm, d, suit);
-
-    GameObject& leftLeg = Pivot(hips, "LeftLeg", {-0.17f, -0.05f, 0});
-    GameObject& rightLeg = Pivot(hips, "RightLeg", {0.17f, -0.05f, 0});
-    for (GameObject* leg : {&leftLeg, &rightLeg}) {
-        Part(*leg, "Thigh", PrimitiveType::Box, armour, {0, -0.25f, 0}, {limb * 1.25f, 0.5f, limb * 1.4f});
-        Part(*leg, "Shin", PrimitiveType::Box, metal, {0, -0.65f, 0}, {limb * 1.05f, 0.4f, limb * 1.1f});
-        Part(*leg, "Knee", PrimitiveType::Box, accent, {0, -0.47f, limb * 0.7f}, {limb * 0.9f, 0.14f, 0.08f});
-        Part(*leg, "Boot", PrimitiveType::Box, metal, {0, -0.88f, 0.05f}, {limb * 1.3f, 0.14f, 0.36f});
-    }
-    rig->hips = &hips.transform();
+    GameObject& torso = *pivot("Torso");
+    BuildHandWeapon(*pivot("RightArm"), all, d, look, config);
+    rig->hips = &pivot("Hips")->transform();
     rig->torso = &torso.transform();
-    rig->head = &head.transform();
-    rig->leftArm = &leftArm.transform();
-    rig->rightArm = &rightArm.transform();
-    rig->leftLeg = &leftLeg.transform();
-    rig->rightLeg = &rightLeg.transform();
+    rig->head = &pivot("Head")->transform();
+    rig->leftArm = &pivot("LeftArm")->transform();
+    rig->rightArm = &pivot("RightArm")->transform();
+    rig->leftLeg = &pivot("LeftLeg")->transform();
+    rig->rightLeg = &pivot("RightLeg")->transform();
 
-    BuildShoulderWeapons(torso, d, suit, *pc);
+    BuildShoulderWeapons(torso, all, suit, look, *pc);
 
     // The air strike leaves from a launcher on the backpack, pointing up and forward.
-    GameObject& launcher =
-        Pivot(torso, "SpecialMuzzle", {0.22f, d.chest.y + 0.1f, -d.chest.z * 0.5f - 0.1f}, {-65, 0, 0});
-    Part(launcher, "Flash", PrimitiveType::Sphere, flame, {}, {0.25f, 0.25f, 0.25f});
-    launcher.AddComponent<TimedReturn>()->lifetime = 0.15f;
+    GameObject& launcher = BuildPivot(torso, "SpecialMuzzle", d.launcher, common.launcherEuler);
+    look.Build(launcher, {common.launcherFlash});
+    launcher.AddComponent<TimedReturn>()->lifetime = common.launcherFlashTime;
     launcher.SetActive(false);
 
-    GameObject& dust = Pivot(root, "Dust", {0, 0.05f, 0});
-    auto* dustFx = dust.AddComponent<ParticleSystem>();
-    dustFx->startColor = {0.6f, 0.55f, 0.5f, 0.5f};
+    GameObject& dust = BuildPivot(root, "Dust", {0, 0.05f, 0});
+    AddParticles(dust, common.dust);
 
     // Abilities in list order: 0 jump, 1 cover, 2 fall, 3 flight, 4 damage boost, 5 special. The last
     // three are the game's own classes, made by name when they are registered.
     controller->AddAbility(root.AddComponent<JumpAbility>());
-    controller->AddAbility(root.AddComponent<CoverAbility>());
+    auto* cover = root.AddComponent<CoverAbility>();
+    cover->coverLayers = LayerMaskOf(common.coverLayers);
+    cover->searchRadius = common.coverSearchRadius;
+    controller->AddAbility(cover);
     controller->AddAbility(root.AddComponent<FallAbility>());
     for (const char* name : {"FlyAbility", "DamageAbility", "SpecialAbility"})
         controller->AddAbility(Ability::IsRegistered(name) ? Ability::AddByName(root, name) : nullptr);
@@ -885,29 +450,29 @@ void BuildSuit(GameObject& root, int suit) {
     if (const Template* t = Resources::LoadTemplate(kExplosionPath)) pc->explodeParticle = *t;
     if (const Template* t = Resources::LoadTemplate(kPlanePath)) pc->specialPlane = *t;
     pc->dustParticle = &dust;
-    pc->vaultFromCoverTime = 0.2f;
-    pc->specialCooldownDuration = 20;
-    pc->initialMaxAmmo = 120;
+    pc->vaultFromCoverTime = common.vaultFromCoverTime;
+    pc->specialCooldownDuration = common.specialCooldownDuration;
+    pc->initialMaxAmmo = common.initialMaxAmmo;
     PlayerFightingProperties& p = pc->playerFightingProperties;
-    p.life = d.life;
-    p.layerMask = LayerMask::GetMask("Default", "Enemy", "Ground", "Cover");
+    p.life = config.life;
+    p.layerMask = LayerMaskOf(common.targetLayers);
     p.primaryWeaponProperties.shootFromStart = true;
     p.primaryWeaponProperties.bulletProperties.projectileType = ProjectileType::PlayerBullet;
     p.secondaryWeaponProperties.shootFromStart = true;
-    p.secondaryWeaponProperties.ammo = 120;
-    p.secondaryWeaponProperties.maxAmmo = 120;
+    p.secondaryWeaponProperties.ammo = common.shoulderAmmo;
+    p.secondaryWeaponProperties.maxAmmo = common.shoulderAmmo;
     SpecialWeaponProperties& s = p.specialWeaponProperties;
     s.shootFromStart = true;
-    s.ammo = 1;
-    s.reloadingTime = 20;
-    s.delayBetweenBullets = 0.25f;
+    s.ammo = config.specialAmmo;
+    s.reloadingTime = config.specialReload;
+    s.delayBetweenBullets = common.specialDelayBetweenBullets;
     s.muzzleFlash = &launcher;
     s.bulletProperties.projectileType = ProjectileType::BigSmartRocket;
-    s.bulletProperties.damage = 150;
-    s.bulletProperties.followTarget = 0.1f;
+    s.bulletProperties.damage = config.specialDamage;
+    s.bulletProperties.followTarget = common.specialFollowTarget;
     auto* launchSound = launcher.AddComponent<AudioSource>();
     launchSound->playOnAwake = false;
-    launchSound->clip = Resources::Load<AudioClip>("Sounds/Effects/RocketLaunch");
+    launchSound->clip = Resources::Load<AudioClip>(common.launchSound);
     // The launcher's own source would stop with its hidden object; the body carries the sound.
     auto* strikeSound = model.AddComponent<AudioSource>();
     strikeSound->playOnAwake = false;
@@ -917,77 +482,53 @@ void BuildSuit(GameObject& root, int suit) {
 
 // ================================================================================================ templates
 
-void BuildMuzzleFlash(GameObject& root) {
-    Part(root, "Flash", PrimitiveType::Sphere, Additive("Muzzle Flash", {1.0f, 0.8f, 0.4f, 1}), {},
-         {0.22f, 0.22f, 0.34f});
-    auto* light = root.AddComponent<Light>();
-    light->type = LightType::Point;
-    light->color = {1.0f, 0.75f, 0.4f};
-    light->intensity = 1.5f;
-    light->range = 4;
-    root.AddComponent<TimedReturn>()->lifetime = 0.05f;
+void BuildMuzzleFlash(GameObject& root, const EffectContentDef& fx) {
+    BuildParts(root, fx.muzzleFlash.parts);
+    AddLight(root, fx.muzzleFlash.light);
+    root.AddComponent<TimedReturn>()->lifetime = fx.muzzleFlash.lifetime;
 }
 
-void BuildTracer(GameObject& root) {
+void BuildTracer(GameObject& root, const EffectContentDef& fx) {
+    const TracerDef& t = fx.tracer;
     auto* line = root.AddComponent<LineRenderer>();
-    line->SetWidth(0.05f, 0.02f);
-    line->SetColors({1.0f, 0.9f, 0.5f, 0.9f}, {1.0f, 0.6f, 0.2f, 0.2f});
-    line->material = Additive("Tracer", {1, 1, 1, 1});
-    root.AddComponent<Tracer>()->visibleTime = 0.08f;
+    line->SetWidth(t.width.x, t.width.y);
+    line->SetColors(t.startColor, t.endColor);
+    line->material = FindMaterial(t.material);
+    root.AddComponent<Tracer>()->visibleTime = t.visibleTime;
 }
 
-void BuildPlane(GameObject& root) {
-    const auto hull = Plain("Strike Plane Hull", {0.42f, 0.45f, 0.5f});
-    const auto trim = Plain("Strike Plane Trim", {0.85f, 0.3f, 0.1f});
-    Part(root, "Fuselage", PrimitiveType::Capsule, hull, {}, {0.9f, 3.2f, 0.9f}, {90, 0, 0});
-    Part(root, "Wings", PrimitiveType::Box, hull, {0, 0, -0.4f}, {9.0f, 0.18f, 1.8f});
-    Part(root, "Tail", PrimitiveType::Box, trim, {0, 0.8f, -2.8f}, {0.18f, 1.6f, 1.0f});
-    Part(root, "Stabiliser", PrimitiveType::Box, hull, {0, 0.1f, -2.9f}, {3.2f, 0.14f, 0.8f});
-    Part(root, "Engine", PrimitiveType::Sphere, Additive("Strike Plane Engine", {1, 0.6f, 0.2f, 1}),
-         {0, 0, -3.3f}, {0.6f, 0.6f, 0.6f});
-    root.AddComponent<AirStrikePlane>();
+void BuildPlane(GameObject& root, const EffectContentDef& fx) {
+    BuildParts(root, fx.airStrikePlane.parts);
+    auto* plane = root.AddComponent<AirStrikePlane>();
+    plane->speed = fx.airStrikePlane.speed;
+    plane->lifetime = fx.airStrikePlane.lifetime;
 }
 
-void BuildExplosion(GameObject& root) {
-    auto* fire = root.AddComponent<ParticleSystem>();
-    fire->loop = false;
-    fire->duration = 1.5f;
-    fire->rateOverTime = 0;
-    fire->bursts = {{0, 60, 1, 0.1f}, {0.15f, 30, 1, 0.1f}};
-    fire->shape = ParticleShape::Sphere;
-    fire->shapeRadius = 0.6f;
-    fire->startSpeedMin = 2;
-    fire->startSpeedMax = 9;
-    fire->startLifetimeMin = 0.5f;
-    fire->startLifetimeMax = 1.3f;
-    fire->startSizeMin = 0.5f;
-    fire->startSizeMax = 1.4f;
-    fire->startColor = {1.0f, 0.55f, 0.15f, 1};
-    fire->colorOverLifetimeEnd = {0.3f, 0.3f, 0.3f, 0};
-    fire->sizeOverLifetimeEnd = 2.0f;
-    fire->drag = 1.5f;
-    auto* light = root.AddComponent<Light>();
-    light->type = LightType::Point;
-    light->color = {1.0f, 0.6f, 0.25f};
-    light->intensity = 3;
-    light->range = 12;
-    root.AddComponent<SelfDestruct>()->lifetime = 3.0f;
+void BuildExplosion(GameObject& root, const EffectContentDef& fx) {
+    AddParticles(root, fx.explosion.particles);
+    AddLight(root, fx.explosion.light);
+    root.AddComponent<SelfDestruct>()->lifetime = fx.explosion.lifetime;
 }
 
-void BuildMainCamera(GameObject& root) {
+void BuildMainCamera(GameObject& root, const CameraDef& def) {
     root.SetTag("MainCamera");
     auto* cam = root.AddComponent<Camera>();
-    cam->fieldOfView = 60;
-    cam->farClipPlane = 400;
+    cam->fieldOfView = def.fieldOfView;
+    cam->farClipPlane = def.farClipPlane;
     root.AddComponent<AudioListener>();
     auto* rig = root.AddComponent<CameraController>();
-    rig->lookOffset = {0.75f, 0.35f, -3.4f};
-    rig->fieldOfView = 60;
+    rig->lookOffset = def.lookOffset;
+    rig->fieldOfView = def.fieldOfView;
+    rig->minPitch = def.minPitch;
+    rig->maxPitch = def.maxPitch;
+    rig->stateBlendTime = def.stateBlendTime;
+    rig->positionSmoothing = def.positionSmoothing;
+    rig->degreesPerUnit = def.degreesPerUnit;
+    rig->obstructionLayers = LayerMaskOf(def.obstructionLayers);
+    rig->SetYawPitch(rig->yaw(), def.startPitch);
     // State order: later active states win.
-    rig->AddState({"Default", true, Vec3{0.75f, 0.35f, -3.4f}, 60.0f, {}, {}, {}});
-    rig->AddState({"SecondaryState", false, Vec3{-0.75f, 0.45f, -3.2f}, 58.0f, {}, {}, {}});
-    rig->AddState({"CoverLeftState", false, Vec3{-1.3f, 0.7f, -3.0f}, 62.0f, {}, 35.0f, {}});
-    rig->AddState({"Zoom", false, Vec3{1.15f, 0.4f, -2.9f}, 50.0f, {}, {}, 0.6f});
+    for (const CameraState& s : def.states)
+        rig->AddState(s);
 }
 
 // ================================================================================================ HUD
@@ -1008,10 +549,6 @@ ui::Button& AddHudButton(GameObject& parent, const std::string& name, const std:
 }  // namespace
 
 // ================================================================================================ public
-
-std::string SuitResourcePath(int suit) {
-    return "Suits/Suit" + std::to_string(suit);
-}
 
 GameObject& BuildSuitHud(World& world, GameObject& canvas) {
     GameObject& root = canvas.CreateChild("InGame");
@@ -1098,92 +635,79 @@ GameObject& BuildSuitHud(World& world, GameObject& canvas) {
 GameObject& EnsureMainCamera(World& world) {
     if (GameObject* existing = world.Find("MainCamera")) return *existing;
     GameObject* cam = world.Instantiate("MainCamera");
+    // Without the camera template (content not registered) a bare camera still lets the scene draw.
+    if (!cam) {
+        cam = &world.CreateObject("MainCamera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+    }
     cam->SetName("MainCamera");
     return *cam;
 }
 
 GameObject& AddTargetDummy(World& world, const std::string& name, const Vec3& position) {
-    static const auto paint = Plain("Dummy Paint", {0.85f, 0.55f, 0.15f});
-    static const auto stripe = Plain("Dummy Stripe", {0.15f, 0.15f, 0.17f});
+    if (!DummyDesign()) DummyDesign() = std::make_shared<const DummyDef>(LoadDummyDef());
+    const DummyDef& d = *DummyDesign();
+    for (const MaterialDef& m : d.materials)
+        MakeMaterial(m);
     GameObject& dummy = world.CreateObject(name);
     dummy.SetTag("Enemy");
     dummy.SetLayer(LayerMask::NameToLayer("Enemy"));
     dummy.transform().SetPosition(position);
-    dummy.transform().SetEulerAngles({0, 180, 0});
+    dummy.transform().SetEulerAngles({0, d.yaw, 0});
     auto* box = dummy.AddComponent<BoxCollider>();
-    box->SetSize({1.0f, 1.8f, 0.8f});
-    box->SetCenter({0, 0.9f, 0});
+    box->SetSize(d.colliderSize);
+    box->SetCenter(d.colliderCenter);
     GameObject& model = dummy.CreateChild("Model");
-    GameObject& torso = Part(model, "Torso", PrimitiveType::Box, paint, {0, 1.0f, 0}, {0.9f, 1.0f, 0.5f});
-    Part(model, "Stand", PrimitiveType::Cylinder, stripe, {0, 0.25f, 0}, {0.25f, 0.25f, 0.25f});
-    Part(model, "Base", PrimitiveType::Box, stripe, {0, 0.05f, 0}, {1.0f, 0.1f, 1.0f});
-    Part(model, "Band", PrimitiveType::Box, stripe, {0, 1.05f, 0.26f}, {0.92f, 0.14f, 0.02f});
-    // The head: a critical spot.
-    GameObject& head = Part(model, "Head", PrimitiveType::Box, paint, {0, 1.75f, 0}, {0.42f, 0.4f, 0.42f});
-    head.SetTag("EnemyTop");
-    head.SetLayer(LayerMask::NameToLayer("Enemy"));
-    head.AddComponent<BoxCollider>();
     auto* target = dummy.AddComponent<TargetDummy>();
-    target->body = torso.GetComponent<MeshRenderer>();
+    target->maxLife = d.maxLife;
+    target->life = d.maxLife;
+    target->respawnTime = d.respawnTime;
     target->model = &model;
-    return dummy;
-}
-
-void SetUpSuitArena(World& world) {
-    GameObject* canvas = nullptr;
-    if (!GameController::current) canvas = &BuildShellScene(world);
-    if (!canvas) canvas = world.Find("Canvas");
-    if (!canvas) {
-        canvas = &world.CreateObject("Canvas");
-        canvas->AddComponent<ui::Canvas>();
+    for (const PartDef& part : d.parts) {
+        GameObject& o = BuildPart(model, part);
+        if (part.name == d.bodyPart) target->body = o.GetComponent<MeshRenderer>();
+        // The head: a critical spot.
+        if (part.name == d.headPart) {
+            o.SetTag("EnemyTop");
+            o.SetLayer(LayerMask::NameToLayer("Enemy"));
+            o.AddComponent<BoxCollider>();
+        }
     }
-    EnsureMainCamera(world);
-    if (!world.Find("InGame")) BuildSuitHud(world, *canvas);
-    if (!world.Find("LevelController")) world.CreateObject("LevelController").AddComponent<ArenaLevel>();
-    const Vec3 enemies =
-        world.Find("EnemyStart") ? world.Find("EnemyStart")->transform().position() : Vec3{0, 0, 20};
-    AddTargetDummy(world, "Dummy", enemies + Vec3{0, 0, -6});
-    AddTargetDummy(world, "Dummy", enemies + Vec3{-7, 0, -9});
-    AddTargetDummy(world, "Dummy", enemies + Vec3{7, 0, -9});
-    AddTargetDummy(world, "Dummy", enemies + Vec3{-3, 0, 2});
+    return dummy;
 }
 
 void RegisterSuitContent() {
     FrameworkPool::Register(PoolAdapter());
+    const auto suits = std::make_shared<const SuitContentDef>(LoadSuitContentDef());
+    const auto fx = std::make_shared<const EffectContentDef>(LoadEffectContentDef());
+    const auto camera = std::make_shared<const CameraDef>(LoadCameraDef());
 
     // Skin materials by the configuration's names; the suit templates use the first as their armour.
-    for (const SuitDesign& d : kSuits)
-        for (const SkinDesign& skin : d.skins)
-            Plain(skin.name, skin.armour);
+    for (const SuitDef& d : suits->suits)
+        for (const SkinDef& skin : d.skins)
+            MakeMaterial({skin.name, skin.armour});
+    for (const MaterialDef& m : fx->materials)
+        MakeMaterial(m);
 
-    Resources::RegisterTemplate(kMuzzleFlashPath, Template{"MuzzleFlash", BuildMuzzleFlash});
-    Resources::RegisterTemplate(kTracerPath, Template{"Tracer", BuildTracer});
-    Resources::RegisterTemplate(kPlanePath, Template{"AirStrikePlane", BuildPlane});
-    Resources::RegisterTemplate(kExplosionPath, Template{"Explosion", BuildExplosion});
+    Resources::RegisterTemplate(
+        kMuzzleFlashPath, Template{"MuzzleFlash", [fx](GameObject& root) { BuildMuzzleFlash(root, *fx); }});
+    Resources::RegisterTemplate(kTracerPath,
+                                Template{"Tracer", [fx](GameObject& root) { BuildTracer(root, *fx); }});
+    Resources::RegisterTemplate(
+        kPlanePath, Template{"AirStrikePlane", [fx](GameObject& root) { BuildPlane(root, *fx); }});
+    Resources::RegisterTemplate(kExplosionPath,
+                                Template{"Explosion", [fx](GameObject& root) { BuildExplosion(root, *fx); }});
     if (!Resources::HasTemplate("MainCamera"))
-        Resources::RegisterTemplate("MainCamera", Template{"MainCamera", BuildMainCamera});
+        Resources::RegisterTemplate("MainCamera", Template{"MainCamera", [camera](GameObject& root) {
+                                                               BuildMainCamera(root, *camera);
+                                                           }});
     for (int i = 0; i < kSuitCount; ++i)
-        Resources::RegisterTemplate(
-            SuitResourcePath(i),
-            Template{std::string("Suit") + std::to_string(i), [i](GameObject& root) { BuildSuit(root, i); }});
+        Resources::RegisterTemplate(SuitResourcePath(i),
+                                    Template{std::string("Suit") + std::to_string(i),
+                                             [i, suits](GameObject& root) { BuildSuit(root, i, *suits); }});
 
-    // The mission scene gets the small HUD until the full one replaces this part.
-    AddToShellScene("Stage1", "SuitHud", [](World& w, GameObject& canvas) {
-        EnsureMainCamera(w);
-        BuildSuitHud(w, canvas);
-    });
-
-    // The arena: set up around the suit each time it loads in the world being booted.
-    if (World* w = World::CurrentOrNull()) {
-        static constexpr uintptr_t kArenaHook = 0x5017;
-        w->sceneLoaded.Remove(&PoolAdapter(), kArenaHook);
-        w->sceneLoaded.Add(
-            &PoolAdapter(),
-            [w](const std::string& scene) {
-                if (scene == kArenaSceneName) SetUpSuitArena(*w);
-            },
-            kArenaHook);
-    }
+    DummyDesign() = std::make_shared<const DummyDef>(LoadDummyDef());
 }
 
 }  // namespace bulwark

@@ -6,31 +6,26 @@
 //   "MainCamera"                     the main camera with the rig and its states
 //   the skin materials named in the configuration ("Suit1_Default", ...)
 // the minimal mission HUD ("InGame": life bar on "LifeBG", the reticle tagged "TargetImage" with its two
-// hit markers, the action buttons, "New Joystick" and "New TouchPad"), added to "Stage1", and the arena
-// set-up: when the scene "arena" loads it gets the shell's objects if it has none, the camera, the HUD, a
-// "LevelController" that drops the current suit (GameSaves.currentPlayer) at "PlayerStart", and static
-// target dummies.
+// hit markers, the action buttons, "New Joystick" and "New TouchPad") that a scene file's "suitHud" entry
+// builds, and the practice dummy of the "dummy" entry. The designs are read from content/suits.json,
+// effects.json, camera.json and dummy.json.
 
 #include <string>
 
 #include "platform/core/Math.h"
+#include "player/SuitResources.h"
 
 namespace bulwark {
 
 class GameObject;
 class World;
 
-inline constexpr int kSuitCount = 5;
-
 void RegisterSuitContent();
 
-std::string SuitResourcePath(int suit);
 // The HUD under the main canvas; returns the "InGame" object.
 GameObject& BuildSuitHud(World& world, GameObject& canvas);
 // The main camera (named "MainCamera"), made when the scene has none.
 GameObject& EnsureMainCamera(World& world);
-// Everything the arena needs around the suit (see above). Safe to call on a loaded arena once.
-void SetUpSuitArena(World& world);
 // A static target dummy (tag "Enemy") standing at `position`.
 GameObject& AddTargetDummy(World& world, const std::string& name, const Vec3& position);
 

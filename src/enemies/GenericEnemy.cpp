@@ -69,6 +69,11 @@ void GenericEnemy::FrameLog(std::string_view text) {
     if (Log::IsEnabled()) Log::Info(text);
 }
 
+GenericEnemy* GenericEnemy::CurrentBoss() {
+    auto* boss = dynamic_cast<GenericEnemy*>(EnemyLevel::currentBoss.Get());
+    return boss && boss->gameObject().activeInHierarchy() ? boss : nullptr;
+}
+
 void GenericEnemy::TriggerEnemyDeathEvent(GenericEnemy* trans) {
     EnemyTarget::TriggerEnemyDeathEvent(trans);
 }

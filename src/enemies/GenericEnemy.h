@@ -41,6 +41,9 @@ public:
     // The dying enemy; one class-wide list of listeners for all enemies.
     static inline Event<GenericEnemy*> onEnemyDeath;
     static void TriggerEnemyDeathEvent(GenericEnemy* trans);
+    // The level's current boss while it is alive in the scene: null once it is destroyed or back in its
+    // pool.
+    static GenericEnemy* CurrentBoss();
 
     float startleDistance = 0;
     float maxDistance = 0;

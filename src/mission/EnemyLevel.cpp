@@ -1,14 +1,8 @@
 #include "mission/EnemyLevel.h"
 
-#include "enemies/GenericEnemy.h"
 #include "platform/core/World.h"
 
 namespace bulwark {
-
-GenericEnemy* EnemyLevel::CurrentBoss() {
-    GenericEnemy* boss = currentBoss.Get();
-    return boss && boss->gameObject().activeInHierarchy() ? boss : nullptr;
-}
 
 EnemyLevel* EnemyLevel::Find() {
     World* w = World::CurrentOrNull();

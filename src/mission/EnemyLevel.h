@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -15,7 +16,7 @@
 
 namespace bulwark {
 
-class GenericEnemy;
+class Component;
 class Transform;
 
 class EnemyLevel {
@@ -27,10 +28,9 @@ public:
     static inline bool firstBoss = false;
     static inline bool secondBoss = false;
     static inline bool intermediateBoss = false;
-    // The boss announced or hit last, as a weak handle.
-    static inline Ref<GenericEnemy> currentBoss;
-    // The boss while it is alive in the scene: null once it is destroyed or back in its pool.
-    static GenericEnemy* CurrentBoss();
+    // The boss (its GenericEnemy) announced or hit last, as a weak handle; GenericEnemy::CurrentBoss()
+    // reads it as null once the boss is destroyed or back in its pool.
+    static inline Ref<Component> currentBoss;
 
     // The player's experience after a kill.
     static inline Event<float> onScoreChanged;

@@ -65,15 +65,18 @@ void PlayerInputController::PerformButtonUpActions(GameObject* button) {
     if (int k = KeyOfButton(button); k >= 0) ButtonReleasedActions(static_cast<Keys>(k));
 }
 
-void PlayerInputController::Start() {
-    if (GameController* gc = GameController::current.Get()) {
-        buttonsController = gc->GetButtonsController();
-        asstesController = gc->GetAssetsController();
-    }
-    WaitForInterface();
-}
-
 void PlayerInputController::OnEnable() {
+    // Subscribed at the first enable, not the first frame tick: an interface loaded in between still
+    // switches the view on.
+    if (!enabledOnce_) {
+        enabledOnce_ = true;
+        if (GameController* gc = GameController::current.Get()) {
+            buttonsController = gc->GetButtonsController();
+            asstesController = gc->GetAssetsController();
+        }
+        WaitForInterface();
+        return;
+    }
     // Enabled again after a disable cut the wait short: wait for the next interface again.
     if (resumeWaiting_) {
         resumeWaiting_ = false;

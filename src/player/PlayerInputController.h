@@ -1,7 +1,7 @@
 #pragma once
 // The six logical inputs of the suit (UserInput), fed by the HUD's on-screen buttons (through the
 // button events, by the name of the button's object) and by the keyboard (arrows, Space, Left Control).
-// The button view switches on at the first interface-loaded event after the component is enabled.
+// The button view switches on at the first interface-loaded event after the component is first enabled.
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -27,7 +27,6 @@ public:
     void PerformButtonPressedActions(GameObject* button);
     void PerformButtonUpActions(GameObject* button);
 
-    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -45,6 +44,7 @@ private:
     void DisableView();
     bool waitingForInterface_ = false;
     bool resumeWaiting_ = false;
+    bool enabledOnce_ = false;
 };
 
 }  // namespace bulwark

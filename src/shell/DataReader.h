@@ -1,137 +1,121 @@
 #pragma once
-// The validating reader of designer data: walks a JSON document with the file name and the field path
-// at hand, so every complaint says where it is and what was expected ("content/x.json:
-// missions[2].objectives[0].objectiveType: expected one of GoTo, Defend, Attack"). Every field is
-// required and an unknown field is refused. A reader for one kind of file derives from it (CRTP),
-// adds a Read overload per record and brings these in with `using DataReader::Read;`.
+// The validating reader of designer data (the JSON files under content/). It walks a document with
+// the file name and the field path at hand, so every complaint reads
+//   "content/projectiles.json: projectiles[3].speed: expected a number"
+// and throws ConfigError (shell/GameConfig.h). Nothing is read silently: an unknown field is an error
+// (a typo would otherwise be ignored), and so is a value of the wrong kind.
+//
+// Reading a record: give its type a free function next to its definition
+//     void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, MyDef& d) {
+//         r.Only(j, path, {"speed", "color"});
+//         r.Optional(j, path, "speed", d.speed);  // absent: the definition's default stays
+//         r.Get(j, path, "color", d.color);       // required
+//     }
+// and Read, Get, Optional and std::vector<MyDef> fields find it. Definitions carry their defaults in
+// their member initialisers (see content/ContentDefs.h), so a file states only what differs.
 
-#include <cmath>
+#include <cstdint>
 #include <initializer_list>
-#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Math.h"
-#include "shell/GameConfig.h"
 #include "shell/GameEnums.h"
 
 namespace bulwark {
 
-template <class Self>
 class DataReader {
 public:
     using Json = nlohmann::json;
 
     explicit DataReader(std::string fileName) : fileName_(std::move(fileName)) {}
+    const std::string& fileName() const { return fileName_; }
 
-    // Parses a whole file's text; invalid JSON is a ConfigError naming the file.
-    static Json Parse(const std::string& text, const std::string& fileName) {
-        try {
-            return Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            throw ConfigError(fileName + ": (top level): expected valid JSON (" + e.what() + ")");
-        }
-    }
+    // Parses a whole file; an unreadable file or broken JSON is a ConfigError naming the file.
+    static Json LoadFile(const std::string& path);
+    static Json ParseText(const std::string& text, const std::string& fileName);
 
-    [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-        throw ConfigError(fileName_ + ": " + (path.empty() ? "(top level)" : path) + ": " + what);
-    }
+    [[noreturn]] void Fail(const std::string& path, const std::string& what) const;
 
-    const Json& Field(const Json& obj, const std::string& path, const char* key) const {
-        auto it = obj.find(key);
-        if (it == obj.end()) Fail(Join(path, key), "missing");
-        return *it;
-    }
+    // The required field `key` of the object `obj` (at `path`).
+    const Json& Field(const Json& obj, const std::string& path, const char* key) const;
+    // Fails on a field the record does not have.
+    void Only(const Json& obj, const std::string& path, std::initializer_list<const char*> keys) const;
+    void Only(const Json& obj, const std::string& path, const std::vector<const char*>& keys) const;
 
-    // Fails on a field the record does not have (a typo would otherwise be silently ignored).
-    void Only(const Json& obj, const std::string& path, std::initializer_list<const char*> keys) const {
-        if (!obj.is_object()) Fail(path, "expected an object");
-        for (const auto& item : obj.items()) {
-            bool known = false;
-            for (const char* k : keys)
-                known = known || item.key() == k;
-            if (!known) Fail(Join(path, item.key().c_str()), "unknown field");
-        }
-    }
+    static std::string Join(const std::string& path, const char* key);
+    static std::string Index(const std::string& path, size_t i);
 
-    static std::string Join(const std::string& path, const char* key) {
-        return path.empty() ? std::string(key) : path + "." + key;
-    }
-    static std::string Index(const std::string& path, size_t i) {
-        return path + "[" + std::to_string(i) + "]";
-    }
+    void Read(const Json& j, const std::string& path, std::string& out) const;
+    void Read(const Json& j, const std::string& path, bool& out) const;
+    void Read(const Json& j, const std::string& path, float& out) const;
+    void Read(const Json& j, const std::string& path, int32_t& out) const;
+    void Read(const Json& j, const std::string& path, Vec2& out) const;
+    void Read(const Json& j, const std::string& path, Vec3& out) const;
+    // [r, g, b] or [r, g, b, a], each from 0 to 1.
+    void Read(const Json& j, const std::string& path, Color& out) const;
 
-    void Read(const Json& j, const std::string& path, std::string& out) const {
-        if (!j.is_string()) Fail(path, "expected a string");
-        out = j.get<std::string>();
-    }
-    void Read(const Json& j, const std::string& path, bool& out) const {
-        if (!j.is_boolean()) Fail(path, "expected true or false");
-        out = j.get<bool>();
-    }
-    void Read(const Json& j, const std::string& path, float& out) const {
-        if (!j.is_number()) Fail(path, "expected a number");
-        const double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-            Fail(path, "expected a finite number");
-        out = static_cast<float>(d);
-    }
-    void Read(const Json& j, const std::string& path, int32_t& out) const {
-        if (!j.is_number_integer()) Fail(path, "expected an integer");
-        const auto v = j.get<int64_t>();
-        if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max()))
-            Fail(path, "expected a 32-bit integer");
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-            Fail(path, "expected a 32-bit integer");
-        out = static_cast<int32_t>(v);
-    }
-    // An enumeration member by its name.
+    // One of the game's enumerations, by member name.
     template <class E>
-    requires std::is_enum_v<E>
+    requires requires { EnumTraits<E>::names; }
     void Read(const Json& j, const std::string& path, E& out) const {
-        std::string names;
-        for (auto n : EnumTraits<E>::names)
-            names += (names.empty() ? "" : ", ") + std::string(n);
-        if (!j.is_string()) Fail(path, "expected one of " + names);
-        auto v = EnumFromName<E>(j.get<std::string>());
-        if (!v) Fail(path, "expected one of " + names + ", got \"" + j.get<std::string>() + "\"");
-        out = *v;
+        const auto& names = EnumTraits<E>::names;
+        out = static_cast<E>(static_cast<int32_t>(Choice(j, path, names.begin(), names.end())));
     }
-    void Read(const Json& j, const std::string& path, Vec2& out) const {
-        if (!j.is_array() || j.size() != 2) Fail(path, "expected [x, y]");
-        Read(j[0], Index(path, 0), out.x);
-        Read(j[1], Index(path, 1), out.y);
-    }
-    void Read(const Json& j, const std::string& path, Vec3& out) const {
-        if (!j.is_array() || j.size() != 3) Fail(path, "expected [x, y, z]");
-        Read(j[0], Index(path, 0), out.x);
-        Read(j[1], Index(path, 1), out.y);
-        Read(j[2], Index(path, 2), out.z);
-    }
+
     template <class T>
     void Read(const Json& j, const std::string& path, std::vector<T>& out) const {
         if (!j.is_array()) Fail(path, "expected an array");
         out.assign(j.size(), T{});
         for (size_t i = 0; i < j.size(); ++i)
-            self().Read(j[i], Index(path, i), out[i]);
+            Read(j[i], Index(path, i), out[i]);
+    }
+
+    // A record: its ReadFields (found next to the record's type).
+    template <class T>
+    requires requires(const DataReader& r, const Json& j, const std::string& p, T& t) {
+        ReadFields(r, j, p, t);
+    }
+    void Read(const Json& j, const std::string& path, T& out) const {
+        if (!j.is_object()) Fail(path, "expected an object");
+        ReadFields(*this, j, path, out);
     }
 
     template <class T>
     void Get(const Json& obj, const std::string& path, const char* key, T& out) const {
-        self().Read(Field(obj, path, key), Join(path, key), out);
+        Read(Field(obj, path, key), Join(path, key), out);
     }
-    // An optional field: left at its default when absent.
+    // Reads `key` when present; returns whether it was.
     template <class T>
-    void Optional(const Json& obj, const std::string& path, const char* key, T& out) const {
-        if (obj.contains(key)) Get(obj, path, key, out);
+    bool Optional(const Json& obj, const std::string& path, const char* key, T& out) const {
+        auto it = obj.find(key);
+        if (it == obj.end()) return false;
+        Read(*it, Join(path, key), out);
+        return true;
     }
 
-    const std::string& fileName() const { return fileName_; }
+    // The index of the string `j` among `names` (a choice the builder turns into a kind).
+    size_t Choice(const Json& j, const std::string& path, std::initializer_list<const char*> names) const;
+    // Checks a number read earlier: `value` at `path` must lie in [low, high].
+    void Range(const std::string& path, float value, float low, float high) const;
 
 private:
-    const Self& self() const { return static_cast<const Self&>(*this); }
+    template <class It>
+    size_t Choice(const Json& j, const std::string& path, It first, It last) const {
+        std::string list;
+        for (It it = first; it != last; ++it)
+            list += (list.empty() ? "" : ", ") + std::string(*it);
+        if (!j.is_string()) Fail(path, "expected one of " + list);
+        const std::string value = j.get<std::string>();
+        size_t i = 0;
+        for (It it = first; it != last; ++it, ++i)
+            if (value == std::string_view(*it)) return i;
+        Fail(path, "expected one of " + list + ", got \"" + value + "\"");
+    }
+
     std::string fileName_;
 };
 

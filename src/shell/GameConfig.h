@@ -138,7 +138,7 @@ struct GameConfigData {
     static GameConfigData FromJsonText(const std::string& text, const std::string& fileName);
     // Reads and parses a file; a missing file is a ConfigError too.
     static GameConfigData FromFile(const std::string& path);
-    // The designers' file in the source tree's content folder.
+    // The file in the content folder in use (ContentFolder).
     static std::string DefaultPath();
 };
 

@@ -58,7 +58,10 @@ protected:
         c->groundLayers = LayerMask::GetMask("Ground", "Cover");
         c->lookSource = camera;
         c->AddAbility(o.AddComponent<JumpAbility>());
-        c->AddAbility(o.AddComponent<CoverAbility>());
+        auto* cover = o.AddComponent<CoverAbility>();
+        cover->coverLayers = LayerMask::GetMask("Cover");
+        cover->searchRadius = 1.5f;
+        c->AddAbility(cover);
         c->AddAbility(o.AddComponent<FallAbility>());
         return *c;
     }

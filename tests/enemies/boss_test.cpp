@@ -63,25 +63,25 @@ TEST_F(BossTest, TheSentinelIsAnnouncedOnceAndBecomesTheCurrentBoss) {
     EXPECT_EQ(texts, std::vector<std::string>{"DEFEAT THE SENTINEL "});
     EXPECT_TRUE(EnemyLevel::firstBoss);
     EXPECT_TRUE(EnemyLevel::isBossWave);
-    EXPECT_EQ(EnemyLevel::CurrentBoss(), &first);
+    EXPECT_EQ(GenericEnemy::CurrentBoss(), &first);
     EXPECT_GE(waveChanges, 1);
     // A second sentinel in the same run is not announced, and is the current boss only once hit.
     GenericEnemy& second = Spawn("boss4", kBossAt + Vec3{-6, 0, 0});
     EXPECT_EQ(texts.size(), 1u);
-    EXPECT_EQ(EnemyLevel::CurrentBoss(), &first);
+    EXPECT_EQ(GenericEnemy::CurrentBoss(), &first);
     second.HitEnemy(1, true, false);
-    EXPECT_EQ(EnemyLevel::CurrentBoss(), &second);
+    EXPECT_EQ(GenericEnemy::CurrentBoss(), &second);
 }
 
 TEST_F(BossTest, TheCurrentBossIsNeverReachedOnceBackInItsPoolOrDestroyed) {
     Boot(0);
     GenericEnemy& boss = Spawn("boss4", kBossAt);
-    ASSERT_EQ(EnemyLevel::CurrentBoss(), &boss);
+    ASSERT_EQ(GenericEnemy::CurrentBoss(), &boss);
     boss.gameObject().SetActive(false);
-    EXPECT_EQ(EnemyLevel::CurrentBoss(), nullptr);
+    EXPECT_EQ(GenericEnemy::CurrentBoss(), nullptr);
     boss.gameObject().SetActive(true);
     world.DestroyImmediate(&boss.gameObject());
-    EXPECT_EQ(EnemyLevel::CurrentBoss(), nullptr);
+    EXPECT_EQ(GenericEnemy::CurrentBoss(), nullptr);
     EXPECT_FALSE(EnemyLevel::currentBoss);
 }
 
@@ -142,7 +142,7 @@ TEST_F(BossTest, TheCommanderLosesItsRightBelowHalfAndItsLeftAt40Percent) {
     EXPECT_TRUE(EnemyLevel::secondBoss);
     boss.HitEnemy(1, true, false);
     EXPECT_FALSE(boss.lifeBarGO->activeSelf());
-    EXPECT_EQ(EnemyLevel::CurrentBoss(), &boss);
+    EXPECT_EQ(GenericEnemy::CurrentBoss(), &boss);
     WeaponProperties* right = boss.enemyProperties.primaryWeapon.rightWeapon.Get();
     WeaponProperties* left = boss.enemyProperties.primaryWeapon.leftWeapon.Get();
     Fire(boss, 1);

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadData{
             R"({"name":"a","class":"Robot","enemyType":"E1Cannon","life":10,"score":5,"maxDistance":10,"attackDistance":5,"speed":3})",
             "enemies.json: enemies[0].class: expected one of Enemy1, Enemy2, Enemy3, Enemy4, Enemy5, Enemy6, "
-            "Enemy7, Enemy8BossTutorial, SpiderShield, EnemyHumanoid, EnemyModularHumanoid"},
+            "Enemy7, Enemy8BossTutorial, SpiderShield, EnemyHumanoid, EnemyModularHumanoid, got \"Robot\""},
         BadData{
             R"({"name":"a","class":"Enemy1","enemyType":"E1Cannon","score":5,"maxDistance":10,"attackDistance":5,"speed":3})",
             "enemies.json: enemies[0].life: missing"},

@@ -97,6 +97,20 @@ TEST_F(InputTest, AListenerWaitingForTheInterfaceGoesWithTheDisable) {
     EXPECT_EQ(AssetsController::onInterfaceWasLoaded.Count(), before - 1);
 }
 
+TEST_F(InputTest, AnInterfaceLoadedBeforeTheFirstFrameTickStillSwitchesTheViewOn) {
+    Make();
+    GameObject& holder = world.CreateObject("LateInput");
+    auto* in = holder.AddComponent<PlayerInputController>();
+    // Enabled but not yet ticked: the event raised now must reach it.
+    ASSERT_TRUE(in->waitingForInterface());
+    AssetsController::TriggerInterfaceWasLoadedEvent(InterfacesName::InGameInterface);
+    EXPECT_TRUE(in->playerInputViewIsActive);
+    EXPECT_FALSE(in->waitingForInterface());
+    Frame();
+    EXPECT_TRUE(in->playerInputViewIsActive);
+    EXPECT_EQ(in->buttonsController.Get(), GameController::current->GetButtonsController());
+}
+
 class GameCameraTest : public SuitScene {};
 
 TEST_F(GameCameraTest, TouchesOnTheRightHalfTurnTwicePerFrameAndTheLeftHalfDoesNot) {

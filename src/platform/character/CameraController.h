@@ -37,20 +37,23 @@ struct CameraState {
 
 class CameraController : public Component {
 public:
-    // The rig's own values (under every state).
-    Vec3 lookOffset{0.6f, 0.4f, -3.2f};
+    // The rig's own values (under every state). The defaults are neutral (straight behind, no
+    // smoothing); the game sets its own from its data.
+    Vec3 lookOffset{0, 0, -3};
     float fieldOfView = 60.0f;
-    float minPitch = -35.0f;
-    float maxPitch = 60.0f;
+    float minPitch = -80.0f;
+    float maxPitch = 80.0f;
     float turnScale = 1.0f;
-    float stateBlendTime = 0.25f;
-    float positionSmoothing = 0.08f;  // seconds to close most of the gap to the target position
+    float stateBlendTime = 0;  // seconds; 0 switches at once
+    float positionSmoothing =
+        0;  // seconds to close most of the gap to the target position; 0 follows at once
     // Turn input: degrees per unit of the pad's axis speed value.
     Ref<TouchPad> lookInput;
-    float degreesPerUnit = 0.25f;
-    // Keeps the camera out of walls between the anchor and the target position.
+    float degreesPerUnit = 1.0f;
+    // Keeps the camera out of walls between the anchor and the target position, on these layers
+    // (none until the game names them).
     bool avoidObstructions = true;
-    int obstructionLayers = 1 << 13 | 1 << 0;  // "Ground" and "Default"
+    int obstructionLayers = 0;
     float shakeTime = 0;
     float shakeMagnitude = 0;
     std::vector<CameraState> states;
@@ -97,7 +100,7 @@ private:
     Ref<Transform> anchor_;
     Ref<Camera> camera_;
     float yaw_ = 0;
-    float pitch_ = 2.0f;
+    float pitch_ = 0;
     Vec3 offset_{};
     float fov_ = 60.0f;
     bool placed_ = false;

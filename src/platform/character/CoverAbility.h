@@ -12,8 +12,9 @@ class Collider;
 
 class CoverAbility : public Ability {
 public:
-    int coverLayers = 1 << 26;  // the "Cover" layer
-    float searchRadius = 1.5f;
+    // Neutral until the game sets them: no layer counts as cover.
+    int coverLayers = 0;
+    float searchRadius = 1.0f;
 
     CoverAbility();
 

@@ -1,0 +1,242 @@
+// The kinds of scene entry (see SceneDef.h): each reads its fields when the scene file loads and
+// returns the step that builds it.
+#include <memory>
+
+#include "content/EffectDefs.h"
+#include "content/EnemyContent.h"
+#include "content/ProjectileContent.h"
+#include "content/SceneDef.h"
+#include "content/ShellContent.h"
+#include "content/SuitContent.h"
+#include "mission/ArenaLevel.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/storage/Resources.h"
+#include "platform/ui/Canvas.h"
+#include "projectiles/DestroyProjectiles.h"
+#include "shell/GameController.h"
+
+namespace bulwark {
+
+namespace {
+
+using Json = DataReader::Json;
+using Materials = std::vector<MaterialDef>;
+
+void CheckMaterial(const DataReader& r, const std::string& path, const std::string& name,
+                   const Materials& materials) {
+    for (const MaterialDef& m : materials)
+        if (m.name == name) return;
+    r.Fail(path, "expected the name of one of the scene's materials, got \"" + name + "\"");
+}
+
+// Static level geometry: a solid box that the navigation mesh is baked from.
+struct BlockDef {
+    std::string name = "Block";
+    std::string layer = "Ground";
+    std::string tag;
+    Vec3 position{};
+    Vec3 size = Vec3::One();
+    float yaw = 0;
+    std::string material;
+};
+
+void ReadBlock(const DataReader& r, const Json& j, const std::string& path, const Materials& materials,
+               BlockDef& d, std::initializer_list<const char*> extra = {}) {
+    std::vector<const char*> keys = {"kind", "name", "layer", "tag", "position", "size", "yaw", "material"};
+    keys.insert(keys.end(), extra.begin(), extra.end());
+    r.Only(j, path, keys);
+    r.Optional(j, path, "name", d.name);
+    r.Optional(j, path, "layer", d.layer);
+    r.Optional(j, path, "tag", d.tag);
+    r.Get(j, path, "position", d.position);
+    r.Optional(j, path, "size", d.size);
+    r.Optional(j, path, "yaw", d.yaw);
+    r.Get(j, path, "material", d.material);
+    CheckMaterial(r, DataReader::Join(path, "material"), d.material, materials);
+}
+
+GameObject& BuildBlock(World& w, const BlockDef& d) {
+    GameObject& o = w.CreateObject(d.name);
+    o.SetLayer(LayerMask::NameToLayer(d.layer));
+    if (!d.tag.empty()) o.SetTag(d.tag);
+    o.transform().SetPosition(d.position);
+    o.transform().SetEulerAngles({0, d.yaw, 0});
+    o.transform().SetLocalScale(d.size);
+    o.AddComponent<BoxCollider>();
+    o.AddComponent<NavMeshSource>();
+    o.AddComponent<MeshRenderer>(PrimitiveType::Box, FindMaterial(d.material));
+    return o;
+}
+
+SceneStep ReadBlockEntry(const DataReader& r, const Json& j, const std::string& path,
+                         const Materials& materials) {
+    BlockDef d;
+    ReadBlock(r, j, path, materials, d);
+    return [d](SceneContext& c) { BuildBlock(c.world, d); };
+}
+
+// A cover: solid to walk against, and a trigger volume tagged "Cover" that stops enemy shots.
+SceneStep ReadCoverEntry(const DataReader& r, const Json& j, const std::string& path,
+                         const Materials& materials) {
+    BlockDef d;
+    d.name = "Cover";
+    d.layer = "Cover";
+    d.tag = "Cover";
+    Vec3 volume{1.1f, 1.1f, 1.3f};  // of the block's size
+    ReadBlock(r, j, path, materials, d, {"volume"});
+    r.Optional(j, path, "volume", volume);
+    return [d, volume](SceneContext& c) {
+        GameObject& cover = BuildBlock(c.world, d);
+        auto* trigger = cover.AddComponent<BoxCollider>();
+        trigger->SetIsTrigger(true);
+        trigger->SetSize(volume);
+    };
+}
+
+// A volume where shots that missed end.
+SceneStep ReadRemoverEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind", "position", "size"});
+    Vec3 position{}, size = Vec3::One();
+    r.Get(j, path, "position", position);
+    r.Get(j, path, "size", size);
+    return [position, size](SceneContext& c) {
+        GameObject& o = c.world.CreateObject("RemoverVolume");
+        o.SetLayer(LayerMask::NameToLayer("Trigger"));
+        o.transform().SetPosition(position);
+        auto* box = o.AddComponent<BoxCollider>();
+        box->SetSize(size);
+        box->SetIsTrigger(true);
+        o.AddComponent<DestroyProjectiles>();
+    };
+}
+
+// A named spot ("PlayerStart", "EnemyStart").
+SceneStep ReadSpotEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind", "name", "position"});
+    std::string name;
+    Vec3 position{};
+    r.Get(j, path, "name", name);
+    r.Get(j, path, "position", position);
+    return
+        [name, position](SceneContext& c) { c.world.CreateObject(name).transform().SetPosition(position); };
+}
+
+SceneStep ReadLightEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind", "name", "euler", "light"});
+    std::string name = "Light";
+    Vec3 euler{};
+    LightDef light;
+    light.type = LightType::Directional;
+    r.Optional(j, path, "name", name);
+    r.Optional(j, path, "euler", euler);
+    r.Optional(j, path, "light", light);
+    return [name, euler, light](SceneContext& c) {
+        GameObject& o = c.world.CreateObject(name);
+        o.transform().SetEulerAngles(euler);
+        AddLight(o, light);
+    };
+}
+
+// The shell's objects (game controller, sound holder, loading canvas, main canvas). With "ifMissing"
+// only when no game controller came along from an earlier scene.
+SceneStep ReadShellEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind", "ifMissing"});
+    bool ifMissing = false;
+    r.Optional(j, path, "ifMissing", ifMissing);
+    return [ifMissing](SceneContext& c) {
+        if (!ifMissing || !GameController::current) c.canvas = &BuildShellScene(c.world);
+    };
+}
+
+GameObject& MainCanvas(SceneContext& c) {
+    if (!c.canvas) c.canvas = c.world.Find("Canvas");
+    if (!c.canvas) {
+        c.canvas = &c.world.CreateObject("Canvas");
+        c.canvas->AddComponent<ui::Canvas>();
+    }
+    return *c.canvas;
+}
+
+SceneStep ReadMainCameraEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) { EnsureMainCamera(c.world); };
+}
+
+SceneStep ReadSuitHudEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) {
+        if (!c.world.Find("InGame")) BuildSuitHud(c.world, MainCanvas(c));
+    };
+}
+
+SceneStep ReadMissionPoolsEntry(const DataReader& r, const Json& j, const std::string& path,
+                                const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) {
+        // A world booted with the scenes alone gets the projectile templates the pools are made of.
+        if (!Resources::HasTemplate(ProjectileResourcePath(ProjectileType::SmallBullet)))
+            RegisterProjectileContent();
+        BuildMissionPools(c.world);
+    };
+}
+
+// Every enemy template into the mission pools built before it (the pools are made once the scene is live).
+SceneStep ReadEnemyPoolsEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) {
+        if (EnemyContent().enemies.empty()) RegisterEnemyContent();
+        AddEnemiesToPools(c.world);
+    };
+}
+
+// Bakes the navigation mesh from the static geometry built so far.
+SceneStep ReadNavMeshEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) { NavigationSystem::Of(c.world).Bake(); };
+}
+
+// The arena's level controller: drops the current suit at "PlayerStart".
+SceneStep ReadArenaLevelEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) { c.world.CreateObject("LevelController").AddComponent<ArenaLevel>(); };
+}
+
+SceneStep ReadDummyEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind", "name", "position"});
+    std::string name = "Dummy";
+    Vec3 position{};
+    r.Optional(j, path, "name", name);
+    r.Get(j, path, "position", position);
+    return [name, position](SceneContext& c) { AddTargetDummy(c.world, name, position); };
+}
+
+}  // namespace
+
+const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
+    static const std::vector<std::pair<const char*, SceneEntryReader>> kinds = {
+        {"shell", ReadShellEntry},
+        {"mainCamera", ReadMainCameraEntry},
+        {"suitHud", ReadSuitHudEntry},
+        {"missionPools", ReadMissionPoolsEntry},
+        {"navMesh", ReadNavMeshEntry},
+        {"arenaLevel", ReadArenaLevelEntry},
+        {"light", ReadLightEntry},
+        {"block", ReadBlockEntry},
+        {"cover", ReadCoverEntry},
+        {"remover", ReadRemoverEntry},
+        {"spot", ReadSpotEntry},
+        {"dummy", ReadDummyEntry},
+        {"enemyPools", ReadEnemyPoolsEntry},
+    };
+    return kinds;
+}
+
+}  // namespace bulwark

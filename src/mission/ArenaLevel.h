@@ -1,0 +1,21 @@
+#pragma once
+// The arena's level: drops the current suit (GameSaves.currentPlayer) at "PlayerStart" and hands it out.
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "player/MissionLevel.h"
+
+namespace bulwark {
+
+class ArenaLevel : public Component, public MissionLevel {
+public:
+    void Awake() override;
+    void Start() override;
+
+    Transform* GetCurrentPlayer() override;
+
+private:
+    Ref<GameObject> suit_;
+};
+
+}  // namespace bulwark

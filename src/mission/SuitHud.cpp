@@ -1,0 +1,100 @@
+#include "mission/SuitHud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/character/RigidbodyCharacterController.h"
+#include "platform/character/ShootableWeapon.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/FindSuit.h"
+#include "player/PlayerControllerNew.h"
+
+namespace bulwark {
+
+ui::Button* SuitHud::FlyButton() const {
+    return flyButton.Get();
+}
+
+ui::Button* SuitHud::UltimateButton() const {
+    return ultimateButton.Get();
+}
+
+ui::Button* SuitHud::SpecialButton() const {
+    return specialButton.Get();
+}
+
+void SuitHud::Start() {
+    if (ui::Button* b = flyButton.Get()) b->onClick.AddListener(this, &SuitHud::OnFly);
+    if (ui::Button* b = ultimateButton.Get()) b->onClick.AddListener(this, &SuitHud::OnUltimate);
+    if (ui::Button* b = specialButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSpecial);
+    if (ui::Button* b = jumpButton.Get()) b->onClick.AddListener(this, &SuitHud::OnJump);
+}
+
+void SuitHud::Awake() {
+    PlayerControllerNew::onLifeChanged.Add(this, &SuitHud::HandleLifeChanged);
+    PlayerControllerNew::onPlayerDeath.Add(this, &SuitHud::HandlePlayerDeath);
+}
+
+void SuitHud::OnDestroy() {
+    PlayerControllerNew::onLifeChanged.Remove(this, &SuitHud::HandleLifeChanged);
+    PlayerControllerNew::onPlayerDeath.Remove(this, &SuitHud::HandlePlayerDeath);
+}
+
+void SuitHud::HandleLifeChanged(float life) {
+    const float full = maxLife > 0 ? maxLife : std::max(life, 1.0f);
+    if (ui::Image* fill = lifeFill.Get()) fill->SetFillAmount(std::clamp(life / full, 0.0f, 1.0f));
+    if (ui::Text* t = lifeText.Get())
+        t->SetText(std::to_string(static_cast<int>(std::ceil(std::max(life, 0.0f)))));
+}
+
+void SuitHud::HandlePlayerDeath() {
+    if (ui::Text* t = statusText.Get()) t->SetText("SUIT DESTROYED");
+}
+
+void SuitHud::Update() {
+    if (Input::GetKeyDown(KeyCode::F))
+        if (ui::Button* b = flyButton.Get(); b && b->IsInteractable()) b->Press();
+    if (Input::GetKeyDown(KeyCode::R))
+        if (ui::Button* b = ultimateButton.Get(); b && b->IsInteractable()) b->Press();
+    PlayerControllerNew* suit = Suit();
+    ui::Text* ammo = ammoText.Get();
+    if (!suit || !ammo) return;
+    if (suit->currentPlayer == 4) {
+        const float heat = suit->mark3Overheat > 0 ? suit->currentShootingTime / suit->mark3Overheat : 0;
+        ammo->SetText(heat >= 1
+                          ? "BEAM COOLING"
+                          : "BEAM " + std::to_string(static_cast<int>(std::min(heat, 1.0f) * 100)) + "%");
+    } else if (ShootableWeapon* w = suit->primaryWeapon.Get()) {
+        ammo->SetText(w->reloading() ? "RELOADING"
+                                     : "AMMO " + std::to_string(w->clipRemaining()) + " / " +
+                                           std::to_string(w->clipSize));
+    }
+}
+
+PlayerControllerNew* SuitHud::Suit() {
+    if (!suit_) suit_ = FindSuit(world());
+    return suit_.Get();
+}
+
+void SuitHud::OnFly() {
+    if (PlayerControllerNew* s = Suit()) s->SpeedButton();
+}
+
+void SuitHud::OnUltimate() {
+    if (PlayerControllerNew* s = Suit()) s->UltimateButton();
+}
+
+void SuitHud::OnSpecial() {
+    if (PlayerControllerNew* s = Suit()) s->FireSpecialWeapon();
+}
+
+void SuitHud::OnJump() {
+    if (PlayerControllerNew* s = Suit())
+        if (RigidbodyCharacterController* c = s->rigidBodyCharacterController.Get()) c->TryStartAbility(0);
+}
+
+}  // namespace bulwark

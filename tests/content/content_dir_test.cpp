@@ -1,0 +1,250 @@
+// Designer data read at run time: a copied content folder changed on disk (through --content-dir or
+// $BULWARK_CONTENT_DIR) shows in play without a rebuild, and a damaged file stops the boot naming the
+// file, the field and what was expected.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/App.h"
+#include "content/ArenaScene.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "player/PlayerControllerNew.h"
+#include "projectiles/GenericProjectile.h"
+#include "projectiles/PoolingController.h"
+#include "shell/ContentFolder.h"
+#include "shell/GameConfig.h"
+
+namespace bulwark::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class ContentDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        root = fs::temp_directory_path() /
+               ("bulwark-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        fs::copy(BULWARK_SOURCE_DIR "/content", root / "content", fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        ::unsetenv("BULWARK_CONTENT_DIR");
+        ContentFolder::Reset();
+        Log::SetEnabled(true);
+        DataFolder::Reset();
+        Preferences::Reload();
+        fs::remove_all(root);
+    }
+
+    // Edits one JSON file of the copied folder in place.
+    void Edit(const std::string& file, const std::function<void(Json&)>& change) {
+        const fs::path path = root / "content" / file;
+        Json j;
+        {
+            std::ifstream in(path);
+            in >> j;
+        }
+        change(j);
+        std::ofstream(path) << j.dump(2);
+    }
+
+    AppOptions Options(bool viaOption) const {
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = (root / "data").string();
+        options.scene = "arena";
+        options.suit = 0;
+        if (viaOption) options.contentDir = (root / "content").string();
+        return options;
+    }
+
+    // The suit's life, the player bullet's speed and the arena's covers, changed in the files.
+    void ChangeSuitBulletAndCovers() {
+        Edit("game_config.json", [](Json& j) { j["playerProperties"][0]["life"] = 1234; });
+        Edit("projectiles.json", [](Json& j) {
+            for (Json& p : j["projectiles"])
+                if (p["name"] == "PlayerBullet") p["speed"] = 55;
+        });
+        Edit("scenes/arena.json", [](Json& j) {
+            Json kept = Json::array();
+            for (Json& e : j["entries"])
+                if (e["kind"] != "cover") kept.push_back(e);
+            // Two covers only, where the designer wants them, placed before the navigation bake.
+            Json covers = Json::parse(R"([
+                {"kind": "cover", "position": [5, 0.75, -3], "size": [2, 1.5, 1], "material": "Arena Cover"},
+                {"kind": "cover", "position": [-6, 0.75, 4], "size": [2, 1.5, 1], "material": "Arena Cover"}])");
+            kept.insert(kept.begin() + 1, covers.begin(), covers.end());
+            j["entries"] = kept;
+        });
+    }
+
+    fs::path root;
+};
+
+void ExpectChangedValuesInPlay(World& world) {
+    world.StepFrames(3);
+    GameObject* suit = world.FindWithTag("Player");
+    ASSERT_NE(suit, nullptr);
+    auto* pc = suit->GetComponent<PlayerControllerNew>();
+    ASSERT_NE(pc, nullptr);
+    EXPECT_FLOAT_EQ(pc->playerFightingProperties.life, 1234.0f);
+
+    PoolingController* pool = PoolingController::current.Get();
+    ASSERT_NE(pool, nullptr);
+    GameObject* shot = pool->GetProjectileObject(ProjectileType::PlayerBullet);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_FLOAT_EQ(shot->GetComponent<GenericProjectile>()->speed, 55.0f);
+
+    std::vector<Vec3> covers;
+    for (GameObject* c : world.FindObjectsWithTag("Cover"))
+        covers.push_back(c->transform().position());
+    ASSERT_EQ(covers.size(), 2u);
+    EXPECT_EQ(covers[0], (Vec3{5, 0.75f, -3}));
+    EXPECT_EQ(covers[1], (Vec3{-6, 0.75f, 4}));
+}
+
+TEST_F(ContentDirTest, AChangedFolderGivenOnTheCommandLineShowsInPlay) {
+    ChangeSuitBulletAndCovers();
+    World world;
+    BootGame(world, Options(true));
+    EXPECT_EQ(ContentFolder::Path(), (root / "content").string());
+    ExpectChangedValuesInPlay(world);
+}
+
+TEST_F(ContentDirTest, TheEnvironmentNamesTheFolderWhenTheCommandLineDoesNot) {
+    ChangeSuitBulletAndCovers();
+    ::setenv("BULWARK_CONTENT_DIR", (root / "content").c_str(), 1);
+    World world;
+    BootGame(world, Options(false));
+    ExpectChangedValuesInPlay(world);
+}
+
+TEST_F(ContentDirTest, WithoutEitherTheBuildsOwnFolderIsRead) {
+    ::unsetenv("BULWARK_CONTENT_DIR");
+    World world;
+    BootGame(world, Options(false));
+    EXPECT_EQ(ContentFolder::Path(), std::string(BULWARK_SOURCE_DIR "/content"));
+    world.StepFrames(3);
+    EXPECT_EQ(world.FindObjectsWithTag("Cover").size(), 6u);
+}
+
+TEST_F(ContentDirTest, TheCommandLineTakesTheFolder) {
+    const char* argv[] = {"bulwark", "--content-dir", "/some/where"};
+    std::string error;
+    auto options = ParseAppOptions(3, argv, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->contentDir, "/some/where");
+    const char* empty[] = {"bulwark", "--content-dir", ""};
+    EXPECT_FALSE(ParseAppOptions(3, empty, error));
+    EXPECT_NE(error.find("--content-dir"), std::string::npos);
+}
+
+// Each damaged file stops the boot; the message names the file, the field path and the expectation.
+struct Damage {
+    const char* file;
+    std::function<void(Json&)> change;
+    const char* message;  // after "<folder>/<file>: "
+};
+
+TEST_F(ContentDirTest, ADamagedFileStopsTheBootNamingFileFieldAndExpectation) {
+    const Damage cases[] = {
+        {"game_config.json", [](Json& j) { j["playerProperties"][1].erase("life"); },
+         "playerProperties[1].life: missing"},
+        {"projectiles.json", [](Json& j) { j["projectiles"][5]["speed"] = "fast"; },
+         "projectiles[5].speed: expected a number"},
+        {"projectiles.json",
+         [](Json& j) {
+             j["projectiles"][0]["color"] = Json::array({1, 2, 0});
+         },
+         "projectiles[0].color[1]: expected a value from 0 to 1"},
+        {"suits.json", [](Json& j) { j["suits"][2]["handWeapon"] = "Laser"; },
+         "suits[2].handWeapon: expected the name of one of handWeapons, got \"Laser\""},
+        {"suits.json", [](Json& j) { j["handWeapons"][0]["parts"][0]["material"] = "gold"; },
+         "handWeapons[0].parts[0].material: expected one of armour, accent, joint, visor, thruster, coil"},
+        {"effects.json", [](Json& j) { j["airStrikePlane"]["parts"][1]["shape"] = "Cone"; },
+         "airStrikePlane.parts[1].shape: expected one of Box, Sphere, Capsule, Cylinder, Plane, Quad"},
+        {"camera.json",
+         [](Json& j) {
+             j["states"][0]["lookOfset"] = Json::array({0, 0, 0});
+         },
+         "states[0].lookOfset: unknown field"},
+        {"dummy.json", [](Json& j) { j["bodyPart"] = "Chest"; },
+         "bodyPart: expected the name of one of the parts, got \"Chest\""},
+        {"scenes/arena.json", [](Json& j) { j["entries"][3]["kind"] = "tower"; },
+         "entries[3].kind: expected one of"},
+        {"scenes/arena.json", [](Json& j) { j["entries"][8]["material"] = "Marble"; },
+         "entries[8].material: expected the name of one of the scene's materials, got \"Marble\""},
+    };
+    const std::string folder = (root / "content").string();
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(std::string(d.file) + " " + d.message);
+        fs::remove_all(root / "content");
+        fs::copy(BULWARK_SOURCE_DIR "/content", root / "content", fs::copy_options::recursive);
+        Edit(d.file, d.change);
+        World world;
+        try {
+            BootGame(world, Options(true));
+            ADD_FAILURE() << "the boot went on";
+        } catch (const ConfigError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(folder + "/" + d.file + ": " + d.message, 0), 0u) << what;
+        }
+    }
+}
+
+TEST_F(ContentDirTest, AMissingFileStopsTheBootNamingIt) {
+    fs::remove(root / "content" / "suits.json");
+    World world;
+    try {
+        BootGame(world, Options(true));
+        ADD_FAILURE() << "the boot went on";
+    } catch (const ConfigError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  (root / "content" / "suits.json").string() + ": (top level): expected a readable file");
+    }
+}
+
+}  // namespace
+}  // namespace bulwark::test
+
+namespace bulwark::test {
+namespace {
+
+// The arena is its file, built in the file's order: nothing patches it once it has loaded.
+TEST_F(ContentDirTest, TheArenaIsBuiltInFileOrderWithNoListenerPatchingIt) {
+    World world;
+    BootGame(world, Options(false));
+    // The interface manager's own listener is the only one.
+    EXPECT_EQ(world.sceneLoaded.Count(), 1u);
+    std::vector<std::string> order;
+    for (GameObject* o : world.AllObjects(true))
+        if (!o->transform().parent()) order.push_back(o->name());
+    const std::vector<std::string> expectedStart = {
+        "Directional Light", "Floor", "Wall", "Wall", "Wall", "Wall", "Cover"};
+    ASSERT_GE(order.size(), expectedStart.size());
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7), expectedStart);
+    // The practice dummies come last in the file, after the level controller.
+    const auto level = std::find(order.begin(), order.end(), "LevelController");
+    const auto dummy = std::find(order.begin(), order.end(), "Dummy");
+    ASSERT_NE(level, order.end());
+    ASSERT_NE(dummy, order.end());
+    EXPECT_LT(level, dummy);
+}
+
+}  // namespace
+}  // namespace bulwark::test
