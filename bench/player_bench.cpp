@@ -3,11 +3,8 @@
 // abilities, the animator, the rig's pose and the camera rig, with a dummy locked under the reticle.
 // Target: under 50 us for the whole suit tick on one core.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "app/App.h"
+#include "BenchArena.h"
 #include "platform/character/Animator.h"
 #include "platform/character/CameraController.h"
 #include "platform/character/CharacterRig.h"
@@ -15,35 +12,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/DataFolder.h"
 #include "player/PlayerControllerNew.h"
 
 using namespace bulwark;
 
 namespace {
 
-struct Arena {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("bulwark-player-bench-" + std::to_string(::getpid()));
-    World world;
-    PlayerControllerNew* suit = nullptr;
-
-    explicit Arena(int suitIndex) {
-        std::filesystem::create_directories(folder);
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = folder.string();
-        options.scene = "arena";
-        options.suit = suitIndex;
-        BootGame(world, options);
-        world.StepFrames(30);
-        suit = world.FindWithTag("Player")->GetComponent<PlayerControllerNew>();
-    }
-    ~Arena() {
-        DataFolder::Reset();
-        std::filesystem::remove_all(folder);
-    }
-};
+using bench::Arena;
 
 void SuitFrameTick(benchmark::State& state) {
     Arena arena(static_cast<int>(state.range(0)));

@@ -3,9 +3,8 @@
 // arena with trigger contacts against 100 enemy-sized targets.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "AllocationCounter.h"
+
 #include <vector>
 
 #include "content/ArenaScene.h"
@@ -17,32 +16,6 @@
 #include "platform/storage/Resources.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
-
-// Every heap allocation of the process is counted.
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace bulwark;
 
@@ -79,9 +52,9 @@ void TakeAndReturn(benchmark::State& state, PoolingController& pool, std::vector
     auto frame = [&] {
         taken.clear();
         for (int i = 0; i < 1000; ++i) {
-            const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+            const uint64_t before = bench::Allocations();
             GameObject* o = pool.GetProjectileObject(ProjectileType::SmallBullet);
-            poolAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+            poolAllocations += bench::Allocations() - before;
             if (!o) break;
             o->transform().SetPosition({static_cast<float>(i % 50), 1, static_cast<float>(i / 50)});
             o->SetActive(true);
@@ -95,9 +68,9 @@ void TakeAndReturn(benchmark::State& state, PoolingController& pool, std::vector
     uint64_t allocations = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench::Allocations();
         frame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::Allocations() - before;
         ++frames;
     }
     if (taken.size() != 1000) state.SkipWithError("the pool ran short");
@@ -119,6 +92,49 @@ static void BM_PoolTakeReturn1000Plain(benchmark::State& state) {
     TakeAndReturn(state, pool, taken);
 }
 BENCHMARK(BM_PoolTakeReturn1000Plain)->Unit(benchmark::kMicrosecond);
+
+// N takes and returns per frame from a pool holding N copies of each of three kinds, asking for the kind
+// whose copies come last in the pool's list. Constant time: the cost per take stays the same whatever
+// N is (10,000 per frame costs at most 10 times what 1,000 do).
+static void BM_PoolTakeReturnPerFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World w;
+    PoolingController& pool = CreatePoolingController(w);
+    for (ProjectileType kind :
+         {ProjectileType::BigBullet, ProjectileType::Flame, ProjectileType::SmallBullet})
+        pool.projectilesPrefab.push_back(Template{"Plain", [kind](GameObject& root) {
+                                                      root.AddComponent<GenericProjectile>()->projectileType =
+                                                          kind;
+                                                  }});
+    pool.projectilesAndShellAmount = n;
+    pool.willGrow = false;
+    pool.gameObject().SetActive(true);
+    std::vector<GameObject*> taken;
+    taken.reserve(static_cast<size_t>(n));
+    auto frame = [&] {
+        taken.clear();
+        for (int i = 0; i < n; ++i) {
+            GameObject* o = pool.GetProjectileObject(ProjectileType::SmallBullet);
+            if (!o) break;
+            o->SetActive(true);
+            taken.push_back(o);
+        }
+        for (GameObject* o : taken)
+            o->SetActive(false);
+    };
+    frame();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::Allocations();
+        frame();
+        allocations += bench::Allocations() - before;
+    }
+    if (taken.size() != static_cast<size_t>(n)) state.SkipWithError("the pool ran short");
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PoolTakeReturnPerFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 static void BM_PoolTakeReturn1000Shots(benchmark::State& state) {
     RegisterProjectileContent();

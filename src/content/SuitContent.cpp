@@ -23,7 +23,6 @@
 #include "platform/character/Inventory.h"
 #include "platform/character/Item.h"
 #include "platform/character/JumpAbility.h"
-#include "platform/character/ObjectPool.h"
 #include "platform/character/RigidbodyCharacterController.h"
 #include "platform/character/ShootableWeapon.h"
 #include "platform/character/Tracer.h"
@@ -51,8 +50,9 @@
 #include "player/PlayerControllerNew.h"
 #include "player/PlayerInputController.h"
 #include "projectiles/AirStrikePlane.h"
-#include "projectiles/FrameworkPool.h"
+#include "projectiles/DestroyParticle.h"
 #include "projectiles/GenericProjectile.h"
+#include "projectiles/PooledShotSupplier.h"
 #include "projectiles/ProjectileReceivers.h"
 #include "projectiles/SelfDestruct.h"
 #include "shell/ButtonTrigger.h"
@@ -68,7 +68,6 @@ constexpr const char* kMuzzleFlashPath = "Suits/MuzzleFlash";
 constexpr const char* kTracerPath = "Suits/Tracer";
 constexpr const char* kPlanePath = "Suits/AirStrikePlane";
 constexpr const char* kExplosionPath = "Suits/Explosion";
-constexpr const char* kPlayerBulletPath = "Projectiles/PlayerBullet";
 
 // The practice dummy's design, read when the suit content registers.
 std::shared_ptr<const DummyDef>& DummyDesign() {
@@ -174,41 +173,6 @@ ui::Text& AddText(GameObject& parent, const std::string& name, const std::string
     t->raycastTarget = false;
     return *t;
 }
-
-// ================================================================================================ components
-
-// Hands objects the character pool made back to it, for the projectiles' impact.
-class CharacterPoolAdapter final : public FrameworkPool {
-public:
-    bool IsSpawned(const GameObject& object) const override {
-        const ObjectPool* pool = object.world().GetSystem<ObjectPool>();
-        return pool && pool->Made(&object);
-    }
-    void Despawn(GameObject& object) override { ObjectPool::Of(object.world()).Return(&object); }
-};
-
-CharacterPoolAdapter& PoolAdapter() {
-    static CharacterPoolAdapter adapter;
-    return adapter;
-}
-
-// A pooled flash: back to its pool (or hidden) after `lifetime`.
-class TimedReturn : public Component {
-public:
-    float lifetime = 0.06f;
-    void OnEnable() override { age_ = 0; }
-    void Update() override {
-        age_ += Time::deltaTime();
-        if (age_ < lifetime) return;
-        if (ObjectPool::SpawnedWithPool(&gameObject()))
-            ObjectPool::Destroy(&gameObject());
-        else
-            gameObject().SetActive(false);
-    }
-
-private:
-    float age_ = 0;
-};
 
 // ================================================================================================ suits
 
@@ -321,11 +285,14 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitContentDef& all, const Su
     shooter->reloadTime = config.reloadTime;
     shooter->spread = w.spread;
     shooter->fireMode = WeaponFireMode::Projectile;
-    shooter->projectilePath = kPlayerBulletPath;
-    shooter->projectileTag = "ProjectilePlayer";
-    shooter->projectileLayer = LayerMask::NameToLayer("Projectile");
     shooter->projectileSpeed = 0;  // the player bullet flies by itself
-    shooter->muzzleFlashPath = kMuzzleFlashPath;
+    // Player bullets from the mission pools; flashes from the weapon's own few.
+    auto* supplier = weapon.AddComponent<PooledShotSupplier>();
+    supplier->projectileType = ProjectileType::PlayerBullet;
+    supplier->sideTag = "ProjectilePlayer";
+    supplier->layer = LayerMask::NameToLayer("Projectile");
+    if (const Template* t = Resources::LoadTemplate(kMuzzleFlashPath)) supplier->muzzleFlashPrefab = *t;
+    shooter->supplier = supplier;
     return weapon;
 }
 
@@ -347,7 +314,9 @@ void BuildShoulderWeapons(GameObject& torso, const SuitContentDef& all, int suit
     shoulder->reloadTime = f.reloadTime;
     shoulder->hitscanDamageAmount = f.hitscanDamage;
     shoulder->hitscanImpactLayers = LayerMaskOf(all.common.targetLayers);
-    shoulder->tracerPath = kTracerPath;
+    auto* tracers = container.AddComponent<PooledShotSupplier>();
+    if (const Template* t = Resources::LoadTemplate(kTracerPath)) tracers->tracerPrefab = *t;
+    shoulder->supplier = tracers;
     pc.itemContainer = &container;
     pc.secondaryWeapon = shoulder;
 }
@@ -425,7 +394,7 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     // The air strike leaves from a launcher on the backpack, pointing up and forward.
     GameObject& launcher = BuildPivot(torso, "SpecialMuzzle", d.launcher, common.launcherEuler);
     look.Build(launcher, {common.launcherFlash});
-    launcher.AddComponent<TimedReturn>()->lifetime = common.launcherFlashTime;
+    launcher.AddComponent<DestroyParticle>()->second = common.launcherFlashTime;
     launcher.SetActive(false);
 
     GameObject& dust = BuildPivot(root, "Dust", {0, 0.05f, 0});
@@ -485,7 +454,7 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
 void BuildMuzzleFlash(GameObject& root, const EffectContentDef& fx) {
     BuildParts(root, fx.muzzleFlash.parts);
     AddLight(root, fx.muzzleFlash.light);
-    root.AddComponent<TimedReturn>()->lifetime = fx.muzzleFlash.lifetime;
+    root.AddComponent<DestroyParticle>()->second = fx.muzzleFlash.lifetime;
 }
 
 void BuildTracer(GameObject& root, const EffectContentDef& fx) {
@@ -678,7 +647,6 @@ GameObject& AddTargetDummy(World& world, const std::string& name, const Vec3& po
 }
 
 void RegisterSuitContent() {
-    FrameworkPool::Register(PoolAdapter());
     const auto suits = std::make_shared<const SuitContentDef>(LoadSuitContentDef());
     const auto fx = std::make_shared<const EffectContentDef>(LoadEffectContentDef());
     const auto camera = std::make_shared<const CameraDef>(LoadCameraDef());

@@ -1,6 +1,8 @@
 #include "player/PlayerControllerNew.h"
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/character/Animator.h"
@@ -138,6 +140,13 @@ void PlayerControllerNew::Start() {
     rigidBodyCharacterController = GetComponent<RigidbodyCharacterController>();
     inventory = GetComponent<Inventory>();
     playerDeath = false;
+    if (specialPlane.valid())
+        for (int c = static_cast<int>(planePool_.Count(0)); c < specialPlaneCopies; ++c) {
+            GameObject* plane = world().Instantiate(specialPlane);
+            if (!plane) break;
+            planePool_.Add(*plane, 0);
+            plane->SetActive(false);
+        }
     // The on-screen controls drive the walk and the camera.
     if (RigidbodyCharacterController* c = rigidBodyCharacterController.Get(); c && !c->joystick)
         c->joystick = joystick;
@@ -604,13 +613,20 @@ Routine PlayerControllerNew::StartShootingSpecialWeapon() {
     if (specialPlane.valid()) {
         float yaw = 0;
         if (Camera* cam = Camera::main()) yaw = cam->transform().eulerAngles().y;
-        world().Instantiate(specialPlane, transform().position() + Vec3{0, 30, 0}, Quat::Euler(0, yaw, 0));
+        const Vec3 at = transform().position() + Vec3{0, 30, 0};
+        if (GameObject* plane = planePool_.Take(0)) {
+            plane->transform().SetPositionAndRotation(at, Quat::Euler(0, yaw, 0));
+            plane->SetActive(true);
+        } else {
+            // More strikes at once than copies made: one more, as before the pool.
+            world().Instantiate(specialPlane, at, Quat::Euler(0, yaw, 0));
+        }
     }
     if (AudioSource* audio = s.audioSource.Get()) audio->Play();
     for (int i = 0; static_cast<float>(i) < s.ammo; ++i) {
         InstantiateBulletSpecialWeapon(i);
         if (AudioSource* audio = s.audioSource.Get()) audio->Play();
-        Log::Info("SPECIAL WEAPON CURRENT AMMO " + std::to_string(i));
+        Log::Info(LogLine("SPECIAL WEAPON CURRENT AMMO ", i));
         co_await Wait::Seconds(s.delayBetweenBullets);
     }
     co_await Wait::Seconds(1.5f);
@@ -625,7 +641,7 @@ void PlayerControllerNew::InstantiateBulletSpecialWeapon(int target) {
     GameObject* missile = pool ? pool->GetProjectileObject(s.bulletProperties.projectileType) : nullptr;
     if (!missile) return;
 
-    Log::Info("TARGET " + std::to_string(target));
+    Log::Info(LogLine("TARGET ", target));
     GenericProjectile* projectile = nullptr;
     Transform& root = missile->transform();
     if (root.childCount() > 0 && root.GetChild(0)->childCount() > 2)
@@ -636,8 +652,9 @@ void PlayerControllerNew::InstantiateBulletSpecialWeapon(int target) {
     missile->SetLayer(LayerMask::NameToLayer("Bullet"));
     if (projectile) projectile->damage = s.bulletProperties.damage;
 
-    const std::vector<EnemyTarget*> enemies = world().FindObjectsOfType<EnemyTarget>();
-    Log::Info("ENEMIES LENGHT " + std::to_string(enemies.size()));
+    std::vector<EnemyTarget*>& enemies = enemies_;
+    world().FindObjectsOfType(enemies);
+    Log::Info(LogLine("ENEMIES LENGHT ", static_cast<int64_t>(enemies.size())));
     MissileEffect* effect = missile->GetComponentInChildren<MissileEffect>(true);
     if (!effect) effect = missile->AddComponent<MissileEffect>();
     if (target >= 0 && static_cast<size_t>(target) < enemies.size()) {
@@ -646,7 +663,8 @@ void PlayerControllerNew::InstantiateBulletSpecialWeapon(int target) {
         effect->target = &enemy;
     }
     if (projectile) {
-        if (Transform* chosen = projectile->target.Get()) Log::Info("TARGET " + chosen->gameObject().name());
+        if (Transform* chosen = projectile->target.Get())
+            Log::Info(LogLine("TARGET ", chosen->gameObject().name()));
         projectile->followTarget = s.bulletProperties.followTarget;
     }
     missile->SetActive(true);
@@ -707,6 +725,19 @@ Routine PlayerControllerNew::CooldownButtonAnimation() {
                     image->SetFillAmount(cooldownTime / specialCooldownDuration);
         co_await Wait::NextFrame();
     }
+}
+
+std::string_view PlayerControllerNew::LogLine(std::string_view prefix, std::string_view value) {
+    logLine_.assign(prefix);
+    logLine_.append(value);
+    return logLine_;
+}
+
+std::string_view PlayerControllerNew::LogLine(std::string_view prefix, int64_t value) {
+    char digits[24] = {};
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value);
+    (void)error;
+    return LogLine(prefix, std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
 // ------------------------------------------------------------------------------------------------ hits

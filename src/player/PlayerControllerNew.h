@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/character/ObjectPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
@@ -112,6 +113,8 @@ public:
     float specialCooldownDuration = 20;
     RoutineId hitCoroutine = 0;
     Template specialPlane;
+    // Copies of the aircraft made at set-up, so a strike copies nothing (two salvos may overlap).
+    int specialPlaneCopies = 2;
     Ref<ShootableWeapon> primaryWeapon;
     Ref<ShootableWeapon> secondaryWeapon;
     Ref<Component> secondaryWeaponController;  // the SecondaryWeaponController once it exists
@@ -211,9 +214,16 @@ private:
 
     bool menuDummy_ = false;
     bool started_ = false;
+    // The log line `prefix` + `value`, built in a buffer kept for it.
+    std::string_view LogLine(std::string_view prefix, std::string_view value);
+    std::string_view LogLine(std::string_view prefix, int64_t value);
+
     RoutineId cooldownFillRoutine_ = 0;
     Vec3 lastAimHit_{};
     bool aimHitThisFrame_ = false;
+    ObjectPool planePool_{*this};
+    std::vector<EnemyTarget*> enemies_;  // the salvo's enemy list, kept between missiles
+    std::string logLine_;
 };
 
 }  // namespace bulwark

@@ -1,7 +1,6 @@
 #include "projectiles/DestroyParticle.h"
 
 #include "platform/core/GameObject.h"
-#include "projectiles/FrameworkPool.h"
 
 namespace bulwark {
 
@@ -14,7 +13,7 @@ void DestroyParticle::OnDisable() {
 }
 
 void DestroyParticle::ReturnObject() {
-    FrameworkPool::ReturnObject(gameObject());
+    gameObject().SetActive(false);
 }
 
 const NamedOps* DestroyParticle::GetNamedOps() const {

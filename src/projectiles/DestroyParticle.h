@@ -1,7 +1,7 @@
 #pragma once
-// Returns its object a fixed time after it was enabled (scaled time): to the framework pool that made
-// it, else by deactivation. Disabling cancels the pending return, so an object handed back early and
-// used again is not returned by the old schedule.
+// Returns its object to its pool a fixed time after it was enabled (scaled time), by deactivation. Disabling
+// cancels the pending return, so an object handed back early and used again is not returned by the old
+// schedule.
 
 #include "platform/core/Component.h"
 

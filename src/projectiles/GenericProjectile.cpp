@@ -1,12 +1,12 @@
 #include "projectiles/GenericProjectile.h"
 
+#include "platform/character/ObjectPool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "projectiles/EffectProperty.h"
-#include "projectiles/FrameworkPool.h"
 #include "projectiles/PoolingController.h"
 #include "shell/GameController.h"
 #include "shell/SafeIndex.h"
@@ -51,14 +51,9 @@ bool GenericProjectile::ShowEffect(const Quat& rotation, bool withSound) {
 
 void GenericProjectile::ReturnProjectile(ProjectileReturn how) {
     GameObject& self = gameObject();
-    if (how != ProjectileReturn::Deactivate) {
-        if (FrameworkPool* pool = FrameworkPool::Owner(self)) {
-            if (how == ProjectileReturn::FrameworkLoggedOrDeactivate)
-                Log::Info("Spawned with pool: " + self.name());
-            pool->Despawn(self);
-            return;
-        }
-    }
+    if (how == ProjectileReturn::DeactivateLogged && ObjectPool::Of(self))
+        Log::Info("Spawned with pool: " + self.name());
+    // Deactivation hands it back to its pool, whichever weapon fired it.
     self.SetActive(false);
 }
 

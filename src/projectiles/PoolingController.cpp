@@ -33,22 +33,15 @@ std::optional<PowerUps> KindOf(const GameObject& o, PowerUps) {
     return std::nullopt;
 }
 
-// The earliest free element of that kind.
+// The kind a copy joins its pool as; -1 (never lent) when it lacks the component that tells it.
 template <class Kind>
-GameObject* FirstFree(const std::vector<Ref<GameObject>>& list, Kind kind) {
-    for (const Ref<GameObject>& ref : list) {
-        GameObject* o = ref.Get();
-        if (!o || o->activeInHierarchy()) continue;
-        if (KindOf(*o, kind) == kind) return o;
-    }
-    return nullptr;
+int PoolKind(const GameObject& o, Kind kind) {
+    const std::optional<Kind> k = KindOf(o, kind);
+    return k ? static_cast<int>(*k) : -1;
 }
 
-GameObject* FirstFree(const std::vector<Ref<GameObject>>& list) {
-    for (const Ref<GameObject>& ref : list)
-        if (GameObject* o = ref.Get(); o && !o->activeInHierarchy()) return o;
-    return nullptr;
-}
+// The only kind of the shell pool.
+constexpr int kShellKind = 0;
 
 }  // namespace
 
@@ -104,6 +97,7 @@ void PoolingController::SetUpPools() {
                 agent->SetAvoidancePriority(10 * static_cast<int>(t) + c);
             if (auto* enemy = copy->GetComponent<PoolableEnemy>())
                 enemy->AddToMaxDistance(static_cast<float>(c));
+            enemyPool_.Add(*copy, PoolKind(*copy, EnemyType{}));
             copy->SetActive(false);
             enemyObjects.emplace_back(copy);
         }
@@ -115,72 +109,90 @@ void PoolingController::SetUpPools() {
             GameObject* copy = w.Instantiate(t);
             if (!copy) continue;
             copy->transform().SetParent(projectileHolder.Get());
+            projectilePool_.Add(*copy, PoolKind(*copy, ProjectileType{}));
             copy->SetActive(false);
             projectileObjects.emplace_back(copy);
         }
     }
     // 3. Shells, 4. effects, 5. power-ups: under their holders.
-    auto fill = [&](const Template& t, int count, Transform* holder, std::vector<Ref<GameObject>>& list) {
+    auto fill = [&](const Template& t, int count, Transform* holder, std::vector<Ref<GameObject>>& list,
+                    ObjectPool& pool, auto kindOf) {
         if (!t.valid()) return;
         for (int c = 0; c < count; ++c) {
             GameObject* copy = w.Instantiate(t, holder);
             if (!copy) continue;
+            pool.Add(*copy, kindOf(*copy));
             copy->SetActive(false);
             list.emplace_back(copy);
         }
     };
-    fill(shellPrefab, projectilesAndShellAmount, shellHolder.Get(), shellObjects);
+    fill(shellPrefab, projectilesAndShellAmount, shellHolder.Get(), shellObjects, shellPool_,
+         [](const GameObject&) { return kShellKind; });
     for (const Template& t : effectsPrefabs)
-        fill(t, numberOfEachTypeOfEffect, effectsHolder.Get(), effectsObjects);
+        fill(t, numberOfEachTypeOfEffect, effectsHolder.Get(), effectsObjects, effectPool_,
+             [](const GameObject& o) { return PoolKind(o, ProjectileEffectsOnHit{}); });
     for (const Template& t : powerUpPrefabs)
-        fill(t, numberOfEachTypeOfPowerUp, powerUpHolder.Get(), powerUpObjects);
+        fill(t, numberOfEachTypeOfPowerUp, powerUpHolder.Get(), powerUpObjects, powerUpPool_,
+             [](const GameObject& o) { return PoolKind(o, PowerUps{}); });
 }
 
 template <class Kind, class OnLook>
-GameObject* PoolingController::TakeOrGrow(std::vector<Ref<GameObject>>& list,
+GameObject* PoolingController::TakeOrGrow(std::vector<Ref<GameObject>>& list, ObjectPool& pool,
                                           const std::vector<TemplateView>& views, Transform* holder,
                                           Kind kind, OnLook onLook) {
-    if (GameObject* o = FirstFree(list, kind)) return o;
+    if (GameObject* o = pool.Take(static_cast<int>(kind))) return o;
     if (!willGrow) return nullptr;
     for (const TemplateView& v : views) {
         onLook(v.tmpl);
         GameObject* view = v.view.Get();
-        if (view && KindOf(*view, kind) == kind) return Grow(v.tmpl, holder, list);
+        if (view && KindOf(*view, kind) == kind)
+            return Grow(v.tmpl, holder, list, pool, static_cast<int>(kind));
     }
     return nullptr;
 }
 
 GameObject* PoolingController::Grow(const Template& tmpl, Transform* holder,
-                                    std::vector<Ref<GameObject>>& list) {
+                                    std::vector<Ref<GameObject>>& list, ObjectPool& pool, int kind) {
     GameObject* copy = world().Instantiate(tmpl);
     if (!copy) return nullptr;
     copy->transform().SetParent(holder);
+    pool.Add(*copy, kind);
     copy->SetActive(false);
     list.emplace_back(copy);
     return copy;
 }
 
 GameObject* PoolingController::GetProjectileObject(ProjectileType type) {
-    return TakeOrGrow(projectileObjects, projectileViews_, projectileHolder.Get(), type,
+    return TakeOrGrow(projectileObjects, projectilePool_, projectileViews_, projectileHolder.Get(), type,
                       [&](const Template& t) { Log::Info(t.name + "PROJECTILE TYPE " + EnumName(type)); });
 }
 
 GameObject* PoolingController::GetShellObject() {
-    if (GameObject* o = FirstFree(shellObjects)) return o;
+    if (GameObject* o = shellPool_.Take(kShellKind)) return o;
     if (!willGrow || !shellPrefab.valid()) return nullptr;
-    return Grow(shellPrefab, shellHolder.Get(), shellObjects);
+    return Grow(shellPrefab, shellHolder.Get(), shellObjects, shellPool_, kShellKind);
 }
 
 GameObject* PoolingController::GetEnemy(EnemyType type) {
-    return TakeOrGrow(enemyObjects, enemyViews_, enemiesHolder.Get(), type, [](const Template&) {});
+    return TakeOrGrow(enemyObjects, enemyPool_, enemyViews_, enemiesHolder.Get(), type,
+                      [](const Template&) {});
 }
 
 GameObject* PoolingController::GetEffectObject(ProjectileEffectsOnHit type) {
-    return TakeOrGrow(effectsObjects, effectViews_, effectsHolder.Get(), type, [](const Template&) {});
+    return TakeOrGrow(effectsObjects, effectPool_, effectViews_, effectsHolder.Get(), type,
+                      [](const Template&) {});
 }
 
 GameObject* PoolingController::GetPowerUpObject(PowerUps type) {
-    return FirstFree(powerUpObjects, type);
+    return powerUpPool_.Take(static_cast<int>(type));
+}
+
+size_t PoolingController::FreeProjectileCount(ProjectileType type) const {
+    return projectilePool_.FreeCount(static_cast<int>(type));
+}
+
+size_t PoolingController::FreeEffectCount(ProjectileEffectsOnHit type) const {
+    return effectPool_.FreeCount(static_cast<int>(type));
 }
 
 }  // namespace bulwark

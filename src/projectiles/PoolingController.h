@@ -7,9 +7,14 @@
 //
 // Templates are read through one inactive copy of each, kept under the pool's object ("PoolTemplates"),
 // so the kinds and names are known before any copy is made and growth can walk the template arrays.
+//
+// Each pool keeps a free list per kind (see ObjectPool), so a take and a return cost the same whatever
+// the pool holds; the earliest free object in list order still wins. A copy's kind is read once, when
+// it joins its pool.
 
 #include <vector>
 
+#include "platform/character/ObjectPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
@@ -59,6 +64,9 @@ public:
     GameObject* GetPowerUpObject(PowerUps type);
 
     bool isSetUp() const { return setUp_; }
+    // Free objects of a kind (what a take would find), for tools and tests.
+    size_t FreeProjectileCount(ProjectileType type) const;
+    size_t FreeEffectCount(ProjectileEffectsOnHit type) const;
 
 private:
     // One entry per template, in array order: the inactive read-only copy the kinds are read from.
@@ -71,18 +79,26 @@ private:
     std::vector<TemplateView> ViewsOf(const std::vector<Template>& templates);
     // A new copy for the pool: re-parented under `holder` and deactivated, so the client's activation
     // runs its enable-time set-up after it has been placed, as for every pooled object.
-    GameObject* Grow(const Template& tmpl, Transform* holder, std::vector<Ref<GameObject>>& list);
+    GameObject* Grow(const Template& tmpl, Transform* holder, std::vector<Ref<GameObject>>& list,
+                     ObjectPool& pool, int kind);
     // The earliest free object of `kind`; else, with growth on, a copy of the first template of that
     // kind (`onLook` sees every template looked at on the way).
     template <class Kind, class OnLook>
-    GameObject* TakeOrGrow(std::vector<Ref<GameObject>>& list, const std::vector<TemplateView>& views,
-                           Transform* holder, Kind kind, OnLook onLook);
+    GameObject* TakeOrGrow(std::vector<Ref<GameObject>>& list, ObjectPool& pool,
+                           const std::vector<TemplateView>& views, Transform* holder, Kind kind,
+                           OnLook onLook);
 
     bool setUp_ = false;
     Ref<Transform> templatesHolder_;
     std::vector<TemplateView> projectileViews_;
     std::vector<TemplateView> enemyViews_;
     std::vector<TemplateView> effectViews_;
+    // The free lists behind the five pools, by kind.
+    ObjectPool projectilePool_{*this};
+    ObjectPool shellPool_{*this};
+    ObjectPool enemyPool_{*this};
+    ObjectPool effectPool_{*this};
+    ObjectPool powerUpPool_{*this};
 };
 
 }  // namespace bulwark

@@ -15,11 +15,11 @@ using Ret = ProjectileReturn;
 // One row per receiver, in the enumeration's order. Allied shots that miss are taken by the removers
 // too, or every one of them would stay out flying and the pool would grow without end.
 constexpr std::array<ProjectileReceiverRule, 6> kRules = {{
-    {R::CoverVolume, true, {}, true, false, Ret::FrameworkOrDeactivate},
-    {R::Collision, true, {}, true, false, Ret::FrameworkLoggedOrDeactivate},
+    {R::CoverVolume, true, {}, true, false, Ret::Deactivate},
+    {R::Collision, true, {}, true, false, Ret::DeactivateLogged},
     {R::RemoverVolume, false, {kTagEnemyShot, kTagPlayerShot, kTagAllyShot}, false, true, Ret::Deactivate},
-    {R::EnemyShield, false, {kTagPlayerShot, kTagAllyShot}, false, true, Ret::FrameworkOrDeactivate},
-    {R::Enemy, false, {kTagPlayerShot, kTagAllyShot}, false, true, Ret::FrameworkOrDeactivate},
+    {R::EnemyShield, false, {kTagPlayerShot, kTagAllyShot}, false, true, Ret::Deactivate},
+    {R::Enemy, false, {kTagPlayerShot, kTagAllyShot}, false, true, Ret::Deactivate},
     {R::Player, false, {kTagEnemyShot}, false, false, Ret::Deactivate},
 }};
 

@@ -13,8 +13,8 @@
 //
 // The impact: a free effect of the projectile's `effect` kind from the pool, placed at the projectile
 // with the row's rotation and activated (with the effects volume and played where the row has sound;
-// no free effect: no effect, the rest goes on); then the projectile goes back: to the framework pool that
-// made it if the row allows, otherwise it is deactivated into the mission pools.
+// no free effect: no effect, the rest goes on); then the projectile goes back to its pool, whichever
+// weapon fired it, by deactivation.
 
 #include <array>
 #include <cstdint>
@@ -41,9 +41,8 @@ enum class ProjectileReceiver : uint8_t {
 };
 
 enum class ProjectileReturn : uint8_t {
-    FrameworkOrDeactivate,        // back to the framework pool that made it, else deactivated
-    FrameworkLoggedOrDeactivate,  // the same, with the line "Spawned with pool: <name>" on the pool road
     Deactivate,
+    DeactivateLogged,  // the same, with the line "Spawned with pool: <name>" for a pooled projectile
 };
 
 struct ProjectileReceiverRule {

@@ -83,7 +83,7 @@ void SmallGrenade::Update() {
         triggered = false;
         ShowEffect(transform().rotation(), false);
         // Spent: back to the pool rather than lying about as a live blast.
-        ReturnProjectile(ProjectileReturn::FrameworkOrDeactivate);
+        ReturnProjectile(ProjectileReturn::Deactivate);
     }
 }
 

@@ -170,8 +170,16 @@ void SoundController::AddLoopSound(GameObject* soundHolder, const std::string& s
     }
 }
 
-void SoundController::AddFxSound(GameObject* soundHolder, const std::string& sound, bool loop) {
+std::shared_ptr<AudioClip> SoundController::FxClip(const std::string& sound) {
+    if (auto it = fxClips_.find(sound); it != fxClips_.end()) return it->second;
     std::shared_ptr<AudioClip> clip = LoadClip(sound);
+    // A missing clip is looked up again next time: it may be registered later.
+    if (clip) fxClips_.emplace(sound, clip);
+    return clip;
+}
+
+void SoundController::AddFxSound(GameObject* soundHolder, const std::string& sound, bool loop) {
+    std::shared_ptr<AudioClip> clip = FxClip(sound);
     if (!clip) Log::Error("nu exista sunetu Sounds/" + sound);
     if (!canStartSound) return;
     if (!soundHolder) {

@@ -6,8 +6,11 @@
 // Each frame tick, in this order: fade the music out, fade the effects out, fade the music in, start the
 // next music once a cross-fade's fade-out is complete, and re-apply the volumes when they changed.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/core/Component.h"
 
@@ -87,6 +90,14 @@ private:
     void AddSpecial(Ref<AudioSource>& slot, GameObject* soundHolder, const std::string& sound);
     // Writes the record; a failed write is logged.
     void Save();
+    // The effect clip of that name, found once (effects play every hit; the lookup builds a path).
+    std::shared_ptr<AudioClip> FxClip(const std::string& sound);
+
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<AudioClip>, NameHash, std::equal_to<>> fxClips_;
 };
 
 }  // namespace bulwark

@@ -1,7 +1,9 @@
-// The shootable weapon's rate, clip and reload, its hitscan and projectile shots, tracers, and the
-// character layer's object pool.
+// The shootable weapon's rate, clip and reload, its hitscan and projectile shots through a supplier,
+// tracers, and the object pool.
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "CharacterScene.h"
 #include "platform/character/Damageable.h"
@@ -23,6 +25,44 @@ public:
     void Damage(float amount, const Vec3&, const Vec3&, GameObject*) override {
         taken += amount;
         ++hits;
+    }
+};
+
+// A supplier over one object pool: two copies of each template, made when it is first enabled; shots
+// leave with a side tag and layer.
+class TestSupplier : public ShootableWeaponSupplier {
+public:
+    std::string tag = "ProjectilePlayer";
+    int layer = 12;
+    ObjectPool pool{*this};
+    static constexpr int kTracer = 0;
+    static constexpr int kShot = 1;
+
+    void Awake() override {
+        for (auto [path, kind] : {std::pair{"Test/Tracer", kTracer}, std::pair{"Test/Shot", kShot}})
+            for (int c = 0; c < 2; ++c) {
+                GameObject* copy = world().Instantiate(path);
+                pool.Add(*copy, kind);
+                copy->SetActive(false);
+            }
+    }
+    GameObject* TakeProjectile(ShootableWeapon&, const Vec3& position, const Quat& rotation) override {
+        GameObject* o = Take(kShot, position, rotation);
+        if (o) {
+            o->SetTag(tag);
+            o->SetLayer(layer);
+        }
+        return o;
+    }
+    GameObject* TakeTracer(ShootableWeapon&, const Vec3& position, const Quat& rotation) override {
+        return Take(kTracer, position, rotation);
+    }
+
+private:
+    GameObject* Take(int kind, const Vec3& position, const Quat& rotation) {
+        GameObject* o = pool.Take(kind);
+        if (o) o->transform().SetPositionAndRotation(position, rotation);
+        return o;
     }
 };
 
@@ -79,17 +119,18 @@ TEST_F(WeaponTest, FiresAtItsOwnRateEmptiesTheClipAndReloads) {
 }
 
 TEST_F(WeaponTest, HitscanDrawsATracerToTheHitPointThroughThePool) {
-    weapon->tracerPath = "Test/Tracer";
+    auto* supplier = world.CreateObject("Supplier").AddComponent<TestSupplier>();
+    weapon->supplier = supplier;
     ASSERT_TRUE(weapon->TryFire());
     GameObject* tracer = world.Find("Tracer(Clone)");
     ASSERT_NE(tracer, nullptr);
-    EXPECT_TRUE(ObjectPool::SpawnedWithPool(tracer));
+    EXPECT_EQ(ObjectPool::Of(*tracer), &supplier->pool);
     EXPECT_NEAR(tracer->GetComponent<Tracer>()->endPoint().z, 9.5f, 1e-3f);  // the box's near face
     const auto& points = tracer->GetComponent<LineRenderer>()->positions();
     ASSERT_EQ(points.size(), 2u);
     Seconds(0.2f);
     EXPECT_FALSE(tracer->activeSelf());  // faded and handed back
-    EXPECT_EQ(ObjectPool::Of(world).FreeCount("Test/Tracer"), 1u);
+    EXPECT_EQ(supplier->pool.FreeCount(TestSupplier::kTracer), 2u);
     Seconds(0.2f);
     ASSERT_TRUE(weapon->TryFire());
     EXPECT_TRUE(tracer->activeSelf());  // the same copy again
@@ -97,9 +138,8 @@ TEST_F(WeaponTest, HitscanDrawsATracerToTheHitPointThroughThePool) {
 
 TEST_F(WeaponTest, ProjectileShotsLeaveTaggedAndPreparedBeforeTheyWake) {
     weapon->fireMode = WeaponFireMode::Projectile;
-    weapon->projectilePath = "Test/Shot";
-    weapon->projectileTag = "ProjectilePlayer";
-    weapon->projectileLayer = 12;
+    auto* supplier = world.CreateObject("Supplier").AddComponent<TestSupplier>();
+    weapon->supplier = supplier;
     weapon->projectileSpeed = 30;
     ASSERT_TRUE(weapon->TryFire());
     GameObject* shot = world.Find("Shot(Clone)");
@@ -111,30 +151,31 @@ TEST_F(WeaponTest, ProjectileShotsLeaveTaggedAndPreparedBeforeTheyWake) {
 }
 
 TEST_F(WeaponTest, PoolTellsItsOwnCopiesApartAndReusesReturnedOnes) {
-    ObjectPool& pool = ObjectPool::Of(world);
-    GameObject* a = pool.Spawn("Test/Shot", {1, 2, 3}, Quat::Identity());
+    auto* owner = world.CreateObject("Owner").AddComponent<TestSupplier>();
+    ObjectPool& pool = owner->pool;
+    GameObject* a = pool.Take(TestSupplier::kShot);
     ASSERT_NE(a, nullptr);
-    EXPECT_TRUE(pool.Made(a));
+    EXPECT_EQ(ObjectPool::Of(*a), &pool);
     GameObject& other = world.CreateObject("Other");
-    EXPECT_FALSE(pool.Made(&other));
-    pool.Return(&other);  // not ours: deactivated only
-    EXPECT_FALSE(other.activeSelf());
-    EXPECT_EQ(pool.FreeCount("Test/Shot"), 0u);
+    EXPECT_EQ(ObjectPool::Of(other), nullptr);
+    other.SetActive(false);  // not ours: the pool does not notice
+    EXPECT_EQ(pool.FreeCount(TestSupplier::kShot), 2u);
 
-    pool.Return(a);
-    pool.Return(a);  // twice changes nothing
-    EXPECT_EQ(pool.FreeCount("Test/Shot"), 1u);
-    bool prepared = false;
-    GameObject* b = pool.Spawn("Test/Shot", {4, 5, 6}, Quat::Identity(), nullptr, [&](GameObject& o) {
-        prepared = !o.activeSelf();
-        o.SetTag("Prepared");
-    });
-    EXPECT_EQ(a, b);
-    EXPECT_TRUE(prepared);
-    EXPECT_TRUE(b->activeSelf());
-    EXPECT_EQ(b->tag(), "Prepared");
-    EXPECT_EQ(b->transform().position(), (Vec3{4, 5, 6}));
-    EXPECT_EQ(pool.Spawn("Nothing/There", {}, Quat::Identity()), nullptr);
+    // Taken and used: no longer free; handed back (twice changes nothing): free again.
+    a->SetActive(true);
+    EXPECT_EQ(pool.FreeCount(TestSupplier::kShot), 1u);
+    GameObject* b = pool.Take(TestSupplier::kShot);
+    EXPECT_NE(a, b);
+    a->SetActive(false);
+    a->SetActive(false);
+    EXPECT_EQ(pool.FreeCount(TestSupplier::kShot), 2u);
+    EXPECT_EQ(pool.Take(TestSupplier::kShot), a);  // the earliest free one
+    EXPECT_EQ(pool.Take(7), nullptr);              // a kind it never held
+
+    // A destroyed copy is never lent again.
+    world.DestroyImmediate(a);
+    EXPECT_EQ(pool.FreeCount(TestSupplier::kShot), 1u);
+    EXPECT_EQ(pool.Take(TestSupplier::kShot), b);
 }
 
 TEST_F(WeaponTest, InventoryEquipsTheFirstLoadoutItem) {

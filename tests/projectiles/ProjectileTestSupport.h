@@ -13,7 +13,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/storage/Resources.h"
-#include "projectiles/FrameworkPool.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
 
@@ -118,23 +117,6 @@ protected:
     }
 
     World w;
-};
-
-// A stand-in for the character framework's own pool: it made the objects it lists.
-class ListPool : public FrameworkPool {
-public:
-    ListPool() { Register(*this); }
-    std::vector<const GameObject*> made;
-    int despawned = 0;
-    bool IsSpawned(const GameObject& object) const override {
-        for (const GameObject* m : made)
-            if (m == &object) return true;
-        return false;
-    }
-    void Despawn(GameObject& object) override {
-        ++despawned;
-        object.SetActive(false);
-    }
 };
 
 }  // namespace bulwark::test

@@ -216,15 +216,14 @@ TEST_F(ProjectileTest, OwnContactsAreIgnoredForPlayerBulletsAndTheReceiversTable
     EXPECT_FALSE(playerShot->gameObject().activeSelf());
 }
 
-TEST_F(ProjectileTest, PhysicalCollisionReturnsShotsToTheFrameworkPoolThatMadeThem) {
+TEST_F(ProjectileTest, PhysicalCollisionReturnsShotsToThePoolThatMadeThem) {
     PoolingController& pool =
         MakePool({{ProjectileType::SmallBullet}, 2, {ProjectileEffectsOnHit::BigBulletImpact}, 2});
-    ListPool framework;
     GameObject* pooled = pool.GetProjectileObject(ProjectileType::SmallBullet);
-    framework.made.push_back(pooled);
     pooled->SetActive(true);
-    GameObject* plain = pool.GetProjectileObject(ProjectileType::SmallBullet);
-    plain->SetActive(true);
+    EXPECT_EQ(pool.FreeProjectileCount(ProjectileType::SmallBullet), 1u);
+    // A copy made outside any pool.
+    GameObject* plain = w.Instantiate(ProjectileTemplate(ProjectileType::SmallBullet));
     GameObject& wall = w.CreateObject("Wall");
     wall.transform().SetEulerAngles({0, 45, 0});
 
@@ -232,15 +231,17 @@ TEST_F(ProjectileTest, PhysicalCollisionReturnsShotsToTheFrameworkPoolThatMadeTh
     hit.transform = &wall.transform();
     hit.gameObject = &wall;
     pooled->GetComponent<GenericProjectile>()->OnCollisionEnter(hit);
-    EXPECT_EQ(framework.despawned, 1);
+    EXPECT_FALSE(pooled->activeSelf());
+    EXPECT_EQ(pool.FreeProjectileCount(ProjectileType::SmallBullet), 2u);
     EXPECT_TRUE(Log::Contains("Spawned with pool: " + pooled->name()));
     GameObject* fx = ActiveEffect(pool);
     ASSERT_NE(fx, nullptr);
     EXPECT_LT(Quat::Angle(fx->transform().rotation(), wall.transform().rotation()), 0.1f);
 
     plain->GetComponent<GenericProjectile>()->OnCollisionEnter(hit);
-    EXPECT_EQ(framework.despawned, 1);
+    EXPECT_EQ(Log::Count("Spawned with pool: " + pooled->name()), 1u);
     EXPECT_FALSE(plain->activeSelf());
+    EXPECT_EQ(pool.FreeProjectileCount(ProjectileType::SmallBullet), 2u);
 }
 
 TEST_F(ProjectileTest, GrenadeLandsNearItsTargetAndBlastsOnTheCountdown) {
@@ -354,13 +355,14 @@ TEST_F(ProjectileTest, DestroyParticleReturnsOnceAfterItsTime) {
     EXPECT_FALSE(fx.activeSelf());
     EXPECT_FALSE(timer->IsInvoking());
 
-    // Made by the framework's pool: it goes back there.
-    ListPool framework;
-    framework.made.push_back(&fx);
-    fx.SetActive(true);
+    // A pooled copy goes back to its pool.
+    PoolingController& pool = MakePool({{}, 0, {ProjectileEffectsOnHit::MiniGunImpact}, 1});
+    GameObject* pooled = pool.GetEffectObject(ProjectileEffectsOnHit::MiniGunImpact);
+    pooled->SetActive(true);
+    EXPECT_EQ(pool.FreeEffectCount(ProjectileEffectsOnHit::MiniGunImpact), 0u);
     w.StepSeconds(1.1f, kFrame);
-    EXPECT_EQ(framework.despawned, 1);
-    EXPECT_FALSE(fx.activeSelf());
+    EXPECT_FALSE(pooled->activeSelf());
+    EXPECT_EQ(pool.FreeEffectCount(ProjectileEffectsOnHit::MiniGunImpact), 1u);
 }
 
 TEST_F(ProjectileTest, PooledEffectsReturnThemselves) {

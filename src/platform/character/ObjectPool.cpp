@@ -1,106 +1,151 @@
 #include "platform/character/ObjectPool.h"
 
-#include "platform/storage/Resources.h"
+#include <bit>
+
+#include "platform/core/GameObject.h"
 
 namespace bulwark {
 
-ObjectPool& ObjectPool::Of(World& world) {
-    if (ObjectPool* p = world.GetSystem<ObjectPool>()) return *p;
-    return world.AddSystem<ObjectPool>(world);
+// ------------------------------------------------------------------------------------------------ marker
+
+ObjectPool* PooledObject::pool() const {
+    return owner_ ? pool_ : nullptr;
 }
 
-GameObject* ObjectPool::Take(const std::string& key) {
-    auto it = free_.find(key);
-    if (it == free_.end()) return nullptr;
-    auto& list = it->second;
-    while (!list.empty()) {
-        GameObject* o = list.back().Get();
-        list.pop_back();
-        // A copy that was reactivated elsewhere or destroyed is no longer free.
-        if (o && !o->activeSelf()) return o;
+void PooledObject::Report() const {
+    // Read the hierarchy rather than trust the hook: a component enabled before this one may already
+    // have put the object away again.
+    if (ObjectPool* p = pool()) p->Report(*this, !gameObject().activeInHierarchy() && !IsDestroyed());
+}
+
+void PooledObject::OnEnable() {
+    Report();
+}
+
+void PooledObject::OnDisable() {
+    Report();
+}
+
+void PooledObject::OnDestroy() {
+    // A destroyed object is never lent again.
+    if (ObjectPool* p = pool()) p->Report(*this, false);
+    owner_.Reset();
+}
+
+// ------------------------------------------------------------------------------------------------ bit tree
+
+void ObjectPool::FreeSlots::Reserve(size_t slots) {
+    size_t words = slots;
+    size_t level = 0;
+    do {
+        words = (words + 63) / 64;
+        if (levels_.size() <= level) levels_.emplace_back();
+        levels_[level].reserve(words);
+        ++level;
+    } while (words > 1);
+}
+
+void ObjectPool::FreeSlots::Grow(size_t slots) {
+    if (slots <= slots_) return;
+    slots_ = slots;
+    size_t words = slots;
+    size_t level = 0;
+    do {
+        words = (words + 63) / 64;
+        if (levels_.size() <= level) levels_.emplace_back();
+        if (level >= depth_) {
+            // A new top level: its one word summarises the old top word, which may hold free slots.
+            levels_[level].clear();
+            if (level > 0 && levels_[level - 1][0] != 0) levels_[level].push_back(1);
+            depth_ = level + 1;
+        }
+        if (levels_[level].size() < words) levels_[level].resize(words, 0);
+        ++level;
+    } while (words > 1);
+}
+
+void ObjectPool::FreeSlots::Set(uint32_t slot, bool free) {
+    if (slot >= slots_) return;
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    if (((levels_[0][slot / 64] & bit) != 0) == free) return;
+    free_ = free ? free_ + 1 : free_ - 1;
+    size_t index = slot;
+    for (size_t l = 0; l < depth_; ++l) {
+        uint64_t& word = levels_[l][index / 64];
+        const uint64_t mask = uint64_t{1} << (index % 64);
+        const bool wasEmpty = word == 0;
+        if (free)
+            word |= mask;
+        else
+            word &= ~mask;
+        // The level above changes only when this word turned empty or stopped being empty.
+        if ((word == 0) == wasEmpty) break;
+        index /= 64;
+    }
+}
+
+int64_t ObjectPool::FreeSlots::First() const {
+    if (free_ == 0) return -1;
+    size_t index = 0;
+    for (size_t l = depth_; l-- > 0;)
+        index = index * 64 + static_cast<size_t>(std::countr_zero(levels_[l][index]));
+    return static_cast<int64_t>(index);
+}
+
+// ------------------------------------------------------------------------------------------------ pool
+
+void ObjectPool::Add(GameObject& object, int kind) {
+    if (kind < 0) return;
+    if (kinds_.size() <= static_cast<size_t>(kind)) kinds_.resize(static_cast<size_t>(kind) + 1);
+    Kind& k = kinds_[static_cast<size_t>(kind)];
+    auto* marker = object.AddComponent<PooledObject>();
+    marker->owner_ = owner_;
+    marker->pool_ = this;
+    marker->kind_ = kind;
+    marker->slot_ = static_cast<uint32_t>(k.objects.size());
+    k.objects.emplace_back(&object);
+    k.free.Grow(k.objects.size());
+    k.free.Set(marker->slot_, !object.activeInHierarchy());
+}
+
+GameObject* ObjectPool::Take(int kind) {
+    if (kind < 0 || static_cast<size_t>(kind) >= kinds_.size()) return nullptr;
+    Kind& k = kinds_[static_cast<size_t>(kind)];
+    for (int64_t slot = k.free.First(); slot >= 0; slot = k.free.First()) {
+        if (GameObject* o = k.objects[static_cast<size_t>(slot)].Get()) return o;
+        // Destroyed before it ever woke (so its marker could not say so): never free again.
+        k.free.Set(static_cast<uint32_t>(slot), false);
     }
     return nullptr;
 }
 
-GameObject* ObjectPool::Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation,
-                              Transform* parent, const Prepare& prepare) {
-    return SpawnKeyed(tmpl.name, tmpl, position, rotation, parent, prepare);
+size_t ObjectPool::FreeCount(int kind) const {
+    if (kind < 0 || static_cast<size_t>(kind) >= kinds_.size()) return 0;
+    return kinds_[static_cast<size_t>(kind)].free.count();
 }
 
-GameObject* ObjectPool::SpawnKeyed(const std::string& key, const Template& tmpl, const Vec3& position,
-                                   const Quat& rotation, Transform* parent, const Prepare& prepare) {
-    if (!tmpl.valid()) return nullptr;
-    GameObject* o = Take(key);
-    if (o) {
-        o->transform().SetParent(parent, true);
-        o->transform().SetPositionAndRotation(position, rotation);
-    } else {
-        // Built inactive, so the copy wakes up only once it is prepared.
-        const Template inactive{tmpl.name, [&tmpl](GameObject& root) {
-                                    tmpl.build(root);
-                                    root.SetActive(false);
-                                }};
-        o = world_.Instantiate(inactive, position, rotation, parent);
-        if (!o) return nullptr;
-        made_[o->InstanceId()] = key;
-    }
-    if (prepare) prepare(*o);
-    o->SetActive(true);
-    return o;
+size_t ObjectPool::Count(int kind) const {
+    if (kind < 0 || static_cast<size_t>(kind) >= kinds_.size()) return 0;
+    return kinds_[static_cast<size_t>(kind)].objects.size();
 }
 
-GameObject* ObjectPool::Spawn(std::string_view resourcePath, const Vec3& position, const Quat& rotation,
-                              Transform* parent, const Prepare& prepare) {
-    const Template* t = Resources::LoadTemplate(resourcePath);
-    return t ? SpawnKeyed(std::string(resourcePath), *t, position, rotation, parent, prepare) : nullptr;
+void ObjectPool::Reserve(int kind, size_t count) {
+    if (kind < 0) return;
+    if (kinds_.size() <= static_cast<size_t>(kind)) kinds_.resize(static_cast<size_t>(kind) + 1);
+    Kind& k = kinds_[static_cast<size_t>(kind)];
+    k.objects.reserve(count);
+    k.free.Reserve(count);
 }
 
-bool ObjectPool::Made(const GameObject* object) const {
-    return object && made_.count(object->InstanceId()) != 0;
+void ObjectPool::Report(const PooledObject& marker, bool free) {
+    if (static_cast<size_t>(marker.kind_) >= kinds_.size()) return;
+    Kind& k = kinds_[static_cast<size_t>(marker.kind_)];
+    if (marker.slot_ < k.objects.size()) k.free.Set(marker.slot_, free);
 }
 
-void ObjectPool::Return(GameObject* object) {
-    if (!object) return;
-    auto it = made_.find(object->InstanceId());
-    if (it == made_.end()) {
-        object->SetActive(false);
-        return;
-    }
-    if (!object->activeSelf()) return;  // already back
-    object->SetActive(false);
-    free_[it->second].emplace_back(object);
-}
-
-size_t ObjectPool::FreeCount(std::string_view templateName) const {
-    auto it = free_.find(templateName);
-    if (it == free_.end()) return 0;
-    size_t n = 0;
-    for (const Ref<GameObject>& r : it->second)
-        if (r && !r->activeSelf()) ++n;
-    return n;
-}
-
-void ObjectPool::SceneUnloading() {
-    free_.clear();
-    made_.clear();
-}
-
-GameObject* ObjectPool::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
-                                    Transform* parent, const Prepare& prepare) {
-    return Of(World::Current()).Spawn(tmpl, position, rotation, parent, prepare);
-}
-GameObject* ObjectPool::Instantiate(std::string_view resourcePath, const Vec3& position, const Quat& rotation,
-                                    Transform* parent, const Prepare& prepare) {
-    return Of(World::Current()).Spawn(resourcePath, position, rotation, parent, prepare);
-}
-bool ObjectPool::SpawnedWithPool(const GameObject* object) {
-    World* w = World::CurrentOrNull();
-    ObjectPool* p = w ? w->GetSystem<ObjectPool>() : nullptr;
-    return p && p->Made(object);
-}
-void ObjectPool::Destroy(GameObject* object) {
-    if (!object) return;
-    Of(object->world()).Return(object);
+ObjectPool* ObjectPool::Of(const GameObject& object) {
+    const PooledObject* marker = object.GetComponent<PooledObject>();
+    return marker ? marker->pool() : nullptr;
 }
 
 }  // namespace bulwark

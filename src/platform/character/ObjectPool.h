@@ -1,70 +1,98 @@
 #pragma once
-// The character layer's own object pool: copies of templates handed out and taken back without
-// rebuilding them (muzzle flashes, shells, tracers, projectiles fired by shootable weapons). A returned
-// object is deactivated and kept for the next Instantiate of the same template; objects it made can be
-// told apart from copies made elsewhere (SpawnedWithPool), so a receiver knows whether to hand a shot
-// back here or to deactivate it for another pool.
+// The one pool mechanism for short-lived scene objects (shots, effects, enemies, pickups, tracers,
+// muzzle flashes): copies are made ahead of play and lent out. An object is free exactly while it is
+// not active in the hierarchy; a client takes one as it lies (neither activated nor moved), places it,
+// activates it, and hands it back by deactivating it (by any path: itself, its client, a deactivated
+// holder).
 //
-// The pool belongs to one World; the static operations act on World::Current(). Pooled objects are
-// ordinary scene objects: a scene load destroys them and the pool forgets them.
+// Each object carries a PooledObject marker that reports its activation to the pool, so the pool keeps,
+// per kind (a small integer the owner chooses: a projectile type, an effect kind...), the set of free
+// objects in the order they joined. A take finds the earliest free one and a return marks it free
+// again, both in a few word operations whatever the pool holds; nothing is allocated after the pool
+// reached its size.
+//
+// The pool lives inside the component that owns it (`owner`); a marker whose owner is gone does nothing.
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/core/Template.h"
-#include "platform/core/World.h"
 
 namespace bulwark {
 
-class ObjectPool final : public WorldSystem {
+class GameObject;
+class ObjectPool;
+
+// On every pooled object: tells its pool when the object goes in and out of use.
+class PooledObject final : public Component {
 public:
-    static ObjectPool& Of(World& world);
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
-    // Runs on the placed copy before it is activated (tags, layers, damage), so its enable-time
-    // set-up sees them.
-    using Prepare = std::function<void(GameObject&)>;
-
-    // A ready copy of the template, placed and active; nullptr for an invalid template or path.
-    GameObject* Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation,
-                      Transform* parent = nullptr, const Prepare& prepare = {});
-    GameObject* Spawn(std::string_view resourcePath, const Vec3& position, const Quat& rotation,
-                      Transform* parent = nullptr, const Prepare& prepare = {});
-    // Whether this pool made the object.
-    bool Made(const GameObject* object) const;
-    // Takes the object back (deactivates it). Objects the pool did not make are deactivated only.
-    void Return(GameObject* object);
-    // Free copies waiting for the template (by its name, or by the path it was spawned from).
-    size_t FreeCount(std::string_view templateName) const;
-
-    // The same on the current world.
-    static GameObject* Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
-                                   Transform* parent = nullptr, const Prepare& prepare = {});
-    static GameObject* Instantiate(std::string_view resourcePath, const Vec3& position, const Quat& rotation,
-                                   Transform* parent = nullptr, const Prepare& prepare = {});
-    static bool SpawnedWithPool(const GameObject* object);
-    static void Destroy(GameObject* object);
-
-    explicit ObjectPool(World& world) : world_(world) {}
-    void SceneUnloading() override;
+    // The pool that holds this object, while it exists.
+    ObjectPool* pool() const;
+    int kind() const { return kind_; }
 
 private:
-    GameObject* Take(const std::string& key);
-    GameObject* SpawnKeyed(const std::string& key, const Template& tmpl, const Vec3& position,
-                           const Quat& rotation, Transform* parent, const Prepare& prepare);
-    World& world_;
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    friend class ObjectPool;
+    void Report() const;
+    Ref<Component> owner_;
+    ObjectPool* pool_ = nullptr;
+    int kind_ = 0;
+    uint32_t slot_ = 0;
+};
+
+class ObjectPool {
+public:
+    explicit ObjectPool(Component& owner) : owner_(&owner) {}
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+
+    // Takes `object` into the pool as one of `kind` (kind >= 0). Call it while the object is still
+    // active from its copy (its marker then learns of the later deactivation like every return).
+    void Add(GameObject& object, int kind);
+    // The earliest free object of `kind` that joined the pool, or null.
+    GameObject* Take(int kind);
+    size_t FreeCount(int kind) const;
+    // Objects of `kind` the pool holds (free or in use).
+    size_t Count(int kind) const;
+    // Room for `count` objects of `kind` without growing the pool's own tables.
+    void Reserve(int kind, size_t count);
+
+    // The pool that holds `object`, or null for an object made elsewhere.
+    static ObjectPool* Of(const GameObject& object);
+
+private:
+    friend class PooledObject;
+    // Free slots of one kind as a bit tree: level 0 has one bit per slot, each higher level one bit per
+    // word below that holds any set bit, the top level one word. The first free slot is found by
+    // descending from the top; marking a slot touches one word per level.
+    class FreeSlots {
+    public:
+        void Grow(size_t slots);
+        void Reserve(size_t slots);
+        void Set(uint32_t slot, bool free);
+        // The lowest free slot, or -1.
+        int64_t First() const;
+        size_t count() const { return free_; }
+
+    private:
+        std::vector<std::vector<uint64_t>> levels_;  // may hold reserved levels beyond depth_
+        size_t depth_ = 0;
+        size_t slots_ = 0;
+        size_t free_ = 0;
     };
-    std::unordered_map<std::string, std::vector<Ref<GameObject>>, NameHash, std::equal_to<>> free_;
-    // Instance id of each object made here, with the template it came from.
-    std::unordered_map<uint64_t, std::string> made_;
+    struct Kind {
+        std::vector<Ref<GameObject>> objects;  // in the order they joined
+        FreeSlots free;
+    };
+    void Report(const PooledObject& marker, bool free);
+
+    Ref<Component> owner_;
+    std::vector<Kind> kinds_;
 };
 
 }  // namespace bulwark

@@ -1,7 +1,6 @@
 #include "platform/character/ShootableWeapon.h"
 
 #include "platform/character/Damageable.h"
-#include "platform/character/ObjectPool.h"
 #include "platform/character/RigidbodyCharacterController.h"
 #include "platform/character/Tracer.h"
 #include "platform/core/Random.h"
@@ -54,9 +53,11 @@ bool ShootableWeapon::TryFire() {
     --clip_;
     ++shotsFired_;
     nextShot_ = now + (fireRate > 0 ? 1.0 / fireRate : 0.0);
-    if (!muzzleFlashPath.empty())
-        ObjectPool::Instantiate(muzzleFlashPath, from, Quat::LookRotation(direction),
-                                &gameObject().transform());
+    if (ShootableWeaponSupplier* s = supplier.Get())
+        if (GameObject* flash = s->TakeMuzzleFlash(*this, from, Quat::LookRotation(direction))) {
+            flash->transform().SetParent(&gameObject().transform(), true);
+            flash->SetActive(true);
+        }
     if (fireMode == WeaponFireMode::Hitscan)
         FireHitscan(from, direction);
     else
@@ -71,10 +72,11 @@ void ShootableWeapon::FireHitscan(const Vec3& from, const Vec3& direction) {
     const bool any = Physics::Raycast(from, direction, hit, hitscanFireRange, hitscanImpactLayers,
                                       QueryTriggerInteraction::Ignore);
     const Vec3 end = any ? hit.point : from + direction * hitscanFireRange;
-    if (!tracerPath.empty()) {
-        if (GameObject* t = ObjectPool::Instantiate(tracerPath, from, Quat::LookRotation(direction)))
+    if (ShootableWeaponSupplier* s = supplier.Get())
+        if (GameObject* t = s->TakeTracer(*this, from, Quat::LookRotation(direction))) {
+            t->SetActive(true);
             if (Tracer* tracer = t->GetComponent<Tracer>()) tracer->Initialize(end);
-    }
+        }
     if (!any) return;
     if (Damageable* d = hit.collider->gameObject().GetComponentInParent<Damageable>()) {
         GameObject* attacker = character ? &character->gameObject() : &gameObject();
@@ -83,15 +85,10 @@ void ShootableWeapon::FireHitscan(const Vec3& from, const Vec3& direction) {
 }
 
 void ShootableWeapon::FireProjectile(const Vec3& from, const Vec3& direction) {
-    if (projectilePath.empty()) return;
-    const std::string tag = projectileTag;
-    const int layer = projectileLayer;
-    GameObject* p = ObjectPool::Instantiate(projectilePath, from, Quat::LookRotation(direction), nullptr,
-                                            [&](GameObject& o) {
-                                                if (!tag.empty()) o.SetTag(tag);
-                                                o.SetLayer(layer);
-                                            });
+    ShootableWeaponSupplier* s = supplier.Get();
+    GameObject* p = s ? s->TakeProjectile(*this, from, Quat::LookRotation(direction)) : nullptr;
     if (!p) return;
+    p->SetActive(true);
     if (Rigidbody* b = p->GetComponent<Rigidbody>(); b && !b->isKinematic())
         b->SetVelocity(direction * projectileSpeed);
 }

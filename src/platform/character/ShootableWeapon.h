@@ -4,11 +4,10 @@
 // with an empty clip (which starts the reload when autoReload is set). A shot goes from the fire point
 // towards the aim point (the character's, or one set on the weapon) with a random spread, and is either
 // a hitscan ray (the first Damageable above the collider hit takes hitscanDamageAmount; a tracer is drawn
-// to the hit point) or a projectile copied through the character's object pool and sent off along the
-// shot direction.
+// to the hit point) or a projectile sent off along the shot direction. Projectiles, tracers and muzzle
+// flashes come from the weapon's supplier (see ShootableWeaponSupplier.h).
 
-#include <string>
-
+#include "platform/character/ShootableWeaponSupplier.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -34,15 +33,12 @@ public:
     float hitscanDamageAmount = 10.0f;
     float hitscanFireRange = 100.0f;
     int hitscanImpactLayers = ~(1 << 2);
-    // Projectile: the template path, the side tag and layer it flies with, and its speed (given to its
-    // rigid body when it has one; the projectile's own component may move it instead).
-    std::string projectilePath;
-    std::string projectileTag = "ProjectilePlayer";
-    int projectileLayer = 12;
+    // Projectile: its speed, given to its rigid body when it has one (the projectile's own component may
+    // move it instead).
     float projectileSpeed = 40.0f;
-    // Optional visuals by template path, copied through the object pool at the fire point.
-    std::string tracerPath;
-    std::string muzzleFlashPath;
+    // Where projectiles, tracers and muzzle flashes come from; without one, projectile shots carry
+    // nothing and hitscan shots show nothing.
+    Ref<ShootableWeaponSupplier> supplier;
     // The muzzle (the weapon's own transform when empty) and the character it belongs to.
     Ref<Transform> firePoint;
     Ref<RigidbodyCharacterController> character;

@@ -1,6 +1,5 @@
 #include "platform/character/Tracer.h"
 
-#include "platform/character/ObjectPool.h"
 #include "platform/core/World.h"
 #include "platform/render/LineRenderer.h"
 
@@ -34,7 +33,8 @@ void Tracer::Update() {
     if (left <= 0) {
         live_ = false;
         if (LineRenderer* line = GetComponent<LineRenderer>()) line->SetColors(startColor_, endColor_);
-        ObjectPool::Destroy(&gameObject());
+        // Back to its pool.
+        gameObject().SetActive(false);
     }
 }
 

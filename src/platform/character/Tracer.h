@@ -1,6 +1,6 @@
 #pragma once
 // A shot's tracer: a short-lived line from where it was placed to an end point, drawn by the object's
-// LineRenderer, fading over `visibleTime` and then handed back to the object pool (or deactivated).
+// LineRenderer, fading over `visibleTime` and then handed back to its pool by deactivation.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

@@ -22,7 +22,8 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    // Assigned in place: setting a tag the object already had room for allocates nothing.
+    void SetTag(std::string_view tag) { tag_.assign(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
@@ -53,10 +54,15 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
+        AppendComponents<T>(out);
+        return out;
+    }
+    // Appends this object's components of type T to `out`.
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (!c->destroyQueued_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
     }
     // Depth-first over this object and its descendants; inactive ones only when asked.
     template <class T>

@@ -4,10 +4,9 @@
 
 namespace bulwark {
 namespace {
-constexpr size_t kHistoryLimit = 20000;
 struct LogState {
     bool enabled = true;
-    std::deque<std::string> history;
+    LogHistory history;
     std::function<void(LogLevel, std::string_view)> sink;
 };
 LogState& State() {
@@ -18,8 +17,7 @@ LogState& State() {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    s.history.emplace_back(text);
-    if (s.history.size() > kHistoryLimit) s.history.pop_front();
+    s.history.Append(text);
     if (s.sink) s.sink(level, text);
     if (!s.enabled) return;
     const char* prefix = level == LogLevel::Error ? "[error] " : (level == LogLevel::Warning ? "[warning] " : "");
@@ -30,26 +28,33 @@ void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
 bool Log::IsEnabled() { return State().enabled; }
 
 bool Log::Contains(std::string_view text) {
-    for (const auto& line : State().history)
-        if (line == text) return true;
+    const LogHistory& h = State().history;
+    for (size_t i = 0; i < h.size(); ++i)
+        if (h.View(i) == text) return true;
     return false;
 }
 
 bool Log::ContainsFragment(std::string_view fragment) {
-    for (const auto& line : State().history)
-        if (line.find(fragment) != std::string::npos) return true;
+    const LogHistory& h = State().history;
+    for (size_t i = 0; i < h.size(); ++i)
+        if (h.View(i).find(fragment) != std::string_view::npos) return true;
     return false;
 }
 
 size_t Log::Count(std::string_view text) {
+    const LogHistory& h = State().history;
     size_t n = 0;
-    for (const auto& line : State().history)
-        if (line == text) ++n;
+    for (size_t i = 0; i < h.size(); ++i)
+        if (h.View(i) == text) ++n;
     return n;
 }
 
-const std::deque<std::string>& Log::History() { return State().history; }
-void Log::ClearHistory() { State().history.clear(); }
+const LogHistory& Log::History() {
+    return State().history;
+}
+void Log::ClearHistory() {
+    State().history.Clear();
+}
 void Log::SetSink(std::function<void(LogLevel, std::string_view)> sink) { State().sink = std::move(sink); }
 
 }  // namespace bulwark

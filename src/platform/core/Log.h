@@ -4,10 +4,11 @@
 // ask whether a line was written.
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/core/LogHistory.h"
 
 namespace bulwark {
 
@@ -29,7 +30,7 @@ public:
     // True when some line contains `fragment`.
     static bool ContainsFragment(std::string_view fragment);
     static size_t Count(std::string_view text);
-    static const std::deque<std::string>& History();
+    static const LogHistory& History();
     static void ClearHistory();
 
     // Optional extra sink (for example the script runner); empty function removes it.

@@ -1,8 +1,63 @@
 #include "platform/core/Routine.h"
 
+#include <array>
+#include <new>
+
 namespace bulwark {
 namespace {
 RoutineClock g_clock;
+
+// Finished frames kept for reuse, one list per 64-byte size class (larger frames go to the heap as
+// usual). Under the address sanitizer frames are not recycled, so a use after a routine ended is still
+// caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleFrames = false;
+#else
+constexpr bool kRecycleFrames = true;
+#endif
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FrameStore {
+    std::array<FreeFrame*, kFrameClasses> free{};
+};
+
+FrameStore& Frames() {
+    // Never destroyed: routines held by statics may end after the thread's own objects are gone.
+    thread_local FrameStore* store = new FrameStore();
+    return *store;
+}
+
+std::size_t FrameClassOf(std::size_t size) {
+    return (size + kFrameClass - 1) / kFrameClass;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClassOf(size);
+    if (!kRecycleFrames || c >= kFrameClasses) return ::operator new(size);
+    FreeFrame*& head = Frames().free[c];
+    if (FreeFrame* f = head) {
+        head = f->next;
+        return f;
+    }
+    return ::operator new(c* kFrameClass);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClassOf(size);
+    if (!kRecycleFrames || c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    FreeFrame*& head = Frames().free[c];
+    f->next = head;
+    head = f;
 }
 
 RoutineClock& MutableRoutineClock() { return g_clock; }

@@ -15,6 +15,7 @@
 // its scene object is deactivated, and by StopCoroutine / StopAllCoroutines.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -37,6 +38,11 @@ public:
         Handle child{};          // Child: nested routine that this one waits for (owned)
         bool done = false;
         std::exception_ptr error;
+
+        // Frames come from a recycling store: a routine started every hit or every shot allocates
+        // nothing once a frame of its size has been used before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -123,10 +123,16 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    // The same into `out` (cleared first), so a caller that keeps the vector allocates nothing.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (const auto& o : objects_)
             if (o && !o->destroyQueued_ && (includeInactive || o->activeInHierarchy_))
-                for (T* t : o->GetComponents<T>()) out.push_back(t);
-        return out;
+                o->template AppendComponents<T>(out);
     }
 
     // Time.

@@ -124,6 +124,12 @@ struct PhysicsWorld::Impl : BulletHeap {
             return s;
         }
         colliderPool.push_back(std::make_unique<ColliderSlot>());
+        // The dirty lists never hold more than every slot: room for that now, so marking a collider
+        // (every activation of a pooled object) never grows them.
+        if (dirtyColliders.capacity() < colliderPool.size()) {
+            dirtyColliders.reserve(2 * colliderPool.size());
+            colliderScratch.reserve(2 * colliderPool.size());
+        }
         return colliderPool.back().get();
     }
 

@@ -89,12 +89,19 @@ void EventSystem::CollectCanvases(std::vector<Canvas*>& out) {
         if (!c->isActiveAndEnabled() || c->renderMode == RenderMode::WorldSpace) continue;
         if (c->isRootCanvas() || c->overrideSorting) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable like std::stable_sort, but with no buffer of its own (a handful of canvases,
+    // sorted every frame).
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && c->sortingOrder < out[j - 1]->sortingOrder; --j)
+            out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void EventSystem::UpdateLayout() {
-    std::vector<Canvas*> canvases;
+    std::vector<Canvas*>& canvases = layoutCanvases_;
     CollectCanvases(canvases);
     for (Canvas* c : canvases) {
         c->FitToScreen();
@@ -117,7 +124,7 @@ void EventSystem::AdvanceFades() {
 
 void EventSystem::RaycastAll(Vec2 point, std::vector<Graphic*>& out) {
     out.clear();
-    std::vector<Canvas*> canvases;
+    std::vector<Canvas*>& canvases = raycastCanvases_;
     CollectCanvases(canvases);
     // Drawing order is bottom to top: collect in it, then reverse.
     for (Canvas* c : canvases) {

@@ -83,6 +83,9 @@ private:
     std::unordered_map<int, PointerState> pointers_;
     std::unordered_map<int, Vec2> driverPresses_;  // pointer id -> where the driver pressed
     std::vector<Graphic*> scratch_;
+    // Reused every frame, so the layout pass and raycasts allocate nothing.
+    std::vector<Canvas*> layoutCanvases_;
+    std::vector<Canvas*> raycastCanvases_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Graphic>> fading_;
     uint64_t lastFrame_ = ~0ull;

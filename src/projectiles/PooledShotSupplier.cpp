@@ -1,0 +1,58 @@
+#include "projectiles/PooledShotSupplier.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "projectiles/PoolingController.h"
+
+namespace bulwark {
+
+void PooledShotSupplier::OnEnable() {
+    if (filled_) return;
+    filled_ = true;
+    // A holder of its own at the root: kept under the suit, every copy would move with it each frame.
+    GameObject& holder = world().CreateObject("ShotVisuals");
+    holder_ = &holder;
+    auto fill = [&](const Template& t, int count, int kind) {
+        if (!t.valid() || count <= 0) return;
+        visuals_.Reserve(kind, static_cast<size_t>(count));
+        for (int c = 0; c < count; ++c) {
+            GameObject* copy = world().Instantiate(t, &holder.transform());
+            if (!copy) return;
+            visuals_.Add(*copy, kind);
+            copy->SetActive(false);
+        }
+    };
+    fill(tracerPrefab, tracerCount, kTracer);
+    fill(muzzleFlashPrefab, muzzleFlashCount, kMuzzleFlash);
+}
+
+void PooledShotSupplier::OnDestroy() {
+    if (GameObject* holder = holder_.Get()) world().Destroy(holder);
+}
+
+GameObject* PooledShotSupplier::TakeProjectile(ShootableWeapon&, const Vec3& position, const Quat& rotation) {
+    PoolingController* pool = PoolingController::current.Get();
+    GameObject* shot = pool ? pool->GetProjectileObject(projectileType) : nullptr;
+    if (!shot) return nullptr;
+    shot->transform().SetPositionAndRotation(position, rotation);
+    if (!sideTag.empty()) shot->SetTag(sideTag);
+    shot->SetLayer(layer);
+    return shot;
+}
+
+GameObject* PooledShotSupplier::TakeTracer(ShootableWeapon&, const Vec3& position, const Quat& rotation) {
+    return TakeVisual(kTracer, position, rotation);
+}
+
+GameObject* PooledShotSupplier::TakeMuzzleFlash(ShootableWeapon&, const Vec3& position,
+                                                const Quat& rotation) {
+    return TakeVisual(kMuzzleFlash, position, rotation);
+}
+
+GameObject* PooledShotSupplier::TakeVisual(int kind, const Vec3& position, const Quat& rotation) {
+    GameObject* o = visuals_.Take(kind);
+    if (o) o->transform().SetPositionAndRotation(position, rotation);
+    return o;
+}
+
+}  // namespace bulwark
