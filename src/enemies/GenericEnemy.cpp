@@ -230,20 +230,33 @@ bool GenericEnemy::TargetQualifies() const {
     return false;
 }
 
-void GenericEnemy::Update() {
+bool GenericEnemy::BeginFrame(float& distance, bool tutorialBoss) {
     time += Time::deltaTime();
     if (death) {
         DeathFrame();
         AnimatorFrame();
-        return;
+        return false;
     }
-    Transform* t = target.Get();
-    if (!t) return;
-    const float distance = Vec3::Distance(t->position(), transform().position());
+    const Transform* t = target.Get();
+    if (!t) return false;
+    distance = Vec3::Distance(t->position(), transform().position());
     if (preSpawned && !startled) {
-        if (distance < startleDistance) startled = true;
-        return;
+        if (distance < startleDistance) {
+            startled = true;
+            // A boss woken at the tutorial's third step moves the tutorial on.
+            if (EnemyHud* hud = tutorialBoss ? Hud() : nullptr;
+                hud && hud->TutorialStep() == kBossTutorialStep)
+                if (EnemyTutorial* tutorial = EnemyTutorial::Find()) tutorial->NextTutorialStep();
+        }
+        return false;
     }
+    return true;
+}
+
+void GenericEnemy::Update() {
+    float distance = 0;
+    if (!BeginFrame(distance, false)) return;
+    Transform* t = target.Get();
     NavMeshAgent* agent = navMeshAgent.Get();
     if (time > kWarmUp) {
         isRunning = distance > maxDistance + kRollerMargin;
@@ -284,23 +297,9 @@ void GenericEnemy::Update() {
 }
 
 void GenericEnemy::BossUpdate(bool logDistance) {
-    time += Time::deltaTime();
-    if (death) {
-        DeathFrame();
-        AnimatorFrame();
-        return;
-    }
+    float distance = 0;
+    if (!BeginFrame(distance, true)) return;
     Transform* t = target.Get();
-    if (!t) return;
-    const float distance = Vec3::Distance(t->position(), transform().position());
-    if (preSpawned && !startled) {
-        if (distance < startleDistance) {
-            startled = true;
-            if (EnemyHud* hud = Hud(); hud && hud->TutorialStep() == kBossTutorialStep)
-                if (EnemyTutorial* tutorial = EnemyTutorial::Find()) tutorial->NextTutorialStep();
-        }
-        return;
-    }
     if (time > kWarmUp) {
         if (logDistance && Log::IsEnabled()) FrameLog("DISTANCE " + PlainNumber(distance));
         if (TargetQualifies() || t->gameObject().name() == "EnemyTarget(Clone)") {

@@ -151,6 +151,10 @@ public:
     // switches it off), so a running fight builds no strings for it.
     static void FrameLog(std::string_view text);
     // Steps the variants share.
+    // The frame tick's common start: the clock, the dying frame, no target, a dormant pre-spawned enemy
+    // (`tutorialBoss`: waking it may move the tutorial on). False when the frame ends there; else
+    // `distance` is the distance to the target.
+    bool BeginFrame(float& distance, bool tutorialBoss);
     // The bosses' frame tick: no roller mode, a fixed chase speed, fire whenever the target
     // qualifies; a startled pre-spawned boss moves the tutorial on from its step 3.
     void BossUpdate(bool logDistance);

@@ -10,6 +10,7 @@
 #include "enemies/Enemy7.h"
 #include "enemies/Enemy8BossTutorial.h"
 #include "enemies/SpiderShield.h"
+#include "mission/EnemyTutorial.h"
 #include "mission/EnemyWaves.h"
 
 namespace bulwark::test {
@@ -21,6 +22,23 @@ bool Wrecked(WeaponProperties* w) {
     return w->transform().GetChild(1)->gameObject().activeSelf() &&
            !w->transform().GetChild(0)->gameObject().activeSelf();
 }
+
+// A HUD and a tutorial for the bosses to report to.
+class TestHud : public Component, public EnemyHud {
+public:
+    int missionNumber = 0;
+    int images = 0;
+    int step = 3;
+    int& MissionNumber() override { return missionNumber; }
+    void UpdateMissionImage() override { ++images; }
+    int TutorialStep() const override { return step; }
+};
+
+class TestTutorial : public Component, public EnemyTutorial {
+public:
+    int steps = 0;
+    void NextTutorialStep() override { ++steps; }
+};
 
 class BossTest : public EnemyScene {
 protected:
@@ -231,6 +249,28 @@ TEST_F(BossTest, TheShieldSpiderWaitsFiveSecondsAndTakesTheFirstSlotOnlyOnce) {
     EXPECT_GT(right->shotsFired(), 0);
     spider.KillEnemy(true);
     EXPECT_FALSE(EnemyLevel::isBossWave);
+}
+
+TEST_F(BossTest, TheAnnouncementMovesTheMissionImageAndAWokenBossTheTutorial) {
+    Boot(0);
+    GameObject& hudObject = world.CreateObject("TestHud");
+    hudObject.SetTag("InGame");
+    auto* hud = hudObject.AddComponent<TestHud>();
+    auto* tutorial = world.CreateObject("Tutorial").AddComponent<TestTutorial>();
+    GenericEnemy& boss = Spawn("boss4", kBossAt);
+    EXPECT_EQ(hud->missionNumber, 1);
+    EXPECT_EQ(hud->images, 1);
+    // Dormant until the suit comes near, then the tutorial's third step moves on.
+    boss.preSpawned = true;
+    boss.startled = false;
+    boss.startleDistance = 5;
+    boss.target = &pc->transform();
+    Seconds(0.5f);
+    EXPECT_EQ(tutorial->steps, 0);
+    boss.startleDistance = 1000;
+    Frame();
+    EXPECT_TRUE(boss.startled);
+    EXPECT_EQ(tutorial->steps, 1);
 }
 
 TEST_F(BossTest, BossesChaseAtTheirOwnSpeedWithoutRolling) {
