@@ -1,9 +1,10 @@
-// The enemies' frame in the test arena: N levelled enemies of every template chase the suit over the
-// navigation mesh, hold their standoff band and fire at it, with their projectiles in flight and the
-// suit invincible and holding its fire so the fight goes on unchanged. One world frame (game logic, physics,
-// navigation crowd, animators, rigs, pools, the null renderer) per iteration; the same frame without enemies
-// is the baseline to subtract. Targets: 100 enemies under 1 ms of game logic per frame on one core, cost
-// growing linearly to 1,000, and no heap allocation per frame in steady state (counted).
+// The enemies' frame in the test arena: N levelled enemies (the regular templates, or every template
+// with the bosses) chase the suit over the navigation mesh, hold their standoff band and fire at it, with
+// their projectiles in flight and the suit invincible and holding its fire so the fight goes on unchanged.
+// One world frame (game logic, physics, navigation crowd, animators, rigs, pools, the null renderer) per
+// iteration; the same frame without enemies is the baseline to subtract. Targets: 100 enemies under 1 ms of
+// game logic per frame on one core, cost growing linearly to 1,000, and no heap allocation per frame in
+// steady state (counted).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "content/EnemyContent.h"
@@ -51,7 +54,13 @@ struct Fight {
     PlayerControllerNew* suit = nullptr;
     int enemies = 0;
 
-    explicit Fight(int count) {
+    static bool IsBossClass(const std::string& cls) {
+        for (const char* boss : {"Enemy4", "Enemy6", "Enemy7", "Enemy8BossTutorial", "SpiderShield"})
+            if (cls == boss) return true;
+        return false;
+    }
+
+    Fight(int count, bool withBosses) {
         std::filesystem::create_directories(folder);
         AppOptions options;
         options.headless = true;
@@ -68,9 +77,13 @@ struct Fight {
         MissionLevel::gameWon = true;
         // The crowd takes every enemy.
         Random::Seed(7);
-        const auto& defs = EnemyContent().enemies;
+        // A wave's enemies: the regular templates in turn (bosses come one at a time, not by the hundred);
+        // with `withBosses` every template in turn.
+        std::vector<const EnemyDefinition*> defs;
+        for (const EnemyDefinition& d : EnemyContent().enemies)
+            if (withBosses || !IsBossClass(d.className)) defs.push_back(&d);
         for (int i = 0; i < count; ++i) {
-            const EnemyDefinition& d = defs[static_cast<size_t>(i) % defs.size()];
+            const EnemyDefinition& d = *defs[static_cast<size_t>(i) % defs.size()];
             GameObject* o = PoolingController::current->GetEnemy(d.enemyType);
             if (!o) continue;
             o->transform().SetPosition({Random::Range(-27.0f, 27.0f), 0, Random::Range(-5.0f, 27.0f)});
@@ -97,7 +110,7 @@ struct Fight {
 
 void EnemiesFightingTheSuit(benchmark::State& state) {
     Log::SetEnabled(false);
-    Fight fight(static_cast<int>(state.range(0)));
+    Fight fight(static_cast<int>(state.range(0)), state.range(1) != 0);
     long long frames = 0;
     PoolingController& pool = *PoolingController::current;
     const size_t pooled =
@@ -114,6 +127,13 @@ void EnemiesFightingTheSuit(benchmark::State& state) {
     state.counters["new/frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
 }
-BENCHMARK(EnemiesFightingTheSuit)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+// Args: enemies, and whether bosses are among them (their mounts throw shells, each a rigid body).
+BENCHMARK(EnemiesFightingTheSuit)
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 }  // namespace
