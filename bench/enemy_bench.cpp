@@ -1,10 +1,10 @@
 // The enemies' frame in the test arena: N levelled enemies (the regular templates, or every template
-// with the bosses) chase the suit over the navigation mesh, hold their standoff band and fire at it, with
-// their projectiles in flight and the suit invincible and holding its fire so the fight goes on unchanged.
-// One world frame (game logic, physics, navigation crowd, animators, rigs, pools, the null renderer) per
-// iteration; the same frame without enemies is the baseline to subtract. Targets: 100 enemies under 1 ms of
-// game logic per frame on one core, cost growing linearly to 1,000, and no heap allocation per frame in
-// steady state (counted).
+// with the bosses) chase the suit over the navigation mesh, hold their standoff band and fire at it,
+// with their projectiles in flight and the suit invincible and holding its fire so the fight goes on
+// unchanged. One world frame (game logic, physics, navigation crowd, animators, rigs, pools, audio
+// mixing, the null renderer) per iteration; the same frame without enemies is the baseline to
+// subtract. Targets: 100 enemies under 1 ms of game logic per frame on one core, cost growing linearly
+// to 1,000, and no heap allocation per frame in steady state (counted).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
