@@ -197,6 +197,18 @@ SceneStep ReadEnemyPoolsEntry(const DataReader& r, const Json& j, const std::str
     };
 }
 
+// A jump the layout allows (a gap, a ledge), baked into the mesh by the navMesh entry after it.
+SceneStep ReadOffMeshLinkEntry(const DataReader& r, const Json& j, const std::string& path,
+                               const Materials&) {
+    r.Only(j, path, {"kind", "start", "end", "radius", "bidirectional"});
+    NavOffMeshLink link;
+    r.Get(j, path, "start", link.start);
+    r.Get(j, path, "end", link.end);
+    if (r.Optional(j, path, "radius", link.radius)) r.Range(r.Join(path, "radius"), link.radius, 0.05f, 10);
+    r.Optional(j, path, "bidirectional", link.bidirectional);
+    return [link](SceneContext& c) { NavigationSystem::Of(c.world).AddOffMeshLink(link); };
+}
+
 // Bakes the navigation mesh from the static geometry built so far.
 SceneStep ReadNavMeshEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
     r.Only(j, path, {"kind"});
@@ -235,6 +247,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"spot", ReadSpotEntry},
         {"dummy", ReadDummyEntry},
         {"enemyPools", ReadEnemyPoolsEntry},
+        {"offMeshLink", ReadOffMeshLinkEntry},
     };
     return kinds;
 }

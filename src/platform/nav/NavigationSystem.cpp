@@ -546,6 +546,8 @@ void NavigationSystem::FrameStep(float dt) {
 
 void NavigationSystem::SceneUnloading() {
     Clear();
+    // The next scene's layout brings its own jumps.
+    links_.clear();
 }
 
 void NavigationSystem::RegisterAgent(NavMeshAgent& agent) {

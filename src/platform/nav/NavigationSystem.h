@@ -79,7 +79,8 @@ public:
     // Bakes from a triangle soup given in world space.
     bool BakeTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                        const NavMeshBuildSettings& settings = {});
-    // Off-mesh links baked into the mesh by the next Bake (and into every tile rebuilt after it).
+    // Off-mesh links baked into the mesh by the next Bake (and into every tile rebuilt after it); a scene
+    // load drops them with the mesh.
     void AddOffMeshLink(const NavOffMeshLink& link);
     void ClearOffMeshLinks();
     const std::vector<NavOffMeshLink>& offMeshLinks() const { return links_; }
