@@ -59,7 +59,8 @@ std::string AppUsage() {
     return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--content-dir DIR] "
            "[--log]\n"
            "               [--script FILE] [--scene NAME] [--suit N] [--screenshot FILE --at S]\n"
-           "               [--width W --height H] [--analytics-report]\n"
+           "               [--enemies SPEC] [--width W --height H] [--analytics-report]
+"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
@@ -70,6 +71,8 @@ std::string AppUsage() {
            "  --script FILE      run an automation script (headless or in the window)\n"
            "  --scene NAME       start in this scene instead of the main menu (\"arena\": test arena)\n"
            "  --suit N           with --scene arena: the suit (0-4) to drop into it\n"
+           "  --enemies SPEC     with --scene arena: enemies that fight the suit, NAME[:LEVEL[xCOUNT]],...\n"
+           "                     (e.g. walker:3x2,boss4:1; names from content/enemies/enemies.json)\n"
            "  --screenshot FILE  write one frame to this PNG file and exit\n"
            "  --at S             ...after S seconds of game time\n"
            "  --width W, --height H   window size (default 1280 x 720)\n"
@@ -117,6 +120,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
                                        : arg == "--content-dir" ? &o.contentDir
                                        : arg == "--script"      ? &o.script
                                        : arg == "--scene"       ? &o.scene
+                                       : arg == "--enemies"     ? &o.enemies
                                                                 : nullptr) {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
@@ -163,6 +167,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
     }
     if (sawAt && o.screenshot.empty()) {
         error = "--at needs --screenshot";
+        return std::nullopt;
+    }
+    if (!o.enemies.empty() && o.scene != "arena") {
+        error = "--enemies needs --scene arena";
         return std::nullopt;
     }
     if (sawSuit && o.scene.empty()) {

@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/ScriptRunner.h"
+#include "enemies/EnemySquad.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -111,6 +112,13 @@ void PrintReport(World& world) {
     } else {
         std::printf("Multipliers: no game controller in this scene\n");
     }
+    if (GameObject* o = world.Find("EnemySquad"))
+        if (const EnemySquad* squad = o->GetComponent<EnemySquad>())
+            std::printf(
+                "Fight: %d of %d enemies killed%s, suit deaths %d, suit life %s\n", squad->kills,
+                squad->spawned,
+                squad->missing ? (" (" + std::to_string(squad->missing) + " not in the pools)").c_str() : "",
+                squad->suitDeaths, Number(squad->SuitLife()).c_str());
     std::fflush(stdout);
 }
 

@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "platform/character/CameraController.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
@@ -119,6 +121,13 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
             if (rest.empty()) return bad("expect log expects a text");
             c.op = Op::ExpectLog;
             c.text = std::string(rest);
+        } else if (word == "camera") {
+            c.op = Op::Camera;
+            if (rest == "follow") {
+                c.text = "follow";
+            } else if (!Numbers(rest, 6, c.numbers)) {
+                return bad("camera expects X Y Z AX AY AZ, or 'follow'");
+            }
         } else if (word == "screenshot") {
             c.op = Op::Screenshot;
             if (rest.empty()) return bad("screenshot expects a PNG file");
@@ -198,6 +207,21 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
                 frames(1);
             }
             Input::InjectPointerUp(Vec2{p.x + d.x, p.y + d.y});
+            frames(1);
+            return true;
+        }
+        case Op::Camera: {
+            Camera* cam = Camera::main();
+            if (!cam) {
+                why = "there is no main camera";
+                return false;
+            }
+            auto* rig = cam->GetComponent<CameraController>();
+            if (rig) rig->SetEnabled(c.text == "follow");
+            if (c.text != "follow") {
+                cam->transform().SetPosition({c.numbers[0], c.numbers[1], c.numbers[2]});
+                cam->transform().LookAt({c.numbers[3], c.numbers[4], c.numbers[5]});
+            }
             frames(1);
             return true;
         }

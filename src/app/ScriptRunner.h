@@ -13,6 +13,8 @@
 //   dump scene            the active scene objects (name, tag, position, UI text) as one JSON line
 //   expect log TEXT       fail unless a log line equal to TEXT has been written
 //   screenshot FILE       write the current frame to a PNG file (window mode only)
+//   camera X Y Z AX AY AZ the main camera holds still at (X, Y, Z) looking at (AX, AY, AZ); one frame
+//                         passes. "camera follow" hands it back to its rig
 //   # comment             (and blank lines) ignored
 //
 // The whole script is parsed before it runs: a bad line stops it with its line number (exit code 2).
@@ -44,7 +46,8 @@ public:
         DumpSave,
         DumpScene,
         ExpectLog,
-        Screenshot
+        Screenshot,
+        Camera
     };
     struct Command {
         int line = 0;

@@ -137,6 +137,8 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    // Contacts with the suit: an enemy shot hurts it (pickups and checkpoints come with their own parts).
+    void OnTriggerEnter(Collider& other) override;
     const NamedOps* GetNamedOps() const override;
 
     // Set-up and life.
