@@ -59,8 +59,7 @@ std::string AppUsage() {
     return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--content-dir DIR] "
            "[--log]\n"
            "               [--script FILE] [--scene NAME] [--suit N] [--screenshot FILE --at S]\n"
-           "               [--enemies SPEC] [--width W --height H] [--analytics-report]
-"
+           "               [--enemies SPEC] [--width W --height H] [--analytics-report]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
