@@ -30,13 +30,15 @@ std::string Resolve() {
     if (!Override().empty()) return Override();
     if (const char* env = std::getenv("BULWARK_DATA_DIR"); env && *env) return env;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/bulwark";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/bulwark";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/bulwark";
     return "./bulwark-data";
 }
 }  // namespace
 
 void DataFolder::Set(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     Override() = std::move(path);
     Resolved().clear();
 }

@@ -170,11 +170,19 @@ std::string PreferencesText(const nlohmann::json& values) {
     return text;
 }
 
-std::string Preferences::FilePath() { return DataFolder::Path() + "/preferences.json"; }
+std::string Preferences::FilePath() {
+    return DataFolder::Path() + "/preferences.json";
+}
 
-void Preferences::SetInt(std::string_view key, int value) { Put(key, "int", value); }
-void Preferences::SetFloat(std::string_view key, float value) { Put(key, "float", value); }
-void Preferences::SetString(std::string_view key, std::string_view value) { Put(key, "string", std::string(value)); }
+void Preferences::SetInt(std::string_view key, int value) {
+    Put(key, "int", value);
+}
+void Preferences::SetFloat(std::string_view key, float value) {
+    Put(key, "float", value);
+}
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    Put(key, "string", std::string(value));
+}
 
 int Preferences::GetInt(std::string_view key, int fallback) {
     const auto* v = Get(key, "int");
@@ -188,7 +196,9 @@ std::string Preferences::GetString(std::string_view key, std::string_view fallba
     const auto* v = Get(key, "string");
     return v && v->is_string() ? v->get<std::string>() : std::string(fallback);
 }
-bool Preferences::HasKey(std::string_view key) { return Values().contains(std::string(key)); }
+bool Preferences::HasKey(std::string_view key) {
+    return Values().contains(std::string(key));
+}
 void Preferences::DeleteKey(std::string_view key) {
     if (Values().erase(std::string(key)) > 0) Persist();
 }
@@ -196,7 +206,9 @@ void Preferences::DeleteAll() {
     Values() = nlohmann::json::object();
     Persist();
 }
-void Preferences::Reload() { TheStore().loaded = false; }
+void Preferences::Reload() {
+    TheStore().loaded = false;
+}
 
 const std::string& Preferences::WriteError() {
     return TheStore().writeError;
