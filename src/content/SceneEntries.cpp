@@ -187,10 +187,10 @@ SceneStep ReadMissionPoolsEntry(const DataReader& r, const Json& j, const std::s
     };
 }
 
-// Bakes the navigation mesh from the static geometry built so far.
+// The navigation mesh of the static geometry built so far, baked once the scene has agents or queries.
 SceneStep ReadNavMeshEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
     r.Only(j, path, {"kind"});
-    return [](SceneContext& c) { NavigationSystem::Of(c.world).Bake(); };
+    return [](SceneContext& c) { NavigationSystem::Of(c.world).BakeWhenNeeded(); };
 }
 
 // The arena's level controller: drops the current suit at "PlayerStart".
