@@ -1,12 +1,17 @@
-// Navigation costs: baking a 200 x 200 arena (target under 0.5 s) and one crowd update of 100 agents
-// walking it (target under 1 ms per frame).
+// Navigation costs: baking a 200 x 200 arena (target under 0.5 s), loading the same arena's mesh from
+// the cache instead (a start-up cost, so a few ms at most), and one crowd update of 100 agents walking
+// it (target under 1 ms per frame).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavigationSystem.h"
 
@@ -55,6 +60,30 @@ static void BM_BakeArena200x200(benchmark::State& state) {
     state.counters["polys"] = nav.polygonCount();
 }
 BENCHMARK(BM_BakeArena200x200)->Unit(benchmark::kMillisecond);
+
+static void BM_LoadArena200x200FromCache(benchmark::State& state) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("bulwark-navbench-" + std::to_string(::getpid()));
+    NavMeshCache::SetFolder(folder.string());
+    World w;
+    BuildArena(w);
+    NavigationSystem& nav = NavigationSystem::Of(w);
+    // The first bake writes the cache file; every timed one reads it back.
+    if (!nav.Bake()) state.SkipWithError("bake failed");
+    for (auto _ : state) {
+        if (!nav.Bake() || nav.origin() != NavMeshOrigin::Cache) {
+            state.SkipWithError("the mesh did not come from the cache");
+            break;
+        }
+    }
+    state.counters["tiles"] = nav.tileCount();
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder, error))
+        state.counters["file_kib"] = static_cast<double>(file.file_size()) / 1024.0;
+    NavMeshCache::SetFolder({});
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadArena200x200FromCache)->Unit(benchmark::kMillisecond);
 
 static void BM_Crowd100AgentsFrame(benchmark::State& state) {
     World w;

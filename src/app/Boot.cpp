@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
@@ -53,6 +54,7 @@ void BootGame(World& world, const AppOptions& options) {
     const size_t historyAtBoot = Log::History().size();
     Random::Seed(options.seed);
     if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+    NavMeshCache::SetFolder(DataFolder::Path() + "/cache/navmesh");
     // Every boot chooses again, so an earlier run's folder does not carry over.
     ContentFolder::Set(options.contentDir);
     Preferences::Reload();

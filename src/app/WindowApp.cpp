@@ -20,6 +20,7 @@
 
 #include "app/App.h"
 #include "app/ScriptRunner.h"
+#include "content/SoundContent.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -193,6 +194,8 @@ int RunWindow(const AppOptions& options) {
     auto sinceEntered = [&] {
         return std::chrono::duration<double, std::milli>(Clock::now() - entered).count();
     };
+    // The menu music is made on another core while the window and GL open, not when the menu plays it.
+    StartSoundSynthesis();
     GlWindow window;
     GlWindow::Options wo;
     wo.width = options.width > 0 ? options.width : 1280;

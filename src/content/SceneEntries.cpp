@@ -209,10 +209,10 @@ SceneStep ReadOffMeshLinkEntry(const DataReader& r, const Json& j, const std::st
     return [link](SceneContext& c) { NavigationSystem::Of(c.world).AddOffMeshLink(link); };
 }
 
-// Bakes the navigation mesh from the static geometry built so far.
+// The navigation mesh of the static geometry built so far, baked once the scene has agents or queries.
 SceneStep ReadNavMeshEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
     r.Only(j, path, {"kind"});
-    return [](SceneContext& c) { NavigationSystem::Of(c.world).Bake(); };
+    return [](SceneContext& c) { NavigationSystem::Of(c.world).BakeWhenNeeded(); };
 }
 
 // The arena's level controller: drops the current suit at "PlayerStart".

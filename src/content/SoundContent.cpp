@@ -53,18 +53,18 @@ float Envelope(float t, float attack, float length) {
     return (1 - d) * (1 - d);
 }
 
-float Triangle(float phase) {
+// The waves are lambdas so each tone's loop inlines its wave (the menu music is made during start-up).
+const auto Triangle = [](float phase) {
     float p = phase - std::floor(phase);
     return 4 * std::fabs(p - 0.5f) - 1;
-}
+};
 
-float Square(float phase) {
-    return phase - std::floor(phase) < 0.5f ? 1.0f : -1.0f;
-}
+const auto Square = [](float phase) { return phase - std::floor(phase) < 0.5f ? 1.0f : -1.0f; };
 
 // Adds a tone whose frequency glides from f0 to f1, shaped by `wave`.
+template <class Wave>
 void AddTone(std::vector<float>& out, float start, float length, float f0, float f1, float gain,
-             const std::function<float(float)>& wave, float attack = 0.005f) {
+             const Wave& wave, float attack = 0.005f) {
     int begin = Frames(start), n = Frames(length);
     double phase = 0;
     for (int i = 0; i < n && begin + i < static_cast<int>(out.size()); ++i) {
@@ -100,9 +100,7 @@ std::shared_ptr<AudioClip> Finish(const std::string& name, std::vector<float> sa
     return AudioClip::Create(name, kRate, 1, std::move(samples));
 }
 
-float Sine(float p) {
-    return std::sin(p * kTau);
-}
+const auto Sine = [](float p) { return std::sin(p * kTau); };
 
 std::shared_ptr<AudioClip> ButtonSound() {
     std::vector<float> s(static_cast<size_t>(Frames(0.08f)));
@@ -289,10 +287,12 @@ std::shared_ptr<AudioClip> SynthesiseSound(const std::string& name) {
     return it == Makers().end() ? nullptr : it->second(name);
 }
 
-void RegisterSoundContent() {
-    // Made once per run, lazily: content is registered again on every fresh start of a test world. A
-    // worker makes every clip ahead of the game, in the background; a clip the game wants before the
-    // worker reached it is made on the spot by the thread that wants it (AudioClip makes each once).
+namespace {
+
+// Made once per run, lazily: content is registered again on every fresh start of a test world. A
+// worker makes every clip ahead of the game, in the background; a clip the game wants before the
+// worker reached it is made on the spot by the thread that wants it (AudioClip makes each once).
+const std::map<std::string, std::shared_ptr<AudioClip>>& DeferredClips() {
     static const std::map<std::string, std::shared_ptr<AudioClip>> clips = [] {
         std::map<std::string, std::shared_ptr<AudioClip>> out;
         for (const auto& [name, maker] : Makers())
@@ -306,18 +306,31 @@ void RegisterSoundContent() {
             }
         };
         static Worker worker;
-        std::vector<std::shared_ptr<AudioClip>> queue;
+        // The music first, at the game's own priority: the menu starts it as it loads, and it takes
+        // longest to make. The rest waits behind the game's threads on a machine with few cores.
+        std::vector<std::shared_ptr<AudioClip>> music, rest;
         for (const auto& [name, clip] : out)
-            queue.push_back(clip);
-        worker.thread = std::thread([queue = std::move(queue)] {
-            // Behind the game's own threads on a machine with few cores: start-up comes first.
+            (name.starts_with("MainSounds/") ? music : rest).push_back(clip);
+        worker.thread = std::thread([music = std::move(music), rest = std::move(rest)] {
+            for (const auto& clip : music)
+                clip->Prepare();
             setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-            for (const auto& clip : queue)
+            for (const auto& clip : rest)
                 clip->Prepare();
         });
         return out;
     }();
-    for (const auto& [name, clip] : clips)
+    return clips;
+}
+
+}  // namespace
+
+void StartSoundSynthesis() {
+    DeferredClips();
+}
+
+void RegisterSoundContent() {
+    for (const auto& [name, clip] : DeferredClips())
         Resources::Register<AudioClip>("Sounds/" + name, clip);
 }
 

@@ -12,6 +12,9 @@ class AudioClip;
 
 // Names (without "Sounds/") of every clip RegisterSoundContent registers.
 const std::vector<std::string>& SoundContentNames();
+// Starts making the clips on a worker, so a window can open meanwhile; RegisterSoundContent starts it
+// too. Safe to call more than once.
+void StartSoundSynthesis();
 // Registers every clip. Safe to call more than once (later calls re-register).
 void RegisterSoundContent();
 // One clip by name (without "Sounds/"), synthesised afresh; null for an unknown name.

@@ -42,7 +42,8 @@ void NavMeshObstacle::SetCarving(bool value) {
 }
 
 void NavMeshObstacle::Attach() {
-    if (!system_ || !system_->HasNavMesh()) return;
+    // An obstacle alone does not make a deferred mesh: it joins the mesh when something bakes it.
+    if (!system_ || !system_->tileCache()) return;
     // A carving obstacle placed while the level loads carves at once; later moves wait for stillness.
     if (carving)
         AddCarve();

@@ -10,12 +10,15 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavTypes.h"
@@ -242,6 +245,12 @@ void SetUpAvoidanceProfiles(dtCrowd& crowd) {
 
 }  // namespace
 
+struct NavigationSystem::PendingBake {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    NavMeshBuildSettings settings;
+};
+
 NavigationSystem::NavigationSystem(World& world) : world_(world) {}
 
 NavigationSystem::~NavigationSystem() {
@@ -258,6 +267,10 @@ NavigationSystem& NavigationSystem::Of(World& world) {
 }
 
 bool NavigationSystem::HasNavMesh() const {
+    BakePendingNow();
+    return MeshBuilt();
+}
+bool NavigationSystem::MeshBuilt() const {
     return impl_ && impl_->navMesh;
 }
 dtCrowd* NavigationSystem::crowd() const {
@@ -293,9 +306,7 @@ int NavigationSystem::polygonCount() const {
     return n;
 }
 
-bool NavigationSystem::Bake(const NavMeshBuildSettings& settings) {
-    std::vector<Vec3> vertices;
-    std::vector<int> indices;
+void NavigationSystem::CollectSourceTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
     // By the activation switches rather than activeInHierarchy, so a scene builder can bake the level
     // it has just laid out before the scene's objects go live.
     auto switchedOn = [](const GameObject& o) {
@@ -306,7 +317,30 @@ bool NavigationSystem::Bake(const NavMeshBuildSettings& settings) {
     for (NavMeshSource* source : world_.FindObjectsOfType<NavMeshSource>(true))
         if (source->enabled() && switchedOn(source->gameObject()))
             source->CollectTriangles(vertices, indices);
+}
+
+bool NavigationSystem::Bake(const NavMeshBuildSettings& settings) {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    CollectSourceTriangles(vertices, indices);
     return BakeTriangles(vertices, indices, settings);
+}
+
+void NavigationSystem::BakeWhenNeeded(const NavMeshBuildSettings& settings) {
+    Clear();
+    auto pending = std::make_unique<PendingBake>();
+    CollectSourceTriangles(pending->vertices, pending->indices);
+    pending->settings = settings;
+    pending_ = std::move(pending);
+    pendingScanned_ = false;
+}
+
+void NavigationSystem::BakePendingNow() const {
+    if (!pending_) return;
+    // The system itself is never const: only the query signatures are.
+    auto& self = const_cast<NavigationSystem&>(*this);
+    std::unique_ptr<PendingBake> pending = std::move(self.pending_);
+    self.BakeTriangles(pending->vertices, pending->indices, pending->settings);
 }
 
 void NavigationSystem::AddOffMeshLink(const NavOffMeshLink& link) {
@@ -318,6 +352,7 @@ void NavigationSystem::ClearOffMeshLinks() {
 }
 
 void NavigationSystem::Clear() {
+    origin_ = NavMeshOrigin::None;
     for (NavMeshAgent* a : agents_)
         a->LeaveCrowd();
     for (NavMeshObstacle* o : obstacles_)
@@ -328,7 +363,9 @@ void NavigationSystem::Clear() {
 bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                                      const NavMeshBuildSettings& settings) {
     Clear();
+    pending_.reset();
     settings_ = settings;
+    const auto started = std::chrono::steady_clock::now();
     if (vertices.empty() || indices.size() < 3) {
         Log::Error("NavMesh bake: no static geometry to bake");
         return false;
@@ -392,9 +429,12 @@ bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const st
     tcparams.maxSimplificationError = settings.edgeMaxError;
     tcparams.maxTiles = tw * th * kMaxLayersPerTile;
     tcparams.maxObstacles = settings.maxObstacles;
-    impl->tileCache.reset(dtAllocTileCache());
-    if (!impl->tileCache || dtStatusFailed(impl->tileCache->init(&tcparams, &impl->allocator,
-                                                                 &impl->compressor, &impl->meshProcess))) {
+    auto makeTileCache = [&] {
+        impl->tileCache.reset(dtAllocTileCache());
+        return impl->tileCache && dtStatusSucceed(impl->tileCache->init(
+                                      &tcparams, &impl->allocator, &impl->compressor, &impl->meshProcess));
+    };
+    if (!makeTileCache()) {
         Log::Error("NavMesh bake: could not set up the tile cache");
         return false;
     }
@@ -418,38 +458,64 @@ bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const st
         return false;
     }
 
-    // Bin the triangles by the tiles their footprint (plus the tile border) touches.
-    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
-    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-    std::vector<std::vector<int>> binned(static_cast<size_t>(tw * th));
-    for (int t = 0; t < nt; ++t) {
-        float minX = verts[tris[t * 3] * 3], maxX = minX, minZ = verts[tris[t * 3] * 3 + 2], maxZ = minZ;
-        for (int k = 1; k < 3; ++k) {
-            const float* v = &verts[tris[t * 3 + k] * 3];
-            minX = std::min(minX, v[0]);
-            maxX = std::max(maxX, v[0]);
-            minZ = std::min(minZ, v[2]);
-            maxZ = std::max(maxZ, v[2]);
+    // Layers baked before from the same geometry and settings load instead of rasterising again.
+    const uint64_t cacheKey = NavMeshCache::Key(verts, tris, settings);
+    const NavMeshCache::Limits limits{tw, th, kMaxLayersPerTile, cfg.width};
+    std::vector<std::vector<unsigned char>> cachedLayers;
+    bool fromCache = NavMeshCache::Load(cacheKey, limits, cachedLayers);
+    for (size_t i = 0; fromCache && i < cachedLayers.size(); ++i) {
+        const int size = static_cast<int>(cachedLayers[i].size());
+        auto* data = static_cast<unsigned char*>(dtAlloc(cachedLayers[i].size(), DT_ALLOC_PERM));
+        if (!data) {
+            fromCache = false;
+            break;
         }
-        auto cell = [&](float v, float orig, int n) {
-            return std::clamp(static_cast<int>(std::floor((v - orig) / tileWorld)), 0, n - 1);
-        };
-        const int x0 = cell(minX - border, cfg.bmin[0], tw), x1 = cell(maxX + border, cfg.bmin[0], tw);
-        const int z0 = cell(minZ - border, cfg.bmin[2], th), z1 = cell(maxZ + border, cfg.bmin[2], th);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                binned[static_cast<size_t>(z * tw + x)].push_back(t);
+        std::memcpy(data, cachedLayers[i].data(), cachedLayers[i].size());
+        if (dtStatusFailed(impl->tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtFree(data);
+            fromCache = false;
+        }
+    }
+    if (!fromCache && !cachedLayers.empty() && !makeTileCache()) {
+        Log::Error("NavMesh bake: could not set up the tile cache");
+        return false;
     }
 
-    rcContext ctx(false);
-    TileRasterizer rasterizer(cfg, verts, tris);
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x)
-            if (!rasterizer.Build(ctx, x, y, binned[static_cast<size_t>(y * tw + x)], impl->compressor,
-                                  *impl->tileCache)) {
-                Log::Error("NavMesh bake: tile " + std::to_string(x) + "," + std::to_string(y) + " failed");
-                return false;
+    if (!fromCache) {
+        // Bin the triangles by the tiles their footprint (plus the tile border) touches.
+        const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+        const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+        std::vector<std::vector<int>> binned(static_cast<size_t>(tw * th));
+        for (int t = 0; t < nt; ++t) {
+            float minX = verts[tris[t * 3] * 3], maxX = minX, minZ = verts[tris[t * 3] * 3 + 2], maxZ = minZ;
+            for (int k = 1; k < 3; ++k) {
+                const float* v = &verts[tris[t * 3 + k] * 3];
+                minX = std::min(minX, v[0]);
+                maxX = std::max(maxX, v[0]);
+                minZ = std::min(minZ, v[2]);
+                maxZ = std::max(maxZ, v[2]);
             }
+            auto cell = [&](float v, float orig, int n) {
+                return std::clamp(static_cast<int>(std::floor((v - orig) / tileWorld)), 0, n - 1);
+            };
+            const int x0 = cell(minX - border, cfg.bmin[0], tw), x1 = cell(maxX + border, cfg.bmin[0], tw);
+            const int z0 = cell(minZ - border, cfg.bmin[2], th), z1 = cell(maxZ + border, cfg.bmin[2], th);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x)
+                    binned[static_cast<size_t>(z * tw + x)].push_back(t);
+        }
+
+        rcContext ctx(false);
+        TileRasterizer rasterizer(cfg, verts, tris);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x)
+                if (!rasterizer.Build(ctx, x, y, binned[static_cast<size_t>(y * tw + x)], impl->compressor,
+                                      *impl->tileCache)) {
+                    Log::Error("NavMesh bake: tile " + std::to_string(x) + "," + std::to_string(y) +
+                               " failed");
+                    return false;
+                }
+    }
     for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x)
             impl->tileCache->buildNavMeshTilesAt(x, y, impl->navMesh.get());
@@ -469,6 +535,15 @@ bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const st
         impl_.reset();
         return false;
     }
+    origin_ = fromCache ? NavMeshOrigin::Cache : NavMeshOrigin::Baked;
+    // Only a mesh that came out whole is worth keeping.
+    if (!fromCache) NavMeshCache::Store(cacheKey, *impl_->tileCache);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    char line[128];
+    std::snprintf(line, sizeof line, "NavMesh: %d tiles %s in %.1f ms", tileCount(),
+                  fromCache ? "loaded from the cache" : "baked", ms);
+    Log::Info(line);
     for (NavMeshObstacle* o : obstacles_)
         o->Attach();
     FlushObstacleUpdates();
@@ -524,7 +599,7 @@ NavMeshPathStatus NavigationSystem::CalculatePath(const Vec3& from, const Vec3& 
 }
 
 void NavigationSystem::FlushObstacleUpdates() {
-    if (!HasNavMesh()) return;
+    if (!MeshBuilt()) return;
     for (int i = 0; i < 1024; ++i) {
         bool upToDate = false;
         impl_->tileCache->update(0, impl_->navMesh.get(), &upToDate);
@@ -533,7 +608,13 @@ void NavigationSystem::FlushObstacleUpdates() {
 }
 
 void NavigationSystem::FrameStep(float dt) {
-    if (!HasNavMesh() || dt <= 0) return;
+    // Once after a deferred request: a scene whose agents all wait in pools still bakes while it loads,
+    // not at the first enemy's release.
+    if (pending_ && !pendingScanned_) {
+        pendingScanned_ = true;
+        if (!world_.FindObjectsOfType<NavMeshAgent>(true).empty()) BakePendingNow();
+    }
+    if (!MeshBuilt() || dt <= 0) return;
     for (NavMeshObstacle* o : obstacles_)
         o->Step(dt);
     impl_->tileCache->update(dt, impl_->navMesh.get());
@@ -546,12 +627,15 @@ void NavigationSystem::FrameStep(float dt) {
 
 void NavigationSystem::SceneUnloading() {
     Clear();
+    pending_.reset();
     // The next scene's layout brings its own jumps.
     links_.clear();
 }
 
 void NavigationSystem::RegisterAgent(NavMeshAgent& agent) {
     if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
+    // The bake places every registered agent, this one included.
+    if (pending_) BakePendingNow();
     agent.JoinCrowd();
 }
 

@@ -2,9 +2,11 @@
 // Navigation over Recast/Detour: a tiled navigation mesh baked from the level's static geometry, a
 // DetourCrowd that moves the agents, and a tile cache that carves obstacles into the mesh at run time.
 //
-// The level calls Bake() once its static geometry (NavMeshSource components) is in place. Agents and
-// obstacles created before the bake join the mesh when it is ready. The crowd is updated in the frame
-// step with the scaled frame time, so it stops while the time scale is 0.
+// The level calls Bake() once its static geometry (NavMeshSource components) is in place, or
+// BakeWhenNeeded() to take the geometry then and bake only once something uses the mesh. Agents and
+// obstacles created before the bake join the mesh when it is ready. With a cache folder set
+// (NavMeshCache), a bake of geometry and settings seen before loads the stored layers instead. The crowd is
+// updated in the frame step with the scaled frame time, so it stops while the time scale is 0.
 //
 // Carving: a carving NavMeshObstacle becomes a tile-cache obstacle (box rotated about y, or cylinder);
 // the affected tiles are rebuilt from their cached layers in the next frame steps, and the crowd replans
@@ -56,6 +58,9 @@ struct NavMeshBuildSettings {
     float maxAgentRadius = 2.0f;  // the crowd's placement search reaches this far around an agent
 };
 
+// Where the current mesh came from.
+enum class NavMeshOrigin { None, Baked, Cache };
+
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
 
 // The result of a nearest-point query.
@@ -76,6 +81,11 @@ public:
     // Bakes the mesh from every active NavMeshSource in the world. Returns false (with a log line) when
     // nothing walkable came out. Replaces any previous mesh; agents and obstacles are placed again.
     bool Bake(const NavMeshBuildSettings& settings = {});
+    // Takes the geometry of every active NavMeshSource now and bakes it when the mesh is first needed: an
+    // agent is enabled, the mesh is queried, or the first frame step finds agents in the world (pooled
+    // ones too). A scene without agents or queries never bakes.
+    void BakeWhenNeeded(const NavMeshBuildSettings& settings = {});
+    bool bakePending() const { return pending_ != nullptr; }
     // Bakes from a triangle soup given in world space.
     bool BakeTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                        const NavMeshBuildSettings& settings = {});
@@ -86,7 +96,9 @@ public:
     const std::vector<NavOffMeshLink>& offMeshLinks() const { return links_; }
     // Drops the mesh (agents leave it until the next bake).
     void Clear();
+    // Whether there is a mesh to walk and query (a deferred bake is made now).
     bool HasNavMesh() const;
+    NavMeshOrigin origin() const { return origin_; }
     const NavMeshBuildSettings& settings() const { return settings_; }
     int tileCount() const;
     int polygonCount() const;
@@ -116,8 +128,18 @@ public:
 
 private:
     struct Impl;
+    struct PendingBake;
+    // Whether the mesh is built, without making a deferred one.
+    bool MeshBuilt() const;
+    void CollectSourceTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const;
+    // Bakes a pending request now (queries are const, but the mesh they need is made on demand).
+    void BakePendingNow() const;
+
     World& world_;
     NavMeshBuildSettings settings_{};
+    NavMeshOrigin origin_ = NavMeshOrigin::None;
+    std::unique_ptr<PendingBake> pending_;
+    bool pendingScanned_ = false;
     std::unique_ptr<Impl> impl_;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
