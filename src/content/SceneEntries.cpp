@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/EffectDefs.h"
+#include "content/HudContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"

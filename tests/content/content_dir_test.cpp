@@ -16,10 +16,14 @@
 
 #include "app/App.h"
 #include "content/ArenaScene.h"
+#include "mission/JoystickView.h"
+#include "mission/SuitHud.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/PlayerControllerNew.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
@@ -154,6 +158,51 @@ TEST_F(ContentDirTest, TheCommandLineTakesTheFolder) {
     EXPECT_NE(error.find("--content-dir"), std::string::npos);
 }
 
+// The HUD is its file: a moved button, a new label, a stick resting elsewhere show in the built HUD,
+// and what the file leaves out keeps its default.
+TEST_F(ContentDirTest, AChangedHudFileShowsInTheBuiltHud) {
+    Edit("hud.json", [](Json& j) {
+        j["buttons"]["ultimate"]["label"] = "BOOM";
+        j["buttons"]["ultimate"]["position"] = Json::array({-300, 200});
+        j["joystick"]["rest"] = Json::array({0.5, 0.5});
+        j["joystick"]["ringColor"] = Json::array({1, 1, 1, 0.3});
+        j["words"]["suitDestroyed"] = "GAME OVER";
+        j["life"].erase("background");
+    });
+    World world;
+    BootGame(world, Options(true));
+    world.StepFrames(3);
+
+    GameObject* strike = world.Find("UltimateButton");
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(ui::EnsureRectTransform(*strike).anchoredPosition(), (Vec2{-300, 200}));
+    Transform* label = strike->transform().Find("Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject().GetComponent<ui::Text>()->text(), "BOOM");
+    // Untouched values stay as the file had them.
+    GameObject* fly = world.Find("FlyButton");
+    ASSERT_NE(fly, nullptr);
+    EXPECT_EQ(ui::EnsureRectTransform(*fly).anchoredPosition(), (Vec2{-210, 60}));
+    // The life bar's background, left out of the file, takes the default layout.
+    GameObject* life = world.Find("LifeBG");
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(ui::EnsureRectTransform(*life).sizeDelta(), (Vec2{320, 34}));
+
+    GameObject* stick = world.Find("New Joystick");
+    ASSERT_NE(stick, nullptr);
+    const auto* view = stick->GetComponent<JoystickView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->restFraction, (Vec2{0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(view->ringAlpha, 0.3f);
+
+    GameObject* hudObject = world.Find("InGame");
+    ASSERT_NE(hudObject, nullptr);
+    auto* hud = hudObject->GetComponent<SuitHud>();
+    ASSERT_NE(hud, nullptr);
+    hud->HandlePlayerDeath();
+    EXPECT_EQ(hud->statusText.Get()->text(), "GAME OVER");
+}
+
 // Each damaged file stops the boot; the message names the file, the field path and the expectation.
 struct Damage {
     const char* file;
@@ -183,6 +232,18 @@ TEST_F(ContentDirTest, ADamagedFileStopsTheBootNamingFileFieldAndExpectation) {
              j["states"][0]["lookOfset"] = Json::array({0, 0, 0});
          },
          "states[0].lookOfset: unknown field"},
+        {"hud.json",
+         [](Json& j) {
+             j["buttons"]["fly"]["colour"] = Json::array({1, 1, 1});
+         },
+         "buttons.fly.colour: unknown field"},
+        {"hud.json", [](Json& j) { j["buttons"]["flyKey"] = "banana"; },
+         "buttons.flyKey: expected the name of a key, got \"banana\""},
+        {"hud.json",
+         [](Json& j) {
+             j["joystick"]["rest"] = Json::array({0.1, 1.5});
+         },
+         "joystick.rest[1]: expected a value from 0 to 1"},
         {"dummy.json", [](Json& j) { j["bodyPart"] = "Chest"; },
          "bodyPart: expected the name of one of the parts, got \"Chest\""},
         {"scenes/arena.json", [](Json& j) { j["entries"][3]["kind"] = "tower"; },
