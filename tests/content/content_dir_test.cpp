@@ -203,6 +203,32 @@ TEST_F(ContentDirTest, AChangedHudFileShowsInTheBuiltHud) {
     EXPECT_EQ(hud->statusText.Get()->text(), "GAME OVER");
 }
 
+// Without a "PlayerStart" the suit drops at the level entry's fallback point, lifted by its drop height.
+TEST_F(ContentDirTest, WithoutAStartSpotTheSuitDropsAtTheLevelsFallbackPoint) {
+    Edit("scenes/arena.json", [](Json& j) {
+        Json kept = Json::array();
+        for (Json& e : j["entries"]) {
+            if (e["kind"] == "spot" && e["name"] == "PlayerStart") continue;
+            if (e["kind"] == "arenaLevel") {
+                e["fallbackStart"] = Json::array({6, 0, -12});
+                e["dropHeight"] = 0.5;
+            }
+            kept.push_back(e);
+        }
+        j["entries"] = kept;
+    });
+    World world;
+    BootGame(world, Options(true));
+    world.StepFrames(1);
+    GameObject* suit = world.FindWithTag("Player");
+    ASSERT_NE(suit, nullptr);
+    const Vec3 at = suit->transform().position();
+    EXPECT_NEAR(at.x, 6, 0.05f);
+    EXPECT_NEAR(at.z, -12, 0.05f);
+    // One frame of fall at most below where it was dropped.
+    EXPECT_GT(at.y, 0.3f);
+}
+
 // Each damaged file stops the boot; the message names the file, the field path and the expectation.
 struct Damage {
     const char* file;
