@@ -69,6 +69,7 @@ constexpr const char* kMuzzleFlashPath = "Suits/MuzzleFlash";
 constexpr const char* kTracerPath = "Suits/Tracer";
 constexpr const char* kPlanePath = "Suits/AirStrikePlane";
 constexpr const char* kExplosionPath = "Suits/Explosion";
+constexpr const char* kFlyAbility = "FlyAbility";
 
 // The practice dummy's design, read when the suit content registers.
 std::shared_ptr<const DummyDef>& DummyDesign() {
@@ -302,6 +303,8 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     rig->rightArm = &pivot("RightArm")->transform();
     rig->leftLeg = &pivot("LeftLeg")->transform();
     rig->rightLeg = &pivot("RightLeg")->transform();
+    // The flight ability's states pose the body as flying.
+    rig->flightStates = {kFlyAbility};
 
     BuildShoulderWeapons(torso, all, suit, look, *pc);
 
@@ -322,7 +325,7 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     cover->searchRadius = common.coverSearchRadius;
     controller->AddAbility(cover);
     controller->AddAbility(root.AddComponent<FallAbility>());
-    for (const char* name : {"FlyAbility", "DamageAbility", "SpecialAbility"})
+    for (const char* name : {kFlyAbility, "DamageAbility", "SpecialAbility"})
         controller->AddAbility(Ability::IsRegistered(name) ? Ability::AddByName(root, name) : nullptr);
 
     auto* inventory = root.AddComponent<Inventory>();
