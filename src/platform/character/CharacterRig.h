@@ -1,7 +1,8 @@
 #pragma once
 // Poses a character model built of primitives from its animator, after the frame's ticks: the legs and
 // arms swing with the walking speed, the body crouches in cover, the legs tuck while in the air or
-// flying (the states the game names as flight), the aiming arm follows the right-hand goal and the head the look-at goal.
+// flying (the states the game names as flight), the aiming arm follows the right-hand goal and the head the
+// look-at goal.
 //
 // Bones are pivot objects at the joints; limbs hang down their bone's -y axis. Rest rotations are read
 // when the rig wakes up.
