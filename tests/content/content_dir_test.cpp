@@ -16,6 +16,7 @@
 
 #include "app/App.h"
 #include "content/ArenaScene.h"
+#include "enemies/TargetDummy.h"
 #include "mission/JoystickView.h"
 #include "mission/SuitHud.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,7 @@
 #include "projectiles/PoolingController.h"
 #include "shell/ContentFolder.h"
 #include "shell/GameConfig.h"
+#include "shell/GameController.h"
 
 namespace bulwark::test {
 namespace {
@@ -227,6 +229,54 @@ TEST_F(ContentDirTest, WithoutAStartSpotTheSuitDropsAtTheLevelsFallbackPoint) {
     EXPECT_NEAR(at.z, -12, 0.05f);
     // One frame of fall at most below where it was dropped.
     EXPECT_GT(at.y, 0.3f);
+}
+
+// Which suit carries the beam is the suits' data: with the second suit's hand weapon made a beam, the HUD
+// shows its heat, and a dummy in its beam burns by the second suit's own damage per second.
+TEST_F(ContentDirTest, TheBeamSuitIsTheOneItsDataMarks) {
+    Edit("suits.json", [](Json& j) {
+        for (Json& suit : j["suits"])
+            suit["beam"] = false;
+        j["suits"][1]["beam"] = true;
+    });
+    AppOptions options = Options(true);
+    options.suit = 1;
+    World world;
+    BootGame(world, options);
+    world.StepFrames(3);
+
+    GameObject* ammo = world.Find("AmmoText");
+    ASSERT_NE(ammo, nullptr);
+    EXPECT_EQ(ammo->GetComponent<ui::Text>()->text().rfind("BEAM ", 0), 0u)
+        << ammo->GetComponent<ui::Text>()->text();
+
+    PlayerControllerNew& suit = *world.FindWithTag("Player")->GetComponent<PlayerControllerNew>();
+    GameObject* beam = suit.Beam();
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(beam->tag(), "PlasmaGun");
+    std::vector<TargetDummy*> dummies = world.FindObjectsOfType<TargetDummy>();
+    ASSERT_FALSE(dummies.empty());
+    TargetDummy& dummy = *dummies.front();
+    const auto& damages = GameController::current->GetGameConfig()
+                              ->Player(1)
+                              ->deffensiveProperties.primaryWeaponProperties.damage;
+    ASSERT_FALSE(damages.empty());
+    const float perSecond = damages[0];
+    ASSERT_GT(perSecond, 0);
+
+    // The dummy where the beam reaches, the beam held on.
+    beam->SetActive(true);
+    dummy.transform().SetPosition(beam->transform().position() + beam->transform().forward() * 4 -
+                                  Vec3{0, 1, 0});
+    world.StepFrames(2);
+    const float before = dummy.life;
+    const int frames = 30;
+    for (int i = 0; i < frames; ++i) {
+        beam->SetActive(true);
+        world.StepFrames(1);
+    }
+    ASSERT_LT(dummy.life, before) << "the beam never reached the dummy";
+    EXPECT_NEAR(before - dummy.life, perSecond * frames / 60.0f, perSecond * 2 / 60.0f);
 }
 
 // Each damaged file stops the boot; the message names the file, the field path and the expectation.
