@@ -13,7 +13,8 @@ struct Empty : Component {
 
 struct Sleeper : Component {
     Routine Sleep() {
-        for (;;) co_await Wait::Seconds(1000.0f);
+        for (;;)
+            co_await Wait::Seconds(1000.0f);
     }
 };
 
@@ -25,9 +26,11 @@ struct Receiver {
 
 static void BM_EmptyFrameTick10k(benchmark::State& state) {
     World w;
-    for (int i = 0; i < 10000; ++i) w.CreateObject("o").AddComponent<Empty>();
+    for (int i = 0; i < 10000; ++i)
+        w.CreateObject("o").AddComponent<Empty>();
     w.Step(0.01f);
-    for (auto _ : state) w.Step(1.0f / 60);
+    for (auto _ : state)
+        w.Step(1.0f / 60);
     state.SetLabel("10,000 components; one frame (target < 0.3 ms)");
 }
 BENCHMARK(BM_EmptyFrameTick10k)->Unit(benchmark::kMicrosecond);
@@ -36,9 +39,11 @@ static void BM_WaitingRoutines10k(benchmark::State& state) {
     World w;
     GameObject& o = w.CreateObject("o");
     Sleeper* s = o.AddComponent<Sleeper>();
-    for (int i = 0; i < 10000; ++i) s->StartCoroutine(s->Sleep());
+    for (int i = 0; i < 10000; ++i)
+        s->StartCoroutine(s->Sleep());
     w.Step(0.01f);
-    for (auto _ : state) w.Step(1.0f / 60);
+    for (auto _ : state)
+        w.Step(1.0f / 60);
     state.SetLabel("10,000 waiting routines; one frame (target < 0.5 ms)");
 }
 BENCHMARK(BM_WaitingRoutines10k)->Unit(benchmark::kMicrosecond);
@@ -46,7 +51,8 @@ BENCHMARK(BM_WaitingRoutines10k)->Unit(benchmark::kMicrosecond);
 static void BM_EventRaise100(benchmark::State& state) {
     Event<int> ev;
     std::vector<Receiver> receivers(100);
-    for (auto& r : receivers) ev.Add(&r, &Receiver::On);
+    for (auto& r : receivers)
+        ev.Add(&r, &Receiver::On);
     for (auto _ : state) {
         ev.Raise(1);
         benchmark::DoNotOptimize(receivers[0].sum);

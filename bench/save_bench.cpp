@@ -1,7 +1,17 @@
-// Serializing and deserializing the default save record (target: under 20 µs for the pair).
+// Serializing and deserializing the default save record (target: under 20 µs for the pair), and what
+// a save costs the frame it happens in (target: a save during a mission frame adds under 0.5 ms).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+
+#include "app/App.h"
+#include "platform/core/World.h"
+#include "platform/storage/DataFolder.h"
+#include "shell/GameController.h"
 #include "shell/GameSaves.h"
+#include "shell/GameStatus.h"
 #include "shell/SaveController.h"
 #include "shell/save/NrbfWriter.h"
 
@@ -38,3 +48,62 @@ static void BM_SaveRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveRoundTrip);
+
+namespace {
+
+// The arena booted headless with its data folder on the real disk (a save's flush is the point).
+struct Mission {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bulwark-save-bench-" + std::to_string(::getpid()));
+    World world;
+
+    Mission() {
+        std::filesystem::create_directories(folder);
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = folder.string();
+        options.scene = "arena";
+        options.suit = 0;
+        BootGame(world, options);
+        world.StepFrames(30);
+    }
+    ~Mission() {
+        SaveController::FinishWrites();
+        SaveController::SetWriteInBackground(false);
+        DataFolder::Reset();
+        std::filesystem::remove_all(folder);
+    }
+};
+
+// A second of mission frames with a save in its first frame, as the mission saves (an objective, a
+// win, a loss): saves written on the worker as the game writes them (range 1) or at once on the main
+// thread (range 0) for comparison. The worker's write overlaps the frames that follow. Counters: the
+// frame with the save and the average of the others, in microseconds.
+void MissionSecondWithASave(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const bool background = state.range(0) != 0;
+    SaveController::SetWriteInBackground(background);
+    Mission mission;
+    GameStatus& status = *GameController::current->GetGameStatus();
+    double saveFrames = 0;
+    double otherFrames = 0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 60; ++frame) {
+            const auto start = Clock::now();
+            mission.world.Step(1.0f / 60);
+            if (frame == 0) {
+                ++status.gameSaves.parts;
+                status.SaveGameStatus();
+            }
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            (frame == 0 ? saveFrames : otherFrames) += us;
+        }
+    }
+    const auto seconds = static_cast<double>(state.iterations());
+    state.counters["save_frame_us"] = saveFrames / seconds;
+    state.counters["other_frame_us"] = otherFrames / (seconds * 59);
+    state.SetLabel(background ? "save on the worker" : "save on the main thread");
+}
+BENCHMARK(MissionSecondWithASave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

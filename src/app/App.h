@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bulwark {
 
@@ -13,16 +14,17 @@ class World;
 
 struct AppOptions {
     bool headless = false;
-    float seconds = 10.0f;        // headless: game time to run before the report
+    float seconds = 10.0f;  // headless: game time to run before the report
     uint64_t seed = 1;
-    std::string dataDir;          // empty: $BULWARK_DATA_DIR, else the XDG data folder
-    std::string contentDir;       // empty: $BULWARK_CONTENT_DIR, else the content folder of the build
-    bool log = false;             // switch the engine log output back on
-    std::string script;           // automation script to run (headless or in the window)
-    std::string scene;            // start in this scene instead of the menu ("arena" is the test arena)
-    int suit = -1;                // with --scene arena: the suit (0-4) to drop into it
-    std::string screenshot;       // write one frame to this PNG file and exit
-    float screenshotAt = 0.0f;    // ...after this many seconds of game time
+    std::string dataDir;        // empty: $BULWARK_DATA_DIR, else the XDG data folder
+    std::string contentDir;     // empty: $BULWARK_CONTENT_DIR, else the content folder of the build
+    bool log = false;           // switch the engine log output back on
+    std::string script;         // automation script to run (headless or in the window)
+    std::string scene;          // start in this scene instead of the menu ("arena" is the test arena)
+    int suit = -1;              // with --scene arena: the suit (0-4) to drop into it
+    std::string enemies;        // with --scene arena: levelled enemies to fight ("walker:3x2,boss4:1")
+    std::string screenshot;     // write one frame to this PNG file and exit
+    float screenshotAt = 0.0f;  // ...after this many seconds of game time
     int width = 1280;
     int height = 720;
     bool analyticsReport = false;  // print a summary of the analytics file and exit (headless)
@@ -31,6 +33,9 @@ struct AppOptions {
 // Parses the command line. On a bad argument returns nullopt and sets `error`.
 std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std::string& error);
 std::string AppUsage();
+// A bad value as an error message echoes it: at most its first few characters, unprintable bytes
+// shown as '?', so a huge or binary argument does not flood the terminal.
+std::string Excerpt(std::string_view value);
 
 // Creates the engine systems, registers content and scenes and starts the first scene in `world`.
 void BootGame(World& world, const AppOptions& options);

@@ -44,11 +44,22 @@ bool ParseSeed(std::string_view text, uint64_t& out) {
 
 }  // namespace
 
+std::string Excerpt(std::string_view value) {
+    constexpr size_t kShown = 40;
+    std::string out;
+    for (size_t i = 0; i < value.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        out += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    }
+    if (value.size() > kShown) out += "...";
+    return out;
+}
+
 std::string AppUsage() {
     return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--content-dir DIR] "
            "[--log]\n"
            "               [--script FILE] [--scene NAME] [--suit N] [--screenshot FILE --at S]\n"
-           "               [--width W --height H] [--analytics-report]\n"
+           "               [--enemies SPEC] [--width W --height H] [--analytics-report]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
@@ -59,6 +70,8 @@ std::string AppUsage() {
            "  --script FILE      run an automation script (headless or in the window)\n"
            "  --scene NAME       start in this scene instead of the main menu (\"arena\": test arena)\n"
            "  --suit N           with --scene arena: the suit (0-4) to drop into it\n"
+           "  --enemies SPEC     with --scene arena: enemies that fight the suit, NAME[:LEVEL[xCOUNT]],...\n"
+           "                     (e.g. walker:3x2,boss4:1; names from content/enemies/enemies.json)\n"
            "  --screenshot FILE  write one frame to this PNG file and exit\n"
            "  --at S             ...after S seconds of game time\n"
            "  --width W, --height H   window size (default 1280 x 720)\n"
@@ -93,19 +106,20 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
         } else if (arg == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!ParseFloat(v, o.seconds)) {
-                error = "--seconds expects a number of seconds >= 0, got '" + std::string(v) + "'";
+                error = "--seconds expects a number of seconds >= 0, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
         } else if (arg == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseSeed(v, o.seed)) {
-                error = "--seed expects a non-negative integer, got '" + std::string(v) + "'";
+                error = "--seed expects a non-negative integer, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
         } else if (std::string* text = arg == "--data-dir"      ? &o.dataDir
                                        : arg == "--content-dir" ? &o.contentDir
                                        : arg == "--script"      ? &o.script
                                        : arg == "--scene"       ? &o.scene
+                                       : arg == "--enemies"     ? &o.enemies
                                                                 : nullptr) {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
@@ -117,7 +131,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             if (!value(v)) return std::nullopt;
             long long n = 0;
             if (!ParseInt(v, 0, 4, n)) {
-                error = "--suit expects a suit number from 0 to 4, got '" + std::string(v) + "'";
+                error = "--suit expects a suit number from 0 to 4, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
             o.suit = static_cast<int>(n);
@@ -132,7 +146,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
         } else if (arg == "--at") {
             if (!value(v)) return std::nullopt;
             if (!ParseFloat(v, o.screenshotAt)) {
-                error = "--at expects a number of seconds >= 0, got '" + std::string(v) + "'";
+                error = "--at expects a number of seconds >= 0, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
             sawAt = true;
@@ -141,17 +155,21 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             long long n = 0;
             if (!ParseInt(v, 64, 16384, n)) {
                 error = std::string(arg) + " expects a number of pixels from 64 to 16384, got '" +
-                        std::string(v) + "'";
+                        Excerpt(v) + "'";
                 return std::nullopt;
             }
             (arg == "--width" ? o.width : o.height) = static_cast<int>(n);
         } else {
-            error = "unknown argument '" + std::string(arg) + "'";
+            error = "unknown argument '" + Excerpt(arg) + "'";
             return std::nullopt;
         }
     }
     if (sawAt && o.screenshot.empty()) {
         error = "--at needs --screenshot";
+        return std::nullopt;
+    }
+    if (!o.enemies.empty() && o.scene != "arena") {
+        error = "--enemies needs --scene arena";
         return std::nullopt;
     }
     if (sawSuit && o.scene.empty()) {

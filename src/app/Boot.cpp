@@ -1,10 +1,15 @@
 // Boots the game into a World the same way for the window and the headless mode.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "content/Content.h"
+#include "content/EnemyContent.h"
+#include "enemies/EnemySquad.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -23,6 +28,26 @@
 #include "shell/GameLayers.h"
 
 namespace bulwark {
+
+namespace {
+
+void SpawnArenaEnemies(World& world, const std::string& spec) {
+    std::vector<EnemySquad::Entry> entries;
+    std::string error;
+    const auto resolve = [](const std::string& name) -> std::optional<EnemyType> {
+        const EnemyDefinition* d = EnemyContent().FindByName(name);
+        return d ? std::optional<EnemyType>(d->enemyType) : std::nullopt;
+    };
+    if (!EnemySquad::Parse(spec, resolve, entries, error)) throw std::invalid_argument("--enemies " + error);
+    for (GameObject* dummy : world.FindObjectsWithTag("Enemy"))
+        if (dummy->name() == "Dummy") world.DestroyImmediate(dummy);
+    GameObject& o = world.CreateObject("EnemySquad");
+    auto* squad = o.AddComponent<EnemySquad>();
+    squad->entries = std::move(entries);
+    if (GameObject* start = world.Find("EnemyStart")) squad->spot = start->transform().position();
+}
+
+}  // namespace
 
 void BootGame(World& world, const AppOptions& options) {
     const size_t historyAtBoot = Log::History().size();
@@ -57,6 +82,9 @@ void BootGame(World& world, const AppOptions& options) {
             saves.currentPlayer = options.suit;
             saves.currentSecondaryWeapon = options.suit;
         }
+
+    // Enemies asked for on the command line fight the suit in place of the practice dummies.
+    if (!options.enemies.empty()) SpawnArenaEnemies(world, options.enemies);
 
     // The game controller switched the log output off at creation; --log shows what boot wrote, then
     // everything that follows.

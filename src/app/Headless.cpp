@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/ScriptRunner.h"
+#include "enemies/EnemySquad.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -14,6 +15,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
 #include "shell/GameController.h"
 #include "shell/SaveController.h"
 
@@ -30,9 +32,25 @@ std::string Number(float v) {
 }
 
 std::string SaveOutcome() {
-    if (Log::ContainsFragment("does not exist-> set default value")) return "created with default values";
-    if (Log::ContainsFragment("Returning default values."))
-        return "unreadable; the game runs on default values";
+    const SaveStatus& status = SaveController::Status();
+    switch (status.load) {
+        case SaveStatus::Load::Created:
+            return "created with default values";
+        case SaveStatus::Load::CreateFailed:
+            return "could not write the save: " + status.reason;
+        case SaveStatus::Load::Damaged:
+            return "unreadable (" + status.reason + "); the game runs on default values; " +
+                   (status.keptAside.empty()
+                        ? std::string("the file could not be kept aside and is not written over")
+                        : "the file was kept as " + status.keptAside);
+        case SaveStatus::Load::Newer:
+            return std::string("written by a newer build; what this build knows was loaded") +
+                   (status.keptAside.empty() ? ", the file is kept aside before the first save"
+                                             : ", the file was kept as " + status.keptAside);
+        case SaveStatus::Load::Loaded:
+        case SaveStatus::Load::NotLoaded:
+            break;
+    }
     return "loaded";
 }
 
@@ -56,12 +74,35 @@ std::string RemoteOutcome() {
     return "fetch requested, no answer yet";
 }
 
+// Non-zero when the run's saves did not reach the disk: no save could be created at start, or the
+// last write failed. Waits for the writes still queued first.
+int SaveExitCode() {
+    SaveController::FinishWrites();
+    const SaveStatus& status = SaveController::Status();
+    if (status.load == SaveStatus::Load::CreateFailed) {
+        std::fprintf(stderr, "bulwark: could not write the save: %s\n", status.reason.c_str());
+        return 1;
+    }
+    if (!status.writeError.empty()) {
+        std::fprintf(stderr, "bulwark: could not write the save: %s\n", status.writeError.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 void PrintReport(World& world) {
+    SaveController::FinishWrites();
     std::printf("Scene: %s after %s s of game time (%llu frames)\n", world.activeSceneName().c_str(),
                 Number(static_cast<float>(world.time().time)).c_str(),
                 static_cast<unsigned long long>(world.time().frameCount));
     std::printf("Save file: %s%s (%s)\n", SaveController::gameSavePath().c_str(),
                 SaveController::gamePropertiesFilename.c_str(), SaveOutcome().c_str());
+    if (!SaveController::Status().writeError.empty())
+        std::printf("Save: could not write the save: %s\n", SaveController::Status().writeError.c_str());
+    if (!Preferences::KeptAside().empty())
+        std::printf("Preferences: the damaged file was kept as %s\n", Preferences::KeptAside().c_str());
+    if (!Preferences::WriteError().empty())
+        std::printf("Preferences: could not write the preferences: %s\n", Preferences::WriteError().c_str());
     std::printf("Remote configuration: %s\n", RemoteOutcome().c_str());
     if (GameController* gc = GameController::current.Get()) {
         std::printf("Multipliers: player speed %s, player life %s, enemy life %s\n",
@@ -71,6 +112,13 @@ void PrintReport(World& world) {
     } else {
         std::printf("Multipliers: no game controller in this scene\n");
     }
+    if (GameObject* o = world.Find("EnemySquad"))
+        if (const EnemySquad* squad = o->GetComponent<EnemySquad>())
+            std::printf(
+                "Fight: %d of %d enemies killed%s, suit deaths %d, suit life %s\n", squad->kills,
+                squad->spawned,
+                squad->missing ? (" (" + std::to_string(squad->missing) + " not in the pools)").c_str() : "",
+                squad->suitDeaths, Number(squad->SuitLife()).c_str());
     std::fflush(stdout);
 }
 
@@ -94,6 +142,8 @@ int RunHeadless(const AppOptions& options) {
         }
     }
 
+    // Saves are written on a worker, as in the window, so a headless run measures the same frames.
+    SaveController::SetWriteInBackground(true);
     World world;
     BootGame(world, options);
     std::printf("bulwark headless: scene %s, seed %llu, data folder %s\n", world.activeSceneName().c_str(),
@@ -110,19 +160,20 @@ int RunHeadless(const AppOptions& options) {
             return code;
         }
         PrintReport(world);
-        return 0;
+        return SaveExitCode();
     }
 
     const int frames = static_cast<int>(std::ceil(options.seconds / kFrameTime - 1e-4));
     const int progressEvery = static_cast<int>(std::lround(5.0f / kFrameTime));
     for (int i = 1; i <= frames; ++i) {
         world.Step(kFrameTime);
+        SaveController::PollWrites();
         if (i % progressEvery == 0 && i < frames)
             std::printf("  %s s: scene %s, %zu objects\n", Number(static_cast<float>(i) * kFrameTime).c_str(),
                         world.activeSceneName().c_str(), world.ObjectCount());
     }
     PrintReport(world);
-    return 0;
+    return SaveExitCode();
 }
 
 int RunAnalyticsReport(const AppOptions& options, std::FILE* out) {

@@ -1,19 +1,23 @@
 #include "app/ScriptRunner.h"
 
+#include "app/App.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
+#include "platform/character/CameraController.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "shell/GameController.h"
+#include "shell/SaveController.h"
 #include "shell/SaveJson.h"
 
 namespace bulwark {
@@ -78,7 +82,7 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
         Command c;
         c.line = lineNo;
         auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why + ": " + std::string(line);
+            error = "line " + std::to_string(lineNo) + ": " + why + ": " + Excerpt(line);
             commands_.clear();
             return false;
         };
@@ -95,7 +99,7 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
             if (dir != "down" && dir != "up") return bad("key expects 'down' or 'up' and a key");
             c.op = dir == "down" ? Op::KeyDown : Op::KeyUp;
             KeyCode k = KeyCodeFromName(rest);
-            if (rest.empty() || k == KeyCode::None) return bad("unknown key '" + std::string(rest) + "'");
+            if (rest.empty() || k == KeyCode::None) return bad("unknown key '" + Excerpt(rest) + "'");
             c.text = std::string(rest);
             c.key = static_cast<int>(k);
         } else if (word == "touch") {
@@ -117,12 +121,19 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
             if (rest.empty()) return bad("expect log expects a text");
             c.op = Op::ExpectLog;
             c.text = std::string(rest);
+        } else if (word == "camera") {
+            c.op = Op::Camera;
+            if (rest == "follow") {
+                c.text = "follow";
+            } else if (!Numbers(rest, 6, c.numbers)) {
+                return bad("camera expects X Y Z AX AY AZ, or 'follow'");
+            }
         } else if (word == "screenshot") {
             c.op = Op::Screenshot;
             if (rest.empty()) return bad("screenshot expects a PNG file");
             c.text = std::string(rest);
         } else {
-            return bad("unknown command '" + std::string(word) + "'");
+            return bad("unknown command '" + Excerpt(word) + "'");
         }
         commands_.push_back(std::move(c));
         if (script.empty()) break;
@@ -131,14 +142,13 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
 }
 
 bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read script " + path;
+    std::string text;
+    std::string why;
+    if (!ReadFileBounded(path, kMaxScriptBytes, text, why)) {
+        error = "cannot read it: " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), error);
+    return Parse(text, error);
 }
 
 int ScriptRunner::Run(World& world, std::ostream& out, std::string& error) {
@@ -158,6 +168,8 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
     auto frames = [&](int n) {
         for (int i = 0; i < n && !windowClosed_; ++i) {
             world.Step(frameTime);
+            // A save the worker could not write is logged in the frame it was found.
+            SaveController::PollWrites();
             if (afterFrame && !afterFrame()) windowClosed_ = true;
         }
     };
@@ -198,6 +210,21 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
             frames(1);
             return true;
         }
+        case Op::Camera: {
+            Camera* cam = Camera::main();
+            if (!cam) {
+                why = "there is no main camera";
+                return false;
+            }
+            auto* rig = cam->GetComponent<CameraController>();
+            if (rig) rig->SetEnabled(c.text == "follow");
+            if (c.text != "follow") {
+                cam->transform().SetPosition({c.numbers[0], c.numbers[1], c.numbers[2]});
+                cam->transform().LookAt({c.numbers[3], c.numbers[4], c.numbers[5]});
+            }
+            frames(1);
+            return true;
+        }
         case Op::Screenshot:
             if (!screenshot) {
                 why = "screenshot needs the window (run without --headless)";
@@ -232,7 +259,7 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
                             : c.op == Op::Press ? events.PressByName(c.text)
                                                 : events.ReleaseByName(c.text);
             if (!ok) {
-                why = "no active UI element named '" + c.text + "'";
+                why = "no active UI element named '" + Excerpt(c.text) + "'";
                 return false;
             }
             // The next frame delivers the pointer changes.

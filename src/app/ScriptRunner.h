@@ -13,12 +13,15 @@
 //   dump scene            the active scene objects (name, tag, position, UI text) as one JSON line
 //   expect log TEXT       fail unless a log line equal to TEXT has been written
 //   screenshot FILE       write the current frame to a PNG file (window mode only)
+//   camera X Y Z AX AY AZ the main camera holds still at (X, Y, Z) looking at (AX, AY, AZ); one frame
+//                         passes. "camera follow" hands it back to its rig
 //   # comment             (and blank lines) ignored
 //
 // The whole script is parsed before it runs: a bad line stops it with its line number (exit code 2).
 // A command that cannot be carried out (no such button) or an expectation that fails stops the run with
 // its line number (exit code 1), and so does closing the window before the script ends.
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -43,7 +46,8 @@ public:
         DumpSave,
         DumpScene,
         ExpectLog,
-        Screenshot
+        Screenshot,
+        Camera
     };
     struct Command {
         int line = 0;
@@ -55,7 +59,9 @@ public:
 
     // Parses a whole script. On the first bad line returns false with `error` naming the line.
     bool Parse(std::string_view script, std::string& error);
+    // A script is a regular file of at most kMaxScriptBytes (a folder, a device or a pipe is refused).
     bool LoadFile(const std::string& path, std::string& error);
+    static constexpr size_t kMaxScriptBytes = size_t{1} << 20;
     const std::vector<Command>& commands() const { return commands_; }
 
     // Runs the parsed commands against a booted world; dumps go to `out`. Returns 0, or 1 with `error`

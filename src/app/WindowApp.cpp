@@ -31,8 +31,11 @@
 #include "platform/render/GlWindow.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/UiDrawList.h"
+#include "shell/SaveController.h"
 
 namespace bulwark {
 
@@ -148,6 +151,41 @@ private:
     bool captured_ = false;
 };
 
+// A save or preference write that fails is told once per failure streak: a card in the game that the
+// player closes, the window's title and stderr. The game plays on under the card and the next save
+// occasion tries again; a later write that works clears the notice.
+class StorageNotice {
+public:
+    void Update(GlWindow& window, World& world) {
+        SaveController::PollWrites();
+        const SaveStatus& save = SaveController::Status();
+        const std::string& why = !save.writeError.empty() ? save.writeError : Preferences::WriteError();
+        const char* what = !save.writeError.empty() ? "the save" : "the preferences";
+        if (why.empty()) {
+            if (shown_) SDL_SetWindowTitle(window.sdl(), "Bulwark");
+            shown_ = false;
+            return;
+        }
+        if (shown_) return;
+        shown_ = true;
+        std::fprintf(stderr,
+                     "bulwark: could not write %s: %s (the game goes on and tries again at the next save)\n",
+                     what, why.c_str());
+        SDL_SetWindowTitle(window.sdl(),
+                           (std::string("Bulwark - could not write ") + what + ": " + why).c_str());
+        ServiceCard card;
+        card.name = "StorageNotice";
+        card.title = "Progress not saved";
+        card.lines = {std::string("Could not write ") + what + ":", why,
+                      "The game goes on and tries again at the next save."};
+        card.buttons = {{"StorageNoticeClose", "OK"}};
+        PlatformServices::Of(world).presenter().Show(card, [](const std::string&) {});
+    }
+
+private:
+    bool shown_ = false;
+};
+
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
@@ -184,6 +222,9 @@ int RunWindow(const AppOptions& options) {
     Input::Reset();
     const double windowOpenMs = sinceEntered();
 
+    // Saves are written on a worker so a flush to disk never holds up a frame.
+    SaveController::SetWriteInBackground(true);
+    StorageNotice notice;
     // Declared after the window so it goes first: components leave the renderer before GL goes away.
     World world;
     InputSystem::Of(world);
@@ -205,6 +246,7 @@ int RunWindow(const AppOptions& options) {
         std::fflush(stdout);
         runner.afterFrame = [&] {
             desktop.AfterFrame();
+            notice.Update(window, world);
             window.Swap();
             return window.PumpEvents();
         };
@@ -215,6 +257,8 @@ int RunWindow(const AppOptions& options) {
         std::cout.flush();
         if (code != 0)
             std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
+        // The exit waits for the save still being written.
+        SaveController::FinishWrites();
         return code;
     }
 
@@ -233,6 +277,7 @@ int RunWindow(const AppOptions& options) {
         last = frameStart;
         world.Step(dt);
         desktop.AfterFrame();
+        notice.Update(window, world);
         window.Swap();
         ++frames;
         if (frames == 1 && options.log)
@@ -265,6 +310,8 @@ int RunWindow(const AppOptions& options) {
             steady > 0 ? static_cast<double>(frames - 1) / steady : 0.0,
             busySeconds * 1000.0 / static_cast<double>(frames), PacedRate());
     }
+    // The exit waits for the save still being written.
+    SaveController::FinishWrites();
     return exitCode;
 }
 

@@ -1,11 +1,24 @@
 // The bulwark executable: a window where there is a display, or the headless mode for tests and bots.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "app/App.h"
+
+namespace bulwark {
+namespace {
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+}  // namespace
+}  // namespace bulwark
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -19,6 +32,15 @@ int main(int argc, char** argv) {
     auto options = bulwark::ParseAppOptions(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "bulwark: %s\n%s", error.c_str(), bulwark::AppUsage().c_str());
+        return 2;
+    }
+    // Without a display the video layer would fall back to an off-screen driver and the game would run
+    // where nobody sees it. An off-screen driver asked for by name is honoured.
+    if (!options->headless && !bulwark::HasDisplay()) {
+        std::fputs(
+            "bulwark: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set): run with "
+            "--headless, or under a virtual display such as xvfb-run\n",
+            stderr);
         return 2;
     }
     try {

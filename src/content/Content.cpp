@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/EnemyContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -15,6 +16,7 @@ void RegisterAllContent(World& world) {
     RegisterSoundContent();
     RegisterShellContent(world);
     RegisterProjectileContent();
+    RegisterEnemyContent();
     RegisterSuitContent();
     RegisterAllScenes(world);
 }

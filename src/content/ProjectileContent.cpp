@@ -13,6 +13,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/TextMesh.h"
 #include "platform/storage/Resources.h"
 #include "projectiles/BigBullet.h"
 #include "projectiles/BigSmartRocket.h"
@@ -130,6 +131,11 @@ void BuildEffect(GameObject& root, const ImpactEffectDef& d) {
     source->clip = Resources::Load<AudioClip>(d.sound);
     property->audioSource = source;
     root.AddComponent<DestroyParticle>()->second = d.seconds;
+    if (d.textSize > 0) {
+        auto* text = root.CreateChild("Text").AddComponent<TextMesh>();
+        text->color = d.textColor;
+        text->characterSize = d.textSize;
+    }
 }
 
 }  // namespace

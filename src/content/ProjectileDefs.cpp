@@ -56,11 +56,13 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, She
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, ImpactEffectDef& d) {
-    r.Only(j, path, {"kind", "seconds", "particles", "sound"});
+    r.Only(j, path, {"kind", "seconds", "particles", "sound", "textSize", "textColor"});
     r.Get(j, path, "kind", d.kind);
     r.Optional(j, path, "seconds", d.seconds);
     r.Optional(j, path, "particles", d.particles);
     r.Optional(j, path, "sound", d.sound);
+    if (r.Optional(j, path, "textSize", d.textSize)) r.Range(r.Join(path, "textSize"), d.textSize, 0, 10);
+    r.Optional(j, path, "textColor", d.textColor);
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, ProjectileContentDef& d) {

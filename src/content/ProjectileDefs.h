@@ -74,6 +74,9 @@ struct ImpactEffectDef {
     float seconds = 0.5f;
     ParticleDef particles;
     std::string sound;  // clip resource path
+    // A floating text the effect carries (the score popups write on it); size 0: none.
+    float textSize = 0;
+    Color textColor = Color::White();
 };
 
 struct ProjectileContentDef {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/EffectDefs.h"
+#include "content/EnemyContent.h"
 #include "content/HudContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
@@ -188,6 +189,27 @@ SceneStep ReadMissionPoolsEntry(const DataReader& r, const Json& j, const std::s
     };
 }
 
+// Every enemy template into the mission pools built before it (the pools are made once the scene is live).
+SceneStep ReadEnemyPoolsEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) {
+        if (EnemyContent().enemies.empty()) RegisterEnemyContent();
+        AddEnemiesToPools(c.world);
+    };
+}
+
+// A jump the layout allows (a gap, a ledge), baked into the mesh by the navMesh entry after it.
+SceneStep ReadOffMeshLinkEntry(const DataReader& r, const Json& j, const std::string& path,
+                               const Materials&) {
+    r.Only(j, path, {"kind", "start", "end", "radius", "bidirectional"});
+    NavOffMeshLink link;
+    r.Get(j, path, "start", link.start);
+    r.Get(j, path, "end", link.end);
+    if (r.Optional(j, path, "radius", link.radius)) r.Range(r.Join(path, "radius"), link.radius, 0.05f, 10);
+    r.Optional(j, path, "bidirectional", link.bidirectional);
+    return [link](SceneContext& c) { NavigationSystem::Of(c.world).AddOffMeshLink(link); };
+}
+
 // Bakes the navigation mesh from the static geometry built so far.
 SceneStep ReadNavMeshEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
     r.Only(j, path, {"kind"});
@@ -222,12 +244,20 @@ SceneStep ReadDummyEntry(const DataReader& r, const Json& j, const std::string& 
 
 const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
     static const std::vector<std::pair<const char*, SceneEntryReader>> kinds = {
-        {"shell", ReadShellEntry},     {"mainCamera", ReadMainCameraEntry},
-        {"suitHud", ReadSuitHudEntry}, {"missionPools", ReadMissionPoolsEntry},
-        {"navMesh", ReadNavMeshEntry}, {"arenaLevel", ReadArenaLevelEntry},
-        {"light", ReadLightEntry},     {"block", ReadBlockEntry},
-        {"cover", ReadCoverEntry},     {"remover", ReadRemoverEntry},
-        {"spot", ReadSpotEntry},       {"dummy", ReadDummyEntry},
+        {"shell", ReadShellEntry},
+        {"mainCamera", ReadMainCameraEntry},
+        {"suitHud", ReadSuitHudEntry},
+        {"missionPools", ReadMissionPoolsEntry},
+        {"navMesh", ReadNavMeshEntry},
+        {"arenaLevel", ReadArenaLevelEntry},
+        {"light", ReadLightEntry},
+        {"block", ReadBlockEntry},
+        {"cover", ReadCoverEntry},
+        {"remover", ReadRemoverEntry},
+        {"spot", ReadSpotEntry},
+        {"dummy", ReadDummyEntry},
+        {"enemyPools", ReadEnemyPoolsEntry},
+        {"offMeshLink", ReadOffMeshLinkEntry},
     };
     return kinds;
 }

@@ -260,6 +260,14 @@ const std::map<std::string, Maker>& Makers() {
              AddTone(s, 0.5f, 0.5f, 880, 660, 0.4f, Square, 0.01f);
              return Finish(n, std::move(s), 0.6f);
          }},
+        // The enemies' running engine: a low hum that loops without a click.
+        {"Effects/EnemyEngine",
+         [](const std::string& n) {
+             std::vector<float> s(static_cast<size_t>(Frames(1.0f)));
+             AddTone(s, 0, 1.0f, 60, 60, 0.18f, Square);
+             AddTone(s, 0, 1.0f, 90, 90, 0.1f, Sine);
+             return Finish(n, std::move(s));
+         }},
     };
     return makers;
 }

@@ -155,13 +155,13 @@ void PlayerControllerNew::Start() {
     if (gameStatus) {
         GameSaves& saves = gameStatus->gameSaves;
         currentPlayer = saves.currentPlayer;
-        playerProperties = At(saves.playerProperties, currentPlayer);
     }
 
     // The skin: the material chosen in the save replaces the suit's armour material on its body.
-    if (gameConfig && playerProperties && transform().childCount() > 1) {
+    if (const GameSaves::PlayerProperties* upgrades = playerProperties();
+        gameConfig && upgrades && transform().childCount() > 1) {
         const GameConfigData::PlayerProperties* suit = gameConfig->Player(currentPlayer);
-        const MaterialName* skin = gameConfig->Skin(currentPlayer, playerProperties->selectedSkin);
+        const MaterialName* skin = gameConfig->Skin(currentPlayer, upgrades->selectedSkin);
         if (suit && skin && !suit->skins.empty()) {
             std::shared_ptr<Material> material = Material::Find(*skin);
             const std::string& armour = suit->skins.front();
@@ -200,9 +200,10 @@ void PlayerControllerNew::SettingUpThePlayer() {
         suit ? &suit->deffensiveProperties.primaryWeaponProperties : nullptr;
     const GameConfigData::WeaponProperties* specialTable =
         suit ? &suit->deffensiveProperties.specialWeaponProperties : nullptr;
-    const int primaryLevel = playerProperties ? playerProperties->primaryWeaponLevel.level : 0;
+    const GameSaves::PlayerProperties* upgrades = playerProperties();
+    const int primaryLevel = upgrades ? upgrades->primaryWeaponLevel.level : 0;
     // The special weapon's stats follow specialLevel, the level the upgrade screen and the overlay raise.
-    const int specialLevel = playerProperties ? playerProperties->specialLevel.level : 0;
+    const int specialLevel = upgrades ? upgrades->specialLevel.level : 0;
 
     if (Inventory* inv = inventory.Get(); inv && !inv->defaultLoadout.empty()) {
         if (Item* item = inv->GetCurrentItem(inv->defaultLoadout.front().itemType))
@@ -265,12 +266,17 @@ void PlayerControllerNew::SettingUpThePlayer() {
     TriggerMaxAmmoSecondaryWeaponUpdateTextEvent(p.secondaryWeaponProperties.maxAmmo);
 }
 
+const GameSaves::PlayerProperties* PlayerControllerNew::playerProperties() const {
+    return gameStatus ? At(gameStatus->gameSaves.playerProperties, currentPlayer) : nullptr;
+}
+
 void PlayerControllerNew::UpgradeLife() {
     const GameConfigData::PlayerProperties* suit = gameConfig ? gameConfig->Player(currentPlayer) : nullptr;
     const float base = suit ? suit->life : playerFightingProperties.life;
     const float multiplier =
         GameController::current ? GameController::current->globalPlayerLifeMultiplier : 1.0f;
-    const int armour = playerProperties ? playerProperties->armorLevel.level : 0;
+    const GameSaves::PlayerProperties* upgrades = playerProperties();
+    const int armour = upgrades ? upgrades->armorLevel.level : 0;
     playerFightingProperties.life = base * multiplier + 70.0f * static_cast<float>(armour);
     initialLife = playerFightingProperties.life;
     MissionHud::maxLife = playerFightingProperties.life;
@@ -741,6 +747,14 @@ std::string_view PlayerControllerNew::LogLine(std::string_view prefix, int64_t v
 }
 
 // ------------------------------------------------------------------------------------------------ hits
+
+void PlayerControllerNew::OnTriggerEnter(Collider& other) {
+    // An enemy shot hurts unless the suit is between war zones; it is consumed either way.
+    auto* shot = other.gameObject().GetComponentInParent<GenericProjectile>();
+    if (!shot || !ProjectileReceivers::Takes(ProjectileReceiver::Player, *shot)) return;
+    if (!inTransition) TakeDamage(shot->damage);
+    shot->Impact(ProjectileReceiver::Player);
+}
 
 void PlayerControllerNew::ShowHit(GameObject* marker) {
     if (hitCoroutine) StopCoroutine(hitCoroutine);

@@ -99,7 +99,9 @@ public:
     float initialLife = 0;
     Ref<ui::Image> targetImage;
     int currentPlayer = 0;
-    GameSaves::PlayerProperties* playerProperties = nullptr;  // entry of the live save
+    // The live save's entry of the current suit, looked up on each use: a load replaces the save's
+    // vectors, so a pointer kept across frames could dangle.
+    const GameSaves::PlayerProperties* playerProperties() const;
     Ref<CameraController> cameraController;
     Ref<Component> inGameController;  // carries MissionHud
     float vaultFromCoverTime = 0.2f;
@@ -135,6 +137,8 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    // Contacts with the suit: an enemy shot hurts it (pickups and checkpoints come with their own parts).
+    void OnTriggerEnter(Collider& other) override;
     const NamedOps* GetNamedOps() const override;
 
     // Set-up and life.

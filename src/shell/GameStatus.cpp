@@ -1,13 +1,13 @@
 #include "shell/GameStatus.h"
 
-#include <utility>
-
 #include "shell/SaveController.h"
 
 namespace bulwark {
 
 void GameStatus::LoadGameStatus(GameSaves saves) {
-    gameSaves = std::move(saves);
+    // Copied in, not moved: the arrays keep their storage where it is large enough, so an entry
+    // reached before the load (a suit by its index) is the same entry after it.
+    gameSaves = saves;
     if (SaveController* store = ProvideSaveController()) saveManager = store;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The run-time holder of the live save record, created once by the game controller and never saved.
 // Every part of the game changes `gameSaves` in place; a load replaces its contents, so references
-// to it stay valid.
+// to it stay valid. Entries of its arrays are reached by index within a call (see SafeIndex.h), never
+// kept across frames: an array that grows moves.
 
 #include "shell/GameSaves.h"
 

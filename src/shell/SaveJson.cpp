@@ -119,7 +119,10 @@ void RecordFromJson(const Json& j, const std::string& path, Rec& rec) {
         bool known = false;
         Rec::ForEachField(rec,
                           [&](std::string_view name, const auto&) { known = known || name == item.key(); });
-        if (!known) throw SaveJsonError((path.empty() ? "" : path + ".") + item.key() + ": unknown field");
+        // A long key is echoed as its start only.
+        const std::string& key = item.key();
+        const std::string shown = key.size() > 40 ? key.substr(0, 40) + "..." : key;
+        if (!known) throw SaveJsonError((path.empty() ? "" : path + ".") + shown + ": unknown field");
     }
     Rec::ForEachField(rec, [&](std::string_view name, auto& field) {
         auto it = j.find(std::string(name));

@@ -35,13 +35,7 @@ protected:
         std::string cmd = Quote(exe);
         for (const auto& a : args)
             cmd += " " + Quote(a);
-        cmd += " >" + Quote((folder / "out.txt").string()) + " 2>" + Quote((folder / "err.txt").string());
-        Outcome r;
-        int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(folder / "out.txt");
-        r.err = ReadAll(folder / "err.txt");
-        return r;
+        return bulwark::test::RunCommand(cmd, folder);
     }
     std::string Data() const { return (folder / "data").string(); }
     void Write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }

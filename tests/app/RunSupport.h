@@ -1,6 +1,9 @@
 #pragma once
 // Running the bulwark executable from a test: shell quoting and the captured outcome.
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +28,17 @@ inline std::string ReadAll(const std::filesystem::path& p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// Runs a shell command with its output sent to out.txt and err.txt in `folder`, and reads them back.
+inline Outcome RunCommand(std::string cmd, const std::filesystem::path& folder) {
+    cmd += " >" + Quote((folder / "out.txt").string()) + " 2>" + Quote((folder / "err.txt").string());
+    Outcome r;
+    const int status = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(folder / "out.txt");
+    r.err = ReadAll(folder / "err.txt");
+    return r;
 }
 
 }  // namespace bulwark::test

@@ -144,13 +144,7 @@ protected:
                           " --data-dir " + Quote((folder / "data").string()) + " --script script.txt";
         for (const auto& a : args)
             cmd += " " + Quote(a);
-        cmd += " >out.txt 2>err.txt";
-        Outcome r;
-        int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(folder / "out.txt");
-        r.err = ReadAll(folder / "err.txt");
-        return r;
+        return bulwark::test::RunCommand(cmd, folder);
     }
     fs::path folder;
     std::string exe;
@@ -183,6 +177,19 @@ TEST_F(WindowScript, ScreenshotsShowTheHudScaledToTheWholeWindow) {
     ASSERT_GT(count, 10) << "reticle on the centre row";
     EXPECT_NEAR(static_cast<double>(sum) / count, 639.5, 1.5) << "reticle centred across";
     ExpectColour(png, 640, 360, {255, 255, 255}, "reticle dot at the centre");
+}
+
+// A save that cannot be written is told in the game once, on a card the player closes, and play goes on.
+TEST_F(WindowScript, AFailedSaveShowsANoticeOnceThatThePlayerCloses) {
+    fs::remove_all(folder / "data");
+    std::ofstream(folder / "data") << "not a folder";
+    Outcome r = Bulwark("wait 0.5\nclick StorageNoticeClose\nwait 0.3\nkey down w\nwait 0.2\nkey up w\n",
+                        {"--scene", "arena", "--suit", "0"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string line = "bulwark: could not write the save: ";
+    const size_t first = r.err.find(line);
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << "told once: " << r.err;
 }
 
 TEST_F(WindowScript, FailuresEndTheRunWithTheHeadlessExitCodes) {

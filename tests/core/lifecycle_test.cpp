@@ -33,7 +33,8 @@ public:
     void Ping() { Trace().push_back(label + ".Ping"); }
     void Count(int n) { Trace().push_back(label + ".Count" + std::to_string(n)); }
     const NamedOps* GetNamedOps() const override {
-        static const NamedOps ops = NamedOps(Component::GetNamedOps()).Add("Ping", &Probe::Ping).Add("Count", &Probe::Count);
+        static const NamedOps ops =
+            NamedOps(Component::GetNamedOps()).Add("Ping", &Probe::Ping).Add("Count", &Probe::Count);
         return &ops;
     }
 };
@@ -76,7 +77,8 @@ TEST_F(LifecycleTest, TemplateCopyBuildsWholeTreeBeforeAwakeAndNamesClone) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name(), "Crate(Clone)");
     EXPECT_EQ(copy->transform().GetChild(0)->gameObject().name(), "Lid");
-    EXPECT_EQ(Trace(), (std::vector<std::string>{"root.Awake", "root.OnEnable", "lid.Awake", "lid.OnEnable"}));
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"root.Awake", "root.OnEnable", "lid.Awake", "lid.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, InactiveTemplateAwakesOnFirstActivation) {
@@ -112,7 +114,8 @@ TEST_F(LifecycleTest, ObjectsCreatedDuringUpdateGetFirstUpdateNextFrame) {
     EXPECT_EQ(Trace(), (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
     Trace().clear();
     w.Step(0.015f);
-    EXPECT_EQ(Trace(), (std::vector<std::string>{"late.Start", "late.FixedUpdate", "late.Update", "late.LateUpdate"}));
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"late.Start", "late.FixedUpdate", "late.Update", "late.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentSkipsHooksAndStartsWhenEnabled) {
@@ -143,8 +146,8 @@ TEST_F(LifecycleTest, DeferredDestroyRunsHooksAtFrameEndChildrenFirstAndClearsRe
     w.Step(0.01f);
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
-    EXPECT_EQ(Without(Trace(), "Update"),
-              (std::vector<std::string>{"child.OnDisable", "child.OnDestroy", "parent.OnDisable", "parent.OnDestroy"}));
+    EXPECT_EQ(Without(Trace(), "Update"), (std::vector<std::string>{"child.OnDisable", "child.OnDestroy",
+                                                                    "parent.OnDisable", "parent.OnDestroy"}));
     EXPECT_EQ(w.Find("parent"), nullptr);
 }
 
@@ -366,7 +369,8 @@ TEST_F(LifecycleTest, SceneLoadKeepsKeptAliveObjectsAndRaisesLoaded) {
         world.KeepAlive(&keeper);
         world.CreateObject("Temp").AddComponent<Probe>()->label = "temp";
     });
-    w.RegisterScene("B", [](World& world) { world.CreateObject("Fresh").AddComponent<Probe>()->label = "fresh"; });
+    w.RegisterScene("B",
+                    [](World& world) { world.CreateObject("Fresh").AddComponent<Probe>()->label = "fresh"; });
     std::vector<std::string> loaded;
     int token = 0;
     w.sceneLoaded.Add(&token, [&](const std::string& name) { loaded.push_back(name); });
@@ -381,8 +385,9 @@ TEST_F(LifecycleTest, SceneLoadKeepsKeptAliveObjectsAndRaisesLoaded) {
     EXPECT_NE(w.Find("Fresh"), nullptr);
     EXPECT_EQ(w.activeSceneName(), "B");
     EXPECT_EQ(loaded, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(Without(Without(Without(Trace(), "Update"), "keeper"), "Start"),
-              (std::vector<std::string>{"temp.OnDisable", "temp.OnDestroy", "fresh.Awake", "fresh.OnEnable"}));
+    EXPECT_EQ(
+        Without(Without(Without(Trace(), "Update"), "keeper"), "Start"),
+        (std::vector<std::string>{"temp.OnDisable", "temp.OnDestroy", "fresh.Awake", "fresh.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, FindsAreStableAndSkipInactive) {

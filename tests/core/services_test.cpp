@@ -152,13 +152,15 @@ TEST(AtomicWriteTest, FailedWriteLeavesOldFile) {
     EXPECT_EQ(text, "new");
     // No temporary files are left behind.
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(tmp.path)) files += e.is_regular_file() ? 1 : 0;
+    for (auto& e : std::filesystem::directory_iterator(tmp.path))
+        files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1);
 }
 
 TEST(ResourcesTest, TemplatesByPathAndTypedAssets) {
     World w;
-    Resources::RegisterTemplate("Popups/PausePopup", Template{"PausePopup", [](GameObject& root) { root.SetTag("Popup"); }});
+    Resources::RegisterTemplate("Popups/PausePopup",
+                                Template{"PausePopup", [](GameObject& root) { root.SetTag("Popup"); }});
     GameObject* copy = w.Instantiate("Popups/PausePopup");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name(), "PausePopup(Clone)");

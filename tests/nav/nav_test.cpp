@@ -471,3 +471,32 @@ TEST(NavSource, TriangleSourcesWalkOnlyTheirFrontFaces) {
         EXPECT_EQ(NavigationSystem::Of(w).Bake(), !flipped);
     }
 }
+
+// Two floors with a 3-unit gap between them: no way across but the jump the layout bakes in.
+TEST_F(NavAgent, AnOffMeshLinkCarriesAnAgentAcrossAGap) {
+    AddBox(w, "Near", {0, -0.5f, -8}, {12, 1, 12});
+    AddBox(w, "Far", {0, -0.5f, 9}, {12, 1, 12});
+    nav.AddOffMeshLink({{0, 0, -2.4f}, {0, 0, 3.4f}, 0.6f, true});
+    ASSERT_TRUE(nav.Bake());
+    std::vector<Vec3> corners;
+    EXPECT_EQ(nav.CalculatePath({0, 0, -8}, {0, 0, 9}, corners), NavMeshPathStatus::PathComplete);
+
+    NavMeshAgent& agent = AddAgent(w, {0, 0, -8});
+    ASSERT_TRUE(agent.SetDestination({0, 0, 9}));
+    bool jumped = false;
+    const bool arrived = StepUntil(w, 20, [&] {
+        jumped = jumped || agent.isOnOffMeshLink();
+        return Flat(agent.transform().position(), {0, 0, 9}) < 0.3f;
+    });
+    EXPECT_TRUE(jumped);
+    EXPECT_TRUE(arrived) << "ended at " << agent.transform().position().z;
+    EXPECT_FALSE(agent.isOnOffMeshLink());
+}
+
+TEST_F(NavAgent, WithoutTheLinkTheGapHasNoWay) {
+    AddBox(w, "Near", {0, -0.5f, -8}, {12, 1, 12});
+    AddBox(w, "Far", {0, -0.5f, 9}, {12, 1, 12});
+    ASSERT_TRUE(nav.Bake());
+    std::vector<Vec3> corners;
+    EXPECT_NE(nav.CalculatePath({0, 0, -8}, {0, 0, 9}, corners), NavMeshPathStatus::PathComplete);
+}

@@ -59,7 +59,7 @@ TEST_F(SetUpTest, LifeSpeedAndWeaponsComeFromTheSaveAndTheRemoteMultipliers) {
     EXPECT_FLOAT_EQ(p.specialWeaponProperties.ammo, 3);
     EXPECT_FLOAT_EQ(p.specialWeaponProperties.reloadingTime, 7);
     EXPECT_FLOAT_EQ(p.specialWeaponProperties.bulletProperties.damage, 300);
-    EXPECT_EQ(suit.playerProperties->specialWeaponLevel.level, 0);
+    EXPECT_EQ(suit.playerProperties()->specialWeaponLevel.level, 0);
     EXPECT_TRUE(p.readyForShootingPrimaryWeapon);
     EXPECT_TRUE(p.readyForShootingSpecialWeapon);
 

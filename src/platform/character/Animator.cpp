@@ -175,6 +175,18 @@ void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
 float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
     return ikWeight_[GoalIndex(goal)];
 }
+void Animator::SetIKRotation(AvatarIKGoal goal, const Quat& rotation) {
+    ikRotation_[GoalIndex(goal)] = rotation;
+}
+Quat Animator::GetIKRotation(AvatarIKGoal goal) const {
+    return ikRotation_[GoalIndex(goal)];
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+    ikRotationWeight_[GoalIndex(goal)] = std::clamp(weight, 0.0f, 1.0f);
+}
+float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
+    return ikRotationWeight_[GoalIndex(goal)];
+}
 void Animator::SetLookAtPosition(const Vec3& position) {
     lookAt_ = position;
 }
@@ -197,8 +209,15 @@ void Animator::Advance(float dt) {
     }
 }
 
+void Animator::RunIKPass() {
+    for (const auto& c : gameObject().components())
+        if (auto* handler = dynamic_cast<AnimatorIKHandler*>(c.get()); handler && c->isActiveAndEnabled())
+            handler->OnAnimatorIK(0);
+}
+
 void Animator::Update() {
     Advance(Time::deltaTime());
+    RunIKPass();
 }
 
 }  // namespace bulwark

@@ -19,6 +19,14 @@ namespace bulwark {
 
 enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 
+// A component on the animator's object that sets the inverse-kinematics goals each frame: the animator
+// calls it once a frame (the base layer's pass) after advancing its states, before the rig poses the model.
+class AnimatorIKHandler {
+public:
+    virtual ~AnimatorIKHandler() = default;
+    virtual void OnAnimatorIK(int layerIndex) = 0;
+};
+
 class Animator : public Component {
 public:
     struct Layer {
@@ -79,6 +87,10 @@ public:
     Vec3 GetIKPosition(AvatarIKGoal goal) const;
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
     float GetIKPositionWeight(AvatarIKGoal goal) const;
+    void SetIKRotation(AvatarIKGoal goal, const Quat& rotation);
+    Quat GetIKRotation(AvatarIKGoal goal) const;
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+    float GetIKRotationWeight(AvatarIKGoal goal) const;
     void SetLookAtPosition(const Vec3& position);
     Vec3 lookAtPosition() const { return lookAt_; }
     void SetLookAtWeight(float weight);
@@ -86,6 +98,8 @@ public:
 
     // Advances the cross-fades and state clocks by dt.
     void Advance(float dt);
+    // Runs the IK pass of every AnimatorIKHandler on this object.
+    void RunIKPass();
     void Update() override;
 
 private:
@@ -107,6 +121,8 @@ private:
     std::vector<Layer> layers_;
     Vec3 ik_[4]{};
     float ikWeight_[4]{};
+    Quat ikRotation_[4]{Quat::Identity(), Quat::Identity(), Quat::Identity(), Quat::Identity()};
+    float ikRotationWeight_[4]{};
     Vec3 lookAt_{};
     float lookAtWeight_ = 0;
 };

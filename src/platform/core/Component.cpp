@@ -10,22 +10,36 @@
 
 namespace bulwark {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return gameObject_->world();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || IsDestroyed()) return;
     enabled_ = enabled;
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
-    if (enabled) world().GoLive(*this);
-    else world().GoDead(*this);
+    if (enabled)
+        world().GoLive(*this);
+    else
+        world().GoDead(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy() && !IsDestroyed(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy() && !IsDestroyed();
+}
 
-RoutineId Component::StartCoroutine(Routine routine) { return world().StartRoutineFor(*this, std::move(routine)); }
-void Component::StopCoroutine(RoutineId id) { world().StopRoutine(id); }
-void Component::StopAllCoroutines() { world().StopRoutinesOf(*this); }
+RoutineId Component::StartCoroutine(Routine routine) {
+    return world().StartRoutineFor(*this, std::move(routine));
+}
+void Component::StopCoroutine(RoutineId id) {
+    world().StopRoutine(id);
+}
+void Component::StopAllCoroutines() {
+    world().StopRoutinesOf(*this);
+}
 
 void Component::Invoke(std::string_view op, float delay) {
     World& w = world();
@@ -34,7 +48,8 @@ void Component::Invoke(std::string_view op, float delay) {
 
 void Component::InvokeRepeating(std::string_view op, float delay, float rate) {
     World& w = world();
-    w.invokes_.push_back({Ref<Component>(this), std::string(op), w.time_.time + delay, rate < 0 ? 0 : rate, false});
+    w.invokes_.push_back(
+        {Ref<Component>(this), std::string(op), w.time_.time + delay, rate < 0 ? 0 : rate, false});
 }
 
 void Component::CancelInvoke(std::string_view op) {

@@ -15,7 +15,7 @@ namespace bulwark {
 class GameObject;
 class Transform;
 class World;
-class Collider;   // platform/physics
+class Collider;    // platform/physics
 struct Collision;  // platform/physics
 
 using RoutineId = uint64_t;
@@ -83,7 +83,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;          // OnEnable ran and OnDisable has not
+    bool live_ = false;  // OnEnable ran and OnDisable has not
     bool startQueued_ = false;
     bool destroyQueued_ = false;
     uint32_t routineCount_ = 0;  // routines still held by the scheduler (lets deactivation skip the scan)
@@ -94,4 +94,3 @@ private:
 using Behaviour = Component;
 
 }  // namespace bulwark
-

@@ -94,7 +94,8 @@ private:
         if constexpr (std::is_base_of_v<Object, R>) e.life = static_cast<Object*>(receiver)->Life();
     }
     void Insert(Entry e) {
-        auto next = list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
+        auto next =
+            list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
         next->push_back(std::move(e));
         list_ = std::move(next);
     }
@@ -109,8 +110,10 @@ private:
                 if (firstOnly) break;
             }
         }
-        if (next->empty()) list_.reset();
-        else list_ = std::move(next);
+        if (next->empty())
+            list_.reset();
+        else
+            list_ = std::move(next);
     }
     void PruneDead() {
         RemoveWhere([](const Entry& e) { return e.life && !e.life->alive; }, false);

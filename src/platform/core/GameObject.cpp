@@ -27,7 +27,8 @@ void GameObject::SetActive(bool active) {
 
 bool GameObject::keepAlive() const {
     const Transform* t = transform_;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return t->gameObject().keepAlive_;
 }
 
@@ -41,6 +42,8 @@ bool GameObject::SendMessage(std::string_view op, const MessageArg& arg) {
     return any;
 }
 
-GameObject& GameObject::CreateChild(std::string name) { return world_->CreateObject(std::move(name), transform_); }
+GameObject& GameObject::CreateChild(std::string name) {
+    return world_->CreateObject(std::move(name), transform_);
+}
 
 }  // namespace bulwark

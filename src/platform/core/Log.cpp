@@ -20,12 +20,17 @@ void Log::Write(LogLevel level, std::string_view text) {
     s.history.Append(text);
     if (s.sink) s.sink(level, text);
     if (!s.enabled) return;
-    const char* prefix = level == LogLevel::Error ? "[error] " : (level == LogLevel::Warning ? "[warning] " : "");
+    const char* prefix =
+        level == LogLevel::Error ? "[error] " : (level == LogLevel::Warning ? "[warning] " : "");
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
 }
 
-void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
-bool Log::IsEnabled() { return State().enabled; }
+void Log::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+bool Log::IsEnabled() {
+    return State().enabled;
+}
 
 bool Log::Contains(std::string_view text) {
     const LogHistory& h = State().history;
@@ -55,6 +60,8 @@ const LogHistory& Log::History() {
 void Log::ClearHistory() {
     State().history.Clear();
 }
-void Log::SetSink(std::function<void(LogLevel, std::string_view)> sink) { State().sink = std::move(sink); }
+void Log::SetSink(std::function<void(LogLevel, std::string_view)> sink) {
+    State().sink = std::move(sink);
+}
 
 }  // namespace bulwark

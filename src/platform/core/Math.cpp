@@ -41,7 +41,8 @@ Mat4 Mat4::Inverse() const {
     Mat4 r;
     if (det == 0) return r;
     det = 1.0f / det;
-    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * det;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] * det;
     return r;
 }
 

@@ -60,8 +60,12 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     head = f;
 }
 
-RoutineClock& MutableRoutineClock() { return g_clock; }
-const RoutineClock& CurrentRoutineClock() { return g_clock; }
+RoutineClock& MutableRoutineClock() {
+    return g_clock;
+}
+const RoutineClock& CurrentRoutineClock() {
+    return g_clock;
+}
 
 void StartRoutine(Routine::Handle h) {
     if (h && !h.promise().done) h.resume();
@@ -77,12 +81,24 @@ bool PollRoutine(Routine::Handle h, const RoutineClock& clock) {
     if (p.done) return true;
     bool ready = false;
     switch (p.wait) {
-        case WaitKind::None: ready = !clock.endOfFrame; break;
-        case WaitKind::NextFrame: ready = !clock.endOfFrame && clock.frame > p.frame; break;
-        case WaitKind::EndOfFrame: ready = clock.endOfFrame && clock.frame >= p.frame; break;
-        case WaitKind::Seconds: ready = !clock.endOfFrame && clock.time >= p.resumeAt; break;
-        case WaitKind::RealSeconds: ready = !clock.endOfFrame && clock.realTime >= p.resumeAt; break;
-        case WaitKind::Until: ready = !clock.endOfFrame && p.until && p.until(); break;
+        case WaitKind::None:
+            ready = !clock.endOfFrame;
+            break;
+        case WaitKind::NextFrame:
+            ready = !clock.endOfFrame && clock.frame > p.frame;
+            break;
+        case WaitKind::EndOfFrame:
+            ready = clock.endOfFrame && clock.frame >= p.frame;
+            break;
+        case WaitKind::Seconds:
+            ready = !clock.endOfFrame && clock.time >= p.resumeAt;
+            break;
+        case WaitKind::RealSeconds:
+            ready = !clock.endOfFrame && clock.realTime >= p.resumeAt;
+            break;
+        case WaitKind::Until:
+            ready = !clock.endOfFrame && p.until && p.until();
+            break;
         case WaitKind::Child:
             if (!p.child || PollRoutine(p.child, clock)) {
                 if (p.child && p.child.promise().error && !p.error) p.error = p.child.promise().error;

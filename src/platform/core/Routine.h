@@ -32,10 +32,10 @@ public:
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double resumeAt = 0;     // Seconds / RealSeconds: clock value to resume at
-        uint64_t frame = 0;      // NextFrame: frame of the wait; EndOfFrame: frame to resume in
+        double resumeAt = 0;  // Seconds / RealSeconds: clock value to resume at
+        uint64_t frame = 0;   // NextFrame: frame of the wait; EndOfFrame: frame to resume in
         std::function<bool()> until;
-        Handle child{};          // Child: nested routine that this one waits for (owned)
+        Handle child{};  // Child: nested routine that this one waits for (owned)
         bool done = false;
         std::exception_ptr error;
 

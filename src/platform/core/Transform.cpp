@@ -13,13 +13,15 @@ Vec3 Transform::position() const {
 
 Quat Transform::rotation() const {
     Quat q = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        q = p->localRotation_ * q;
     return q;
 }
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s = Vec3::Scale(p->localScale_, s);
+    for (const Transform* p = parent_; p; p = p->parent_)
+        s = Vec3::Scale(p->localScale_, s);
     return s;
 }
 
@@ -57,14 +59,18 @@ void Transform::Translate(const Vec3& d, Space space) {
 
 void Transform::Rotate(const Vec3& e, Space space) {
     Quat r = Quat::Euler(e);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * r);
-    else SetRotation(r * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * r);
+    else
+        SetRotation(r * rotation());
 }
 
 void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
     Quat r = Quat::AngleAxis(degrees, axis);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * r);
-    else SetRotation(r * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * r);
+    else
+        SetRotation(r * rotation());
 }
 
 void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
@@ -89,11 +95,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
-        SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
+        SetLocalScale(
+            {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
     }
     Touch();
     GameObject& go = gameObject();
-    if (go.constructed_) go.world().RefreshActive(go, parent_ ? parent_->gameObject().activeInHierarchy() : true);
+    if (go.constructed_)
+        go.world().RefreshActive(go, parent_ ? parent_->gameObject().activeInHierarchy() : true);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -114,7 +122,8 @@ Transform* Transform::Find(std::string_view name) const {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 
@@ -133,8 +142,12 @@ void Transform::SetSiblingIndex(int index) {
     Touch();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* p = this; p; p = p->parent_)
@@ -144,7 +157,8 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 void Transform::DetachChildren() {
     auto copy = children_;
-    for (Transform* c : copy) c->SetParent(nullptr, true);
+    for (Transform* c : copy)
+        c->SetParent(nullptr, true);
 }
 
 }  // namespace bulwark

@@ -17,9 +17,18 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; Touch(); }
-    void SetLocalRotation(const Quat& q) { localRotation_ = q.Normalized(); Touch(); }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; Touch(); }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = q.Normalized();
+        Touch();
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Touch();
+    }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Quat::Euler(e)); }
 
@@ -29,7 +38,10 @@ public:
     Vec3 lossyScale() const;
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
-    void SetPositionAndRotation(const Vec3& p, const Quat& q) { SetPosition(p); SetRotation(q); }
+    void SetPositionAndRotation(const Vec3& p, const Quat& q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(const Vec3& e) { SetRotation(Quat::Euler(e)); }
 

@@ -16,7 +16,9 @@ World* g_current = nullptr;
 std::mutex g_postMutex;
 }  // namespace
 
-World::World() : previousCurrent_(g_current) { g_current = this; }
+World::World() : previousCurrent_(g_current) {
+    g_current = this;
+}
 
 World::~World() {
     // Run OnDisable/OnDestroy so components can leave class-wide events; children go with their roots.
@@ -34,8 +36,12 @@ World::~World() {
     if (g_current == this) g_current = previousCurrent_;
 }
 
-World& World::Current() { return *g_current; }
-World* World::CurrentOrNull() { return g_current; }
+World& World::Current() {
+    return *g_current;
+}
+World* World::CurrentOrNull() {
+    return g_current;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -106,7 +112,8 @@ GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
     return InstantiateAt(tmpl, parent, nullptr, nullptr);
 }
 
-GameObject* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
     return InstantiateAt(tmpl, parent, &position, &rotation);
 }
 
@@ -159,7 +166,8 @@ GameObject* World::Find(std::string_view name) const {
     if (name.find('/') != std::string_view::npos) {
         std::string_view head = name.substr(0, name.find('/'));
         for (const auto& o : objects_)
-            if (o && !o->destroyQueued_ && o->activeInHierarchy_ && !o->transform_->parent_ && o->name_ == head)
+            if (o && !o->destroyQueued_ && o->activeInHierarchy_ && !o->transform_->parent_ &&
+                o->name_ == head)
                 if (Transform* t = o->transform_->Find(name.substr(head.size() + 1));
                     t && t->gameObject().activeInHierarchy_)
                     return &t->gameObject();
@@ -274,7 +282,8 @@ void World::MarkActive(GameObject& o, bool parentActive, std::vector<GameObject*
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
     changed.push_back(&o);
-    for (Transform* ch : o.transform_->children_) MarkActive(ch->gameObject(), now, changed);
+    for (Transform* ch : o.transform_->children_)
+        MarkActive(ch->gameObject(), now, changed);
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -291,8 +300,10 @@ void World::DestroyObjectNow(GameObject& o) {
     if (o.IsDestroyed()) return;
     o.destroyQueued_ = true;
     auto children = o.transform_->children_;
-    for (Transform* ch : children) DestroyObjectNow(ch->gameObject());
-    for (size_t j = o.components_.size(); j-- > 0;) DestroyComponentNow(*o.components_[j]);
+    for (Transform* ch : children)
+        DestroyObjectNow(ch->gameObject());
+    for (size_t j = o.components_.size(); j-- > 0;)
+        DestroyComponentNow(*o.components_[j]);
     if (Transform* p = o.transform_->parent_) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o.transform_), sib.end());
@@ -310,8 +321,10 @@ void World::RunDeferredDestroys() {
     for (auto& td : timedDestroys_) {
         Object* target = td.target.Get();
         if (!target || time_.time < td.due) continue;
-        if (td.isObject) Destroy(static_cast<GameObject*>(target));
-        else Destroy(static_cast<Component*>(target));
+        if (td.isObject)
+            Destroy(static_cast<GameObject*>(target));
+        else
+            Destroy(static_cast<Component*>(target));
         td.target.Reset();
     }
     std::erase_if(timedDestroys_, [](const TimedDestroy& td) { return !td.target; });
@@ -322,8 +335,10 @@ void World::RunDeferredDestroys() {
         for (auto& r : queue) {
             Object* target = r.Get();
             if (!target) continue;
-            if (auto* go = dynamic_cast<GameObject*>(target)) DestroyObjectNow(*go);
-            else if (auto* c = dynamic_cast<Component*>(target)) DestroyComponentNow(*c);
+            if (auto* go = dynamic_cast<GameObject*>(target))
+                DestroyObjectNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(target))
+                DestroyComponentNow(*c);
         }
     }
 }
@@ -332,11 +347,13 @@ void World::Compact() {
     if (!structureDirty_) return;
     structureDirty_ = false;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+    for (size_t i = 0; i < objects_.size(); ++i)
+        objects_[i]->worldIndex_ = i;
     for (auto& o : objects_) {
         auto& comps = o->components_;
         bool any = false;
-        for (auto& c : comps) any = any || c->IsDestroyed();
+        for (auto& c : comps)
+            any = any || c->IsDestroyed();
         if (!any) continue;
         for (auto& c : comps)
             if (c->IsDestroyed()) componentGraveyard_.push_back(std::move(c));
@@ -348,13 +365,18 @@ void World::Compact() {
 
 // ---------------------------------------------------------------- scenes
 
-void World::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
 
-bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool World::HasScene(std::string_view name) const {
+    return scenes_.find(name) != scenes_.end();
+}
 
 void World::LoadScene(std::string_view name) {
     if (!HasScene(name)) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build settings");
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it has not been added to the build settings");
         return;
     }
     pendingScene_ = std::string(name);
@@ -362,19 +384,22 @@ void World::LoadScene(std::string_view name) {
 
 void World::LoadSceneNow(std::string_view name) {
     if (!HasScene(name)) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build settings");
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it has not been added to the build settings");
         return;
     }
     PerformSceneLoad(std::string(name));
 }
 
 void World::PerformSceneLoad(const std::string& name) {
-    for (auto& s : systems_) s->SceneUnloading();
+    for (auto& s : systems_)
+        s->SceneUnloading();
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         if (o && !o->IsDestroyed() && !o->transform_->parent_ && !o->keepAlive_) DestroyObjectNow(*o);
     }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](const Ref<Component>& r) { return !r; }),
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](const Ref<Component>& r) { return !r; }),
                         pendingStart_.end());
     activeScene_ = name;
     auto it = scenes_.find(name);
@@ -508,8 +533,10 @@ void World::RunInvokes() {
         }
         if (time_.time < invokes_[i].due) continue;
         std::string op = invokes_[i].op;
-        if (invokes_[i].rate < 0) invokes_[i].cancelled = true;
-        else invokes_[i].due = std::max(invokes_[i].due + invokes_[i].rate, time_.time + 1e-9);
+        if (invokes_[i].rate < 0)
+            invokes_[i].cancelled = true;
+        else
+            invokes_[i].due = std::max(invokes_[i].due + invokes_[i].rate, time_.time + 1e-9);
         if (!target->CallNamed(op))
             Log::Error("Trying to Invoke method: " + target->Describe() + "." + op + " couldn't be called.");
     }
@@ -555,7 +582,8 @@ void World::Step(float realDeltaTime) {
         std::lock_guard<std::mutex> lock(g_postMutex);
         posted.swap(posted_);
     }
-    for (auto& fn : posted) fn();
+    for (auto& fn : posted)
+        fn();
 
     RunPendingStarts();
 
@@ -569,7 +597,8 @@ void World::Step(float realDeltaTime) {
         t.fixedTime += t.fixedDeltaTime;
         RunPendingStarts();
         ForEachLive([](Component& c) { c.FixedUpdate(); });
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(t.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->FixedStep(t.fixedDeltaTime);
         t.fixedAccumulator -= t.fixedDeltaTime;
         ++steps;
     }
@@ -581,9 +610,11 @@ void World::Step(float realDeltaTime) {
     ForEachLive([](Component& c) { c.Update(); });
     PollRoutines(false);
     RunInvokes();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameStep(t.deltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->FrameStep(t.deltaTime);
     ForEachLive([](Component& c) { c.LateUpdate(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateStep(t.deltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->LateStep(t.deltaTime);
     PollRoutines(true);
 
     RunDeferredDestroys();
@@ -596,7 +627,8 @@ void World::Step(float realDeltaTime) {
 }
 
 void World::StepFrames(int frames, float realDeltaTime) {
-    for (int i = 0; i < frames; ++i) Step(realDeltaTime);
+    for (int i = 0; i < frames; ++i)
+        Step(realDeltaTime);
 }
 
 void World::StepSeconds(float seconds, float realDeltaTime) {

@@ -59,9 +59,9 @@ struct Template;
 // Game clock of one World.
 struct TimeState {
     float timeScale = 1.0f;
-    float deltaTime = 0;           // scaled frame time (fixed time while in a fixed step)
+    float deltaTime = 0;  // scaled frame time (fixed time while in a fixed step)
     float unscaledDeltaTime = 0;
-    double time = 0;               // scaled time since start
+    double time = 0;  // scaled time since start
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
     double fixedTime = 0;
@@ -206,7 +206,8 @@ private:
     };
 
     GameObject& NewObject(std::string name, Transform* parent);
-    GameObject* InstantiateAt(const Template& tmpl, Transform* parent, const Vec3* position, const Quat* rotation);
+    GameObject* InstantiateAt(const Template& tmpl, Transform* parent, const Vec3* position,
+                              const Quat* rotation);
     void BeginConstruction() {
         if (constructing_++ == 0) constructionStart_ = objects_.size();
     }
@@ -259,8 +260,8 @@ private:
     uint64_t nextInstanceId_ = 1;
     RoutineId nextRoutineId_ = 1;
     int constructing_ = 0;
-    size_t constructionStart_ = 0;  // first object slot of the tree being built
-    bool structureDirty_ = false;  // something was destroyed: Compact has work
+    size_t constructionStart_ = 0;                            // first object slot of the tree being built
+    bool structureDirty_ = false;                             // something was destroyed: Compact has work
     std::deque<std::vector<GameObject*>> activationScratch_;  // deque: growing keeps references
     size_t activationDepth_ = 0;
     World* previousCurrent_ = nullptr;
@@ -273,7 +274,9 @@ public:
     static float unscaledDeltaTime() { return World::Current().time().unscaledDeltaTime; }
     static float time() { return static_cast<float>(World::Current().time().time); }
     static float unscaledTime() { return static_cast<float>(World::Current().time().unscaledTime); }
-    static float realtimeSinceStartup() { return static_cast<float>(World::Current().time().realtimeSinceStartup); }
+    static float realtimeSinceStartup() {
+        return static_cast<float>(World::Current().time().realtimeSinceStartup);
+    }
     static float fixedDeltaTime() { return World::Current().time().fixedDeltaTime; }
     static float timeScale() { return World::Current().time().timeScale; }
     static void SetTimeScale(float s) { World::Current().time().timeScale = s < 0 ? 0 : s; }

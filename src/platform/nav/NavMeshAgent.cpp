@@ -19,6 +19,8 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Extra distance beyond the stopping distance before a held agent walks on again (it was pushed away).
 constexpr float kStoppingHysteresis = 0.25f;
+// A new destination nearer than this to the current path end slides the end instead of planning again.
+constexpr float kRetargetSlide = 1.0f;
 // Below this speed the agent keeps its facing.
 constexpr float kTurnMinSpeed = 0.05f;
 
@@ -139,12 +141,24 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     Vec3 nearest;
     if (!nav::FindNearestPoly(*system_, target, nav::SearchExtents(system_->settings()), ref, nearest))
         return false;
+    const float pos[3] = {nearest.x, nearest.y, nearest.z};
+    // A destination that only slid a little along a path already found moves the path's end instead
+    // of planning again: callers that chase a moving point every frame neither stall nor jitter.
+    if (hasPath() && !braking_ && Vec3::Distance(nearest, pathTarget_) < kRetargetSlide) {
+        dtCrowdAgent* ag = system_->crowd()->getEditableAgent(crowdIndex_);
+        if (ag->corridor.moveTargetPosition(pos, system_->query(), system_->filter())) {
+            dtVcopy(ag->targetPos, ag->corridor.getTarget());
+            ag->targetRef = ag->corridor.getLastPoly();
+            pathTarget_ = ToVec(ag->targetPos);
+            destination_ = pathTarget_ + Vec3::Up() * baseOffset;
+            return true;
+        }
+    }
     pathTarget_ = nearest;
     destination_ = pathTarget_ + Vec3::Up() * baseOffset;
     hasDestination_ = true;
     braking_ = false;
     PushParams();
-    const float pos[3] = {nearest.x, nearest.y, nearest.z};
     system_->crowd()->requestMoveTarget(crowdIndex_, ref, pos);
     return true;
 }
@@ -232,6 +246,20 @@ Vec3 NavMeshAgent::desiredVelocity() const {
 Vec3 NavMeshAgent::velocity() const {
     if (crowdIndex_ < 0 || !system_->crowd()) return {};
     return ToVec(system_->crowd()->getAgent(crowdIndex_)->vel);
+}
+
+void NavMeshAgent::SetVelocity(const Vec3& v) {
+    if (crowdIndex_ < 0 || !system_->crowd()) return;
+    dtCrowdAgent* ag = system_->crowd()->getEditableAgent(crowdIndex_);
+    const float vel[3] = {v.x, v.y, v.z};
+    dtVcopy(ag->vel, vel);
+    dtVcopy(ag->dvel, vel);
+    dtVcopy(ag->nvel, vel);
+}
+
+bool NavMeshAgent::isOnOffMeshLink() const {
+    if (crowdIndex_ < 0 || !system_->crowd()) return false;
+    return system_->crowd()->getAgent(crowdIndex_)->state == DT_CROWDAGENT_STATE_OFFMESH;
 }
 
 Vec3 NavMeshAgent::nextPosition() const {

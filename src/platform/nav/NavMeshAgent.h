@@ -60,6 +60,10 @@ public:
     Vec3 velocity() const;
     // The simulated position on the mesh (what the transform follows when updatePosition is set).
     Vec3 nextPosition() const;
+    // Sets the velocity the agent moves with now (the crowd steers on from it).
+    void SetVelocity(const Vec3& velocity);
+    // The agent is crossing an off-mesh link (a jump baked into the mesh).
+    bool isOnOffMeshLink() const;
 
     void OnEnable() override;
     void OnDisable() override;

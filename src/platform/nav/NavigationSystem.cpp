@@ -46,15 +46,46 @@ struct PlainCompressor final : dtTileCacheCompressor {
     }
 };
 
-// Every walkable polygon of a rebuilt tile gets the ground area and the walk flag.
+// Every walkable polygon of a rebuilt tile gets the ground area and the walk flag, and the tile gets
+// the layout's off-mesh links (Detour keeps those that start or end in it).
 struct GroundMeshProcess final : dtTileCacheMeshProcess {
+    const std::vector<NavOffMeshLink>* links = nullptr;
+
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
                  unsigned short* polyFlags) override {
         for (int i = 0; i < params->polyCount; ++i) {
             if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) polyAreas[i] = nav::kAreaGround;
             polyFlags[i] = polyAreas[i] == nav::kAreaGround ? nav::kFlagWalk : 0;
         }
+        const size_t n = links ? links->size() : 0;
+        verts_.resize(n * 6);
+        radii_.resize(n);
+        flags_.assign(n, nav::kFlagWalk);
+        areas_.assign(n, nav::kAreaGround);
+        dirs_.resize(n);
+        ids_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const NavOffMeshLink& l = (*links)[i];
+            const float v[6] = {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z};
+            std::copy(v, v + 6, verts_.begin() + static_cast<std::ptrdiff_t>(i * 6));
+            radii_[i] = l.radius;
+            dirs_[i] = l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0;
+            ids_[i] = static_cast<unsigned int>(i + 1);
+        }
+        params->offMeshConCount = static_cast<int>(n);
+        params->offMeshConVerts = n ? verts_.data() : nullptr;
+        params->offMeshConRad = n ? radii_.data() : nullptr;
+        params->offMeshConFlags = n ? flags_.data() : nullptr;
+        params->offMeshConAreas = n ? areas_.data() : nullptr;
+        params->offMeshConDir = n ? dirs_.data() : nullptr;
+        params->offMeshConUserID = n ? ids_.data() : nullptr;
     }
+
+private:
+    std::vector<float> verts_, radii_;
+    std::vector<unsigned short> flags_;
+    std::vector<unsigned char> areas_, dirs_;
+    std::vector<unsigned int> ids_;
 };
 
 unsigned int NextPow2(unsigned int v) {
@@ -278,6 +309,14 @@ bool NavigationSystem::Bake(const NavMeshBuildSettings& settings) {
     return BakeTriangles(vertices, indices, settings);
 }
 
+void NavigationSystem::AddOffMeshLink(const NavOffMeshLink& link) {
+    links_.push_back(link);
+}
+
+void NavigationSystem::ClearOffMeshLinks() {
+    links_.clear();
+}
+
 void NavigationSystem::Clear() {
     for (NavMeshAgent* a : agents_)
         a->LeaveCrowd();
@@ -337,6 +376,7 @@ bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const st
     const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
 
     auto impl = std::make_unique<Impl>();
+    impl->meshProcess.links = &links_;
     impl->filter.setIncludeFlags(nav::kFlagWalk);
     impl->filter.setExcludeFlags(0);
 
@@ -506,6 +546,8 @@ void NavigationSystem::FrameStep(float dt) {
 
 void NavigationSystem::SceneUnloading() {
     Clear();
+    // The next scene's layout brings its own jumps.
+    links_.clear();
 }
 
 void NavigationSystem::RegisterAgent(NavMeshAgent& agent) {

@@ -27,6 +27,15 @@ namespace bulwark {
 class NavMeshAgent;
 class NavMeshObstacle;
 
+// A jump the layout allows between two points of the mesh (a gap, a ledge): agents whose path crosses
+// it leave the mesh at `start` and land at `end` (and back when bidirectional).
+struct NavOffMeshLink {
+    Vec3 start{};
+    Vec3 end{};
+    float radius = 0.6f;  // how near `start` an agent must come to take it
+    bool bidirectional = true;
+};
+
 // Bake parameters; the defaults suit human-sized agents on a level built in metres.
 struct NavMeshBuildSettings {
     float cellSize = 0.3f;
@@ -70,6 +79,11 @@ public:
     // Bakes from a triangle soup given in world space.
     bool BakeTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                        const NavMeshBuildSettings& settings = {});
+    // Off-mesh links baked into the mesh by the next Bake (and into every tile rebuilt after it); a scene
+    // load drops them with the mesh.
+    void AddOffMeshLink(const NavOffMeshLink& link);
+    void ClearOffMeshLinks();
+    const std::vector<NavOffMeshLink>& offMeshLinks() const { return links_; }
     // Drops the mesh (agents leave it until the next bake).
     void Clear();
     bool HasNavMesh() const;
@@ -107,6 +121,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
+    std::vector<NavOffMeshLink> links_;
 };
 
 }  // namespace bulwark

@@ -12,7 +12,9 @@ std::map<std::string, Template, std::less<>>& Resources::Templates() {
     return templates;
 }
 
-void Resources::RegisterTemplate(std::string path, Template tmpl) { Templates()[std::move(path)] = std::move(tmpl); }
+void Resources::RegisterTemplate(std::string path, Template tmpl) {
+    Templates()[std::move(path)] = std::move(tmpl);
+}
 
 const Template* Resources::LoadTemplate(std::string_view path) {
     auto it = Templates().find(path);
@@ -21,7 +23,8 @@ const Template* Resources::LoadTemplate(std::string_view path) {
 
 std::vector<std::string> Resources::TemplatePaths() {
     std::vector<std::string> out;
-    for (const auto& [k, v] : Templates()) out.push_back(k);
+    for (const auto& [k, v] : Templates())
+        out.push_back(k);
     return out;
 }
 

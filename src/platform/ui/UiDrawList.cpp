@@ -151,10 +151,17 @@ void RadialFan(const UiRect& r, Vec2 c, float a0, float sweep, Points& tris) {
             if (rel < 0 && rel > sweep) angles.push_back(a0 + rel);
         }
     }
-    if (sweep >= 0)
-        std::sort(angles.begin(), angles.end());
-    else
-        std::sort(angles.begin(), angles.end(), std::greater<float>());
+    // At most six angles: an insertion sort in the sweep's direction (std::sort's unrolled small-range
+    // path also trips GCC 12's array-bounds check on a fixed array).
+    for (size_t i = 1; i < angles.size(); ++i) {
+        const float a = angles[i];
+        size_t j = i;
+        while (j > 0 && (sweep >= 0 ? angles[j - 1] > a : angles[j - 1] < a)) {
+            angles[j] = angles[j - 1];
+            --j;
+        }
+        angles[j] = a;
+    }
     auto at = [&](float a) {
         Vec2 d{std::cos(a), std::sin(a)};
         return c + d * ExitDistance(r, c, d);

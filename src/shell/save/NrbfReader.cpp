@@ -159,7 +159,7 @@ Scratch& ThreadScratch() {
 
 class Reader {
 public:
-    Reader(std::span<const uint8_t> bytes, const ReaderLimits& limits)
+    Reader(std::span<const uint8_t> bytes, const ReaderLimits& limits, bool salvage = false)
         : data_(bytes.data()),
           size_(bytes.size()),
           limits_(limits),
@@ -170,7 +170,8 @@ public:
           index_(scratch_.index),
           libraries_(scratch_.libraries),
           metas_(scratch_.metas),
-          metaById_(scratch_.metaById) {
+          metaById_(scratch_.metaById),
+          salvage_(salvage) {
         scratch_.Clear();
     }
     ~Reader() { scratch_.Release(); }
@@ -179,16 +180,29 @@ public:
 
     std::optional<GameSaves> Run() {
         ReadHeader();
-        while (ReadRecord()) {
+        if (!salvage_) {
+            while (ReadRecord()) {
+            }
+        } else {
+            // What was read whole before the fault stays; the record being read when it struck is lost.
+            try {
+                while (ReadRecord()) {
+                }
+            } catch (const SaveFormatError& e) {
+                fault_ = e.what();
+            }
         }
         IndexObjects();
-        CheckReferences();
+        if (!salvage_) CheckReferences();
         const Obj& root = Find(rootId_, "the root");
         if (root.kind != ObjKind::GameSaves) return std::nullopt;
         std::optional<GameSaves> out(std::in_place);
         Fill(*out, root);
         return out;
     }
+
+    bool unknownMembers() const { return unknownMembers_; }
+    const std::string& fault() const { return fault_; }
 
 private:
     // ---- Bytes --------------------------------------------------------------------------------
@@ -358,7 +372,7 @@ private:
             Fail("class \"" + std::string(className) + "\" is an array, not a class record");
         const auto& fields = FieldsOf(meta.type);
         meta.fields = &fields;
-        if (names.size() != fields.size())
+        if (names.size() < fields.size())
             Fail("class \"" + std::string(className) + "\" has " + std::to_string(names.size()) +
                  " members, expected " + std::to_string(fields.size()));
         auto& seen = scratch_.seen;
@@ -373,9 +387,12 @@ private:
             if (it->name != names[i])
                 it = std::find_if(fields.begin(), fields.end(),
                                   [&](const FieldInfo& f) { return f.name == names[i]; });
-            if (it == fields.end())
-                Fail("class \"" + std::string(className) + "\" has no member \"" + std::string(names[i]) +
-                     "\"");
+            if (it == fields.end()) {
+                // A member of a newer build: its value is read past (see ReadClassValues).
+                schema[meta.schemaOffset + i] = UnknownMember(names[i], binaryTypes[i], extras[i]);
+                unknownMembers_ = true;
+                continue;
+            }
             const auto index = static_cast<size_t>(it - fields.begin());
             if (seen[index]) Fail("member \"" + std::string(names[i]) + "\" is repeated");
             seen[index] = true;
@@ -394,11 +411,70 @@ private:
                      std::to_string(static_cast<int>(PrimitiveOf(kind))));
             }
         }
+        for (size_t f = 0; f < fields.size(); ++f)
+            if (!seen[f])
+                Fail("class \"" + std::string(className) + "\" has no member \"" +
+                     std::string(fields[f].name) + "\"");
         metas_.push_back(meta);
         const auto metaIndex = static_cast<uint32_t>(metas_.size() - 1);
         if (metaById_.size() >= limits_.maxDefinitions) Fail("too many class definitions");
         metaById_.emplace_back(id, metaIndex);
         ReadClassValues(id, metaIndex);
+    }
+
+    // Schema entries at and above this stand for a member the record does not have; the low bits
+    // say how its value is stored: a byte count for a primitive, 0 for a reference.
+    static constexpr uint16_t kUnknownMember = 0x8000;
+
+    uint16_t UnknownMember(std::string_view name, uint8_t binaryType, const MemberExtra& extra) {
+        switch (static_cast<BinaryType>(binaryType)) {
+            case BinaryType::Primitive:
+                if (const size_t bytes = PrimitiveSize(extra.primitive); bytes > 0)
+                    return static_cast<uint16_t>(kUnknownMember | bytes);
+                break;
+            case BinaryType::PrimitiveArray:
+            case BinaryType::Class:
+                // The object it refers to is read like any other and must be one of the save's.
+                return kUnknownMember;
+            default:
+                break;
+        }
+        Fail("member \"" + std::string(name) + "\" of a newer save has a type this build cannot read past");
+    }
+
+    // Bytes of a fixed-size primitive; 0 for the variable-length ones (char, decimal, string).
+    static size_t PrimitiveSize(uint8_t primitive) {
+        switch (primitive) {
+            case 1:   // Boolean
+            case 2:   // Byte
+            case 10:  // SByte
+                return 1;
+            case 7:   // Int16
+            case 14:  // UInt16
+                return 2;
+            case 8:   // Int32
+            case 11:  // Single
+            case 15:  // UInt32
+                return 4;
+            case 6:   // Double
+            case 9:   // Int64
+            case 12:  // TimeSpan
+            case 13:  // DateTime
+            case 16:  // UInt64
+                return 8;
+            default:
+                return 0;
+        }
+    }
+
+    void SkipUnknownValue(uint16_t entry) {
+        const size_t bytes = entry & ~kUnknownMember;
+        if (bytes == 0) {
+            ReadReference("of a newer build");
+            return;
+        }
+        Need(bytes, "a member of a newer build");
+        pos_ += bytes;
     }
 
     void ReadClassWithId() {
@@ -418,6 +494,10 @@ private:
         const uint16_t* schema = scratch_.schema.data() + meta.schemaOffset;
         for (uint32_t m = 0; m < meta.schemaCount; ++m) {
             const uint16_t index = schema[m];
+            if (index >= kUnknownMember) {
+                SkipUnknownValue(index);
+                continue;
+            }
             Value& v = values_[obj.offset + index];
             switch (fields[index].kind) {
                 case FieldKind::Int32:
@@ -475,6 +555,9 @@ private:
         const int32_t library = I32("an array's library id");
         if (Bind(className, library) != SaveType::PlayerProperties)
             Fail("array " + std::to_string(id) + " holds \"" + std::string(className) + "\"");
+        if (static_cast<size_t>(length) > limits_.maxSuits)
+            Fail("array " + std::to_string(id) + " holds " + std::to_string(length) + " suits, more than " +
+                 std::to_string(limits_.maxSuits));
         Obj obj{id, ObjKind::PlayerPropertiesArray, static_cast<uint32_t>(length), 0};
         // Every element takes at least one byte unless nulls are run-length coded, so the values
         // are taken as they are read, never reserved from the declared length.
@@ -532,6 +615,9 @@ private:
         else
             Fail("array " + std::to_string(id) + " has primitive type " + std::to_string(primitive));
         const auto n = static_cast<size_t>(length);
+        if (n > limits_.maxArrayLength)
+            Fail("array " + std::to_string(id) + " has " + std::to_string(n) + " elements, more than " +
+                 std::to_string(limits_.maxArrayLength));
         Need(n * 4, "an array's elements");
         if (words_ + n > limits_.maxValues) Fail("too many values");
         words_ += n;
@@ -643,38 +729,42 @@ private:
     void Assign(int32_t& f, const Value& v) { f = v.i; }
     void Assign(float& f, const Value& v) { f = v.f; }
     void Assign(bool& f, const Value& v) { f = v.b; }
-    void Assign(std::vector<int32_t>& f, const Value& v) {
-        if (v.tag != Value::Tag::Ref) return f.clear();
-        const Obj& o = *Lookup(v.i);
-        Spend(o.count);
-        f.resize(o.count);
-        CopyWords(f.data(), data_ + o.offset, o.count);
+    // The object a reference names. A strict read checked every reference up front; a salvage
+    // gives nothing for a missing or mistyped one, and the field keeps its default.
+    const Obj* Target(const Value& v, ObjKind want) const {
+        const Obj* o = Lookup(v.i);
+        return o && o->kind == want ? o : nullptr;
     }
-    void Assign(std::vector<float>& f, const Value& v) {
+
+    template <class T>
+    void AssignWords(std::vector<T>& f, const Value& v, ObjKind want) {
         if (v.tag != Value::Tag::Ref) return f.clear();
-        const Obj& o = *Lookup(v.i);
-        Spend(o.count);
-        f.resize(o.count);
-        CopyWords(f.data(), data_ + o.offset, o.count);
+        const Obj* o = Target(v, want);
+        if (!o) return;
+        Spend(o->count);
+        f.resize(o->count);
+        CopyWords(f.data(), data_ + o->offset, o->count);
     }
+    void Assign(std::vector<int32_t>& f, const Value& v) { AssignWords(f, v, ObjKind::Int32Array); }
+    void Assign(std::vector<float>& f, const Value& v) { AssignWords(f, v, ObjKind::SingleArray); }
     void Assign(GameSaves::Level& f, const Value& v) {
         if (v.tag != Value::Tag::Ref) {
             f = {};
             return;
         }
-        Fill(f, *Lookup(v.i));
+        if (const Obj* o = Target(v, ObjKind::Level)) Fill(f, *o);
     }
     void Assign(std::vector<PlayerProperties>& f, const Value& v) {
         if (v.tag != Value::Tag::Ref) return f.clear();
-        const Obj& o = *Lookup(v.i);
+        const Obj* o = Target(v, ObjKind::PlayerPropertiesArray);
+        if (!o) return;
         // Each entry starts as a default suit, arrays included.
-        Spend(size_t{o.count} * kDefaultSuitValues);
-        f.resize(o.count);
-        for (uint32_t k = 0; k < o.count; ++k) {
-            const Value& e = values_[o.offset + k];
-            if (e.tag == Value::Tag::Ref) {
-                Fill(f[k], *Lookup(e.i));
-            }
+        Spend(size_t{o->count} * kDefaultSuitValues);
+        f.resize(o->count);
+        for (uint32_t k = 0; k < o->count; ++k) {
+            const Value& e = values_[o->offset + k];
+            if (e.tag != Value::Tag::Ref) continue;
+            if (const Obj* suit = Target(e, ObjKind::PlayerProperties)) Fill(f[k], *suit);
         }
     }
 
@@ -682,6 +772,8 @@ private:
     size_t size_;
     size_t pos_ = 0;
     const ReaderLimits& limits_;
+    bool unknownMembers_ = false;
+    std::string fault_;
     size_t records_ = 0;
     size_t materialized_ = 0;
     int32_t rootId_ = 0;
@@ -696,12 +788,25 @@ private:
     std::vector<std::pair<int32_t, std::string_view>>& libraries_;
     std::vector<ClassMeta>& metas_;
     std::vector<std::pair<int32_t, uint32_t>>& metaById_;
+    const bool salvage_;
 };
 
 }  // namespace
 
-std::optional<GameSaves> ReadGameSaves(std::span<const uint8_t> bytes, const ReaderLimits& limits) {
-    return Reader(bytes, limits).Run();
+std::optional<GameSaves> ReadGameSaves(std::span<const uint8_t> bytes, const ReaderLimits& limits,
+                                       ReadInfo* info) {
+    Reader reader(bytes, limits);
+    std::optional<GameSaves> saves = reader.Run();
+    if (info) info->unknownMembers = reader.unknownMembers();
+    return saves;
+}
+
+std::optional<GameSaves> SalvageGameSaves(std::span<const uint8_t> bytes, std::string& fault) {
+    const ReaderLimits limits;
+    Reader reader(bytes, limits, true);
+    std::optional<GameSaves> saves = reader.Run();
+    fault = reader.fault();
+    return saves;
 }
 
 }  // namespace bulwark::nrbf
