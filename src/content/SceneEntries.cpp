@@ -4,6 +4,7 @@
 
 #include "content/EffectDefs.h"
 #include "content/EnemyContent.h"
+#include "content/HudContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -215,10 +216,19 @@ SceneStep ReadNavMeshEntry(const DataReader& r, const Json& j, const std::string
     return [](SceneContext& c) { NavigationSystem::Of(c.world).BakeWhenNeeded(); };
 }
 
-// The arena's level controller: drops the current suit at "PlayerStart".
+// The arena's level controller: drops the current suit `dropHeight` above "PlayerStart" (at
+// `fallbackStart` when the scene has no such spot).
 SceneStep ReadArenaLevelEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
-    r.Only(j, path, {"kind"});
-    return [](SceneContext& c) { c.world.CreateObject("LevelController").AddComponent<ArenaLevel>(); };
+    r.Only(j, path, {"kind", "fallbackStart", "dropHeight"});
+    Vec3 fallbackStart{0, 0, -20};
+    float dropHeight = 0.05f;
+    r.Optional(j, path, "fallbackStart", fallbackStart);
+    r.Optional(j, path, "dropHeight", dropHeight);
+    return [fallbackStart, dropHeight](SceneContext& c) {
+        auto* level = c.world.CreateObject("LevelController").AddComponent<ArenaLevel>();
+        level->fallbackStart = fallbackStart;
+        level->dropHeight = dropHeight;
+    };
 }
 
 SceneStep ReadDummyEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {

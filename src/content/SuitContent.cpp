@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/DummyDef.h"
+#include "content/HudContent.h"
 #include "content/ShellContent.h"
 #include "content/SuitDefs.h"
 #include "enemies/TargetDummy.h"
@@ -68,68 +69,12 @@ constexpr const char* kMuzzleFlashPath = "Suits/MuzzleFlash";
 constexpr const char* kTracerPath = "Suits/Tracer";
 constexpr const char* kPlanePath = "Suits/AirStrikePlane";
 constexpr const char* kExplosionPath = "Suits/Explosion";
+constexpr const char* kFlyAbility = "FlyAbility";
 
 // The practice dummy's design, read when the suit content registers.
 std::shared_ptr<const DummyDef>& DummyDesign() {
     static std::shared_ptr<const DummyDef> design;
     return design;
-}
-
-// ================================================================================================ pictures
-
-// A small generated picture for the HUD: `shape` decides per pixel (u, v in -1..1) how opaque it is.
-template <class F>
-std::shared_ptr<Sprite> MakeSprite(const std::string& name, int size, F shape) {
-    if (auto s = Resources::Load<Sprite>(name)) return s;
-    auto tex = std::make_shared<Texture>();
-    tex->name = name;
-    tex->width = tex->height = size;
-    tex->rgba.resize(static_cast<size_t>(size * size * 4));
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float u = (x + 0.5f) / size * 2 - 1, v = (y + 0.5f) / size * 2 - 1;
-            const float a = std::clamp(shape(u, v), 0.0f, 1.0f);
-            uint8_t* p = &tex->rgba[static_cast<size_t>((y * size + x) * 4)];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<uint8_t>(a * 255);
-        }
-    auto s = std::make_shared<Sprite>();
-    s->name = name;
-    s->texture = tex;
-    Resources::Register<Sprite>(name, s);
-    return s;
-}
-
-float Band(float d, float inner, float outer, float soft = 0.06f) {
-    return std::min((d - inner) / soft, (outer - d) / soft);
-}
-
-std::shared_ptr<Sprite> RingSprite() {
-    return MakeSprite("Sprites/HUD/Ring", 64, [](float u, float v) {
-        const float d = std::sqrt(u * u + v * v);
-        return Band(d, 0.72f, 0.92f);
-    });
-}
-std::shared_ptr<Sprite> ReticleSprite() {
-    return MakeSprite("Sprites/HUD/Reticle", 64, [](float u, float v) {
-        const float d = std::sqrt(u * u + v * v);
-        const float ring = Band(d, 0.55f, 0.68f);
-        const float ticks =
-            (std::fabs(u) < 0.05f || std::fabs(v) < 0.05f) && d > 0.75f && d < 1.0f ? 1.0f : 0.0f;
-        const float dot = d < 0.09f ? 1.0f : 0.0f;
-        return std::max({ring, ticks, dot});
-    });
-}
-std::shared_ptr<Sprite> CrossSprite() {
-    return MakeSprite("Sprites/HUD/HitMarker", 64, [](float u, float v) {
-        const float d = std::sqrt(u * u + v * v);
-        const bool arm = std::fabs(std::fabs(u) - std::fabs(v)) < 0.09f && d > 0.35f && d < 0.95f;
-        return arm ? 1.0f : 0.0f;
-    });
-}
-std::shared_ptr<Sprite> DiscSprite() {
-    return MakeSprite("Sprites/HUD/Disc", 64,
-                      [](float u, float v) { return (0.95f - std::sqrt(u * u + v * v)) / 0.06f; });
 }
 
 // ================================================================================================ helpers
@@ -142,36 +87,6 @@ GameObject& Part(GameObject& parent, const std::string& name, PrimitiveType shap
     o.transform().SetLocalScale(scale);
     o.AddComponent<MeshRenderer>(shape, material);
     return o;
-}
-
-ui::RectTransform& Element(GameObject& object, Vec2 anchor, Vec2 size, Vec2 anchored) {
-    ui::RectTransform& r = ui::EnsureRectTransform(object);
-    r.SetAnchors(anchor, anchor);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(anchored);
-    return r;
-}
-
-ui::Image& AddImage(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 anchored,
-                    Color c, std::shared_ptr<Sprite> sprite = nullptr) {
-    GameObject& o = parent.CreateChild(name);
-    Element(o, anchor, size, anchored);
-    auto* image = o.AddComponent<ui::Image>();
-    image->SetColor(c);
-    image->sprite = std::move(sprite);
-    return *image;
-}
-
-ui::Text& AddText(GameObject& parent, const std::string& name, const std::string& text, int size, Vec2 anchor,
-                  Vec2 box, Vec2 anchored, ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter) {
-    GameObject& o = parent.CreateChild(name);
-    Element(o, anchor, box, anchored);
-    auto* t = o.AddComponent<ui::Text>();
-    t->SetText(text);
-    t->fontSize = size;
-    t->alignment = alignment;
-    t->raycastTarget = false;
-    return *t;
 }
 
 // ================================================================================================ suits
@@ -388,6 +303,8 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     rig->rightArm = &pivot("RightArm")->transform();
     rig->leftLeg = &pivot("LeftLeg")->transform();
     rig->rightLeg = &pivot("RightLeg")->transform();
+    // The flight ability's states pose the body as flying.
+    rig->flightStates = {kFlyAbility};
 
     BuildShoulderWeapons(torso, all, suit, look, *pc);
 
@@ -408,7 +325,7 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     cover->searchRadius = common.coverSearchRadius;
     controller->AddAbility(cover);
     controller->AddAbility(root.AddComponent<FallAbility>());
-    for (const char* name : {"FlyAbility", "DamageAbility", "SpecialAbility"})
+    for (const char* name : {kFlyAbility, "DamageAbility", "SpecialAbility"})
         controller->AddAbility(Ability::IsRegistered(name) ? Ability::AddByName(root, name) : nullptr);
 
     auto* inventory = root.AddComponent<Inventory>();
@@ -500,106 +417,9 @@ void BuildMainCamera(GameObject& root, const CameraDef& def) {
         rig->AddState(s);
 }
 
-// ================================================================================================ HUD
-
-ui::Button& AddHudButton(GameObject& parent, const std::string& name, const std::string& label, Vec2 anchored,
-                         Color color) {
-    GameObject& o = parent.CreateChild(name);
-    Element(o, {1, 0}, {120, 64}, anchored);
-    auto* image = o.AddComponent<ui::Image>();
-    image->SetColor(color);
-    auto* button = o.AddComponent<ui::Button>();
-    o.AddComponent<ButtonTrigger>();
-    ui::Text& t = AddText(o, "Label", label, 20, {0.5f, 0.5f}, {120, 64}, {0, 0});
-    t.SetColor(Color::Black());
-    return *button;
-}
-
 }  // namespace
 
 // ================================================================================================ public
-
-GameObject& BuildSuitHud(World& world, GameObject& canvas) {
-    GameObject& root = canvas.CreateChild("InGame");
-    ui::RectTransform& r = ui::EnsureRectTransform(root);
-    r.SetAnchors({0, 0}, {1, 1});
-    r.SetSizeDelta({0, 0});
-    auto* hud = root.AddComponent<SuitHud>();
-    root.AddComponent<PlayerInputController>();
-
-    // Life.
-    ui::Image& lifeBg = AddImage(root, "LifeBG", {0, 1}, {320, 34}, {190, -40}, {0.08f, 0.09f, 0.12f, 0.85f});
-    ui::Image& fill =
-        AddImage(lifeBg.gameObject(), "LifeFill", {0.5f, 0.5f}, {312, 26}, {0, 0}, {0.25f, 0.85f, 0.35f, 1});
-    fill.type = ui::Image::Type::Filled;
-    fill.fillMethod = ui::FillMethod::Horizontal;
-    fill.raycastTarget = false;
-    lifeBg.raycastTarget = false;
-    hud->lifeFill = &fill;
-    hud->lifeText = &AddText(lifeBg.gameObject(), "LifeText", "", 18, {0.5f, 0.5f}, {300, 30}, {0, 0});
-    hud->ammoText =
-        &AddText(root, "AmmoText", "", 20, {1, 0}, {300, 30}, {-170, 230}, ui::TextAnchor::MiddleRight);
-    hud->statusText = &AddText(root, "StatusText", "", 40, {0.5f, 1}, {800, 60}, {0, -90});
-    AddText(root, "ControlsHint", "WASD walk   drag right side / Q E turn   Space jump   F fly   R strike",
-            16, {0.5f, 0}, {900, 24}, {0, 18});
-
-    // The reticle (tag "TargetImage") with the normal and the critical hit markers.
-    ui::Image& reticle =
-        AddImage(root, "TargetImage", {0.5f, 0.5f}, {46, 46}, {0, 0}, Color::White(), ReticleSprite());
-    reticle.raycastTarget = false;
-    reticle.gameObject().SetTag("TargetImage");
-    for (const char* name : {"HitMarker", "CriticalHitMarker"}) {
-        ui::Image& marker =
-            AddImage(reticle.gameObject(), name, {0.5f, 0.5f}, {40, 40}, {0, 0},
-                     name[0] == 'H' ? Color::White() : Color{1, 0.2f, 0.1f, 1}, CrossSprite());
-        marker.raycastTarget = false;
-        marker.gameObject().SetActive(false);
-    }
-
-    // Action buttons, bottom right.
-    hud->ultimateButton =
-        &AddHudButton(root, "UltimateButton", "STRIKE", {-80, 60}, {0.95f, 0.45f, 0.15f, 1});
-    ui::Button& special = AddHudButton(root, "SpecialButton", "SPECIAL", {-80, 140}, {0.95f, 0.75f, 0.2f, 1});
-    special.gameObject().AddComponent<Animator>();
-    ui::Image& highlight =
-        AddImage(special.gameObject(), "Highlight", {0.5f, 0.5f}, {132, 76}, {0, 0}, {1, 1, 1, 0.35f});
-    highlight.raycastTarget = false;
-    highlight.gameObject().SetActive(false);
-    if (ui::Image* face = special.GetComponent<ui::Image>()) {
-        face->type = ui::Image::Type::Filled;
-        face->fillMethod = ui::FillMethod::Vertical;
-    }
-    hud->specialButton = &special;
-    hud->flyButton = &AddHudButton(root, "FlyButton", "FLY", {-210, 60}, {0.35f, 0.75f, 0.95f, 1});
-    ui::Button& jump =
-        AddHudButton(root, "JumpButton_InGameInterface", "JUMP", {-210, 140}, {0.7f, 0.7f, 0.75f, 1});
-    if (auto* trigger = jump.GetComponent<ButtonTrigger>()) trigger->jumpButton = true;
-    hud->jumpButton = &jump;
-
-    // On-screen stick and pad.
-    GameObject& stickObject = root.CreateChild("New Joystick");
-    ui::EnsureRectTransform(stickObject);
-    auto* stick = stickObject.AddComponent<Joystick>();
-    auto* view = stickObject.AddComponent<JoystickView>();
-    view->joystick = stick;
-    ui::Image& ring = AddImage(stickObject, "Ring", {0, 0}, {2 * stick->radius, 2 * stick->radius}, {0, 0},
-                               {1, 1, 1, 0.55f}, RingSprite());
-    ui::Image& knob = AddImage(stickObject, "Knob", {0, 0}, {90, 90}, {0, 0}, {1, 1, 1, 0.8f}, DiscSprite());
-    ring.raycastTarget = false;
-    knob.raycastTarget = false;
-    view->ring = &ring;
-    view->knob = &knob;
-
-    GameObject& padObject = root.CreateChild("New TouchPad");
-    ui::EnsureRectTransform(padObject);
-    auto* pad = padObject.AddComponent<TouchPad>();
-    pad->axisX.positiveKey = KeyCode::E;
-    pad->axisX.negativeKey = KeyCode::Q;
-    pad->axisY.positiveKey = KeyCode::T;
-    pad->axisY.negativeKey = KeyCode::G;
-    (void)world;
-    return root;
-}
 
 GameObject& EnsureMainCamera(World& world) {
     if (GameObject* existing = world.Find("MainCamera")) return *existing;
@@ -676,6 +496,7 @@ void RegisterSuitContent() {
                                              [i, suits](GameObject& root) { BuildSuit(root, i, *suits); }});
 
     DummyDesign() = std::make_shared<const DummyDef>(LoadDummyDef());
+    RegisterHudContent(*suits);
 }
 
 }  // namespace bulwark

@@ -5,10 +5,8 @@
 //   "Suits/AirStrikePlane", "Suits/Explosion", "Suits/MuzzleFlash", "Suits/Tracer"
 //   "MainCamera"                     the main camera with the rig and its states
 //   the skin materials named in the configuration ("Suit1_Default", ...)
-// the minimal mission HUD ("InGame": life bar on "LifeBG", the reticle tagged "TargetImage" with its two
-// hit markers, the action buttons, "New Joystick" and "New TouchPad") that a scene file's "suitHud" entry
-// builds, and the practice dummy of the "dummy" entry. The designs are read from content/suits.json,
-// effects.json, camera.json and dummy.json.
+// and the practice dummy of a scene file's "dummy" entry. The designs are read from content/suits.json,
+// effects.json, camera.json and dummy.json; registering them also registers the HUD (HudContent.h).
 
 #include <string>
 
@@ -22,8 +20,6 @@ class World;
 
 void RegisterSuitContent();
 
-// The HUD under the main canvas; returns the "InGame" object.
-GameObject& BuildSuitHud(World& world, GameObject& canvas);
 // The main camera (named "MainCamera"), made when the scene has none.
 GameObject& EnsureMainCamera(World& world);
 // A static target dummy (tag "Enemy") standing at `position`.

@@ -55,14 +55,15 @@ void TargetDummy::OnTriggerExit(Collider& other) {
 void TargetDummy::Update() {
     // A beam switched off while it held the dummy sends no exit: it burns only while it is on.
     if (Collider* beam = beam_.Get(); beam && !beam->isActiveAndEnabled()) beam_ = nullptr;
-    if (beam_ && life > 0) {
-        // The beam burns by the fifth suit's primary damage per second at its level (nothing without
-        // the configuration).
+    if (Collider* beam = beam_.Get(); beam && life > 0) {
+        // The beam burns by its suit's primary damage per second at its level (nothing without the
+        // configuration or a suit holding it).
         float perSecond = 0;
-        if (GameController* gc = GameController::current.Get()) {
+        const auto* holder = beam->gameObject().GetComponentInParent<PlayerControllerNew>();
+        if (GameController* gc = GameController::current.Get(); gc && holder) {
             const GameSaves& saves = gc->GetGameStatus()->gameSaves;
-            const auto* suit = gc->GetGameConfig()->Player(4);
-            const auto* upgrades = At(saves.playerProperties, 4);
+            const auto* suit = gc->GetGameConfig()->Player(holder->currentPlayer);
+            const auto* upgrades = At(saves.playerProperties, holder->currentPlayer);
             if (suit && upgrades)
                 perSecond = ValueAt(suit->deffensiveProperties.primaryWeaponProperties.damage,
                                     upgrades->primaryWeaponLevel.level, perSecond);

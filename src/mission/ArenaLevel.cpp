@@ -27,9 +27,9 @@ Transform* ArenaLevel::GetCurrentPlayer() {
     int index = 0;
     if (GameController* gc = GameController::current.Get())
         index = std::clamp(gc->GetGameStatus()->gameSaves.currentPlayer, 0, kSuitCount - 1);
-    Vec3 at{0, 0.05f, -20};
-    if (GameObject* start = world().Find("PlayerStart"))
-        at = start->transform().position() + Vec3{0, 0.05f, 0};
+    Vec3 at = fallbackStart;
+    if (GameObject* start = world().Find("PlayerStart")) at = start->transform().position();
+    at.y += dropHeight;
     const Template* t = Resources::LoadTemplate(SuitResourcePath(index));
     GameObject* s = t ? world().Instantiate(*t, at, Quat::Identity()) : nullptr;
     if (!s) return nullptr;

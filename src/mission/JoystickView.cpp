@@ -17,11 +17,11 @@ void JoystickView::LateUpdate() {
     const bool shown = stick->visible && stick->activated && stick->isActiveAndEnabled();
     if (ui::Image* r = ring.Get()) {
         r->transform().SetPosition({centre.x, centre.y, 0});
-        r->SetAlpha(shown ? 0.55f : 0.0f);
+        r->SetAlpha(shown ? ringAlpha : 0.0f);
     }
     if (ui::Image* k = knob.Get()) {
         k->transform().SetPosition({thumb.x, thumb.y, 0});
-        k->SetAlpha(shown ? 0.8f : 0.0f);
+        k->SetAlpha(shown ? knobAlpha : 0.0f);
     }
 }
 

@@ -17,7 +17,11 @@ public:
     Ref<Joystick> joystick;
     Ref<ui::Image> ring;
     Ref<ui::Image> knob;
-    Vec2 restFraction{0.13f, 0.22f};
+    // Where the ring waits while no thumb is down, as fractions of the screen from the lower left.
+    Vec2 restFraction{};
+    // How strongly the ring and the knob show while the stick is in use.
+    float ringAlpha = 1;
+    float knobAlpha = 1;
 
     void LateUpdate() override;
 };

@@ -52,27 +52,31 @@ void SuitHud::HandleLifeChanged(float life) {
 }
 
 void SuitHud::HandlePlayerDeath() {
-    if (ui::Text* t = statusText.Get()) t->SetText("SUIT DESTROYED");
+    if (ui::Text* t = statusText.Get()) t->SetText(words.suitDestroyed);
 }
 
 void SuitHud::Update() {
-    if (Input::GetKeyDown(KeyCode::F))
+    if (flyKey != KeyCode::None && Input::GetKeyDown(flyKey))
         if (ui::Button* b = flyButton.Get(); b && b->IsInteractable()) b->Press();
-    if (Input::GetKeyDown(KeyCode::R))
+    if (ultimateKey != KeyCode::None && Input::GetKeyDown(ultimateKey))
         if (ui::Button* b = ultimateButton.Get(); b && b->IsInteractable()) b->Press();
     PlayerControllerNew* suit = Suit();
     ui::Text* ammo = ammoText.Get();
     if (!suit || !ammo) return;
-    if (suit->currentPlayer == 4) {
+    if (IsBeamSuit(suit->currentPlayer)) {
         const float heat = suit->mark3Overheat > 0 ? suit->currentShootingTime / suit->mark3Overheat : 0;
         ammo->SetText(heat >= 1
-                          ? "BEAM COOLING"
-                          : "BEAM " + std::to_string(static_cast<int>(std::min(heat, 1.0f) * 100)) + "%");
+                          ? words.beamCooling
+                          : words.beam + std::to_string(static_cast<int>(std::min(heat, 1.0f) * 100)) + "%");
     } else if (ShootableWeapon* w = suit->primaryWeapon.Get()) {
-        ammo->SetText(w->reloading() ? "RELOADING"
-                                     : "AMMO " + std::to_string(w->clipRemaining()) + " / " +
+        ammo->SetText(w->reloading() ? words.reloading
+                                     : words.ammo + std::to_string(w->clipRemaining()) + " / " +
                                            std::to_string(w->clipSize));
     }
+}
+
+bool SuitHud::IsBeamSuit(int suit) const {
+    return suit >= 0 && static_cast<size_t>(suit) < beamSuits.size() && beamSuits[static_cast<size_t>(suit)];
 }
 
 PlayerControllerNew* SuitHud::Suit() {

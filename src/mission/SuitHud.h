@@ -2,8 +2,12 @@
 // The mission HUD's small form: life bar, ammunition, status line and the action buttons, which call
 // the suit. F and R press the fly and strike buttons from the keyboard.
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/input/Input.h"
 #include "player/MissionHud.h"
 
 namespace bulwark {
@@ -15,6 +19,15 @@ class Image;
 class Text;
 }  // namespace ui
 
+// What the HUD's lines say: the ammunition and beam prefixes, and the whole lines.
+struct SuitHudWords {
+    std::string ammo;
+    std::string reloading;
+    std::string beam;
+    std::string beamCooling;
+    std::string suitDestroyed;
+};
+
 class SuitHud : public Component, public MissionHud {
 public:
     Ref<ui::Button> flyButton;
@@ -25,6 +38,11 @@ public:
     Ref<ui::Text> lifeText;
     Ref<ui::Text> ammoText;
     Ref<ui::Text> statusText;
+    SuitHudWords words;
+    KeyCode flyKey = KeyCode::None;
+    KeyCode ultimateKey = KeyCode::None;
+    // Per suit index, whether its hand weapon is a beam (shown as heat, not as a clip).
+    std::vector<bool> beamSuits;
 
     ui::Button* FlyButton() const override;
     ui::Button* UltimateButton() const override;
@@ -44,6 +62,8 @@ public:
     void OnUltimate();
     void OnSpecial();
     void OnJump();
+
+    bool IsBeamSuit(int suit) const;
 
 private:
     Ref<PlayerControllerNew> suit_;

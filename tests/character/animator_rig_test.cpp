@@ -103,5 +103,34 @@ TEST_F(AnimatorTest, RigSwingsTheLimbsWhileWalkingAndPointsTheArmAtTheGoal) {
     EXPECT_GT(Vec3::Dot(hang, toGoal), 0.99f);
 }
 
+// Only the states the game names as flight pose the body as flying (legs trailing back).
+TEST_F(AnimatorTest, RigFliesInTheStatesItIsToldMeanFlight) {
+    struct Case {
+        std::vector<std::string> flightStates;
+        bool flies;
+    };
+    const Case cases[] = {{{"Glide"}, true}, {{"Hover", "Glide"}, true}, {{}, false}, {{"Hover"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flightStates.empty() ? std::string("none") : c.flightStates.front());
+        GameObject& root = world.CreateObject("Flyer");
+        Animator* animator = root.AddComponent<Animator>();
+        GameObject& model = root.CreateChild("Body");
+        GameObject& leg = model.CreateChild("LeftLeg");
+        auto* rig = model.AddComponent<CharacterRig>();
+        rig->leftLeg = &leg.transform();
+        rig->flightStates = c.flightStates;
+        rig->Awake();
+        animator->Play("Glide.Loop");
+        Seconds(1.0f);
+        const float bend = Quat::Angle(leg.transform().localRotation(), Quat::Identity());
+        if (c.flies)
+            EXPECT_GT(bend, 15.0f);
+        else
+            EXPECT_LT(bend, 1.0f);
+        world.Destroy(&root);
+        world.StepFrames(1);
+    }
+}
+
 }  // namespace
 }  // namespace bulwark::test

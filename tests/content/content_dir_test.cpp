@@ -16,15 +16,21 @@
 
 #include "app/App.h"
 #include "content/ArenaScene.h"
+#include "enemies/TargetDummy.h"
+#include "mission/JoystickView.h"
+#include "mission/SuitHud.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/PlayerControllerNew.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
 #include "shell/ContentFolder.h"
 #include "shell/GameConfig.h"
+#include "shell/GameController.h"
 
 namespace bulwark::test {
 namespace {
@@ -154,6 +160,125 @@ TEST_F(ContentDirTest, TheCommandLineTakesTheFolder) {
     EXPECT_NE(error.find("--content-dir"), std::string::npos);
 }
 
+// The HUD is its file: a moved button, a new label, a stick resting elsewhere show in the built HUD,
+// and what the file leaves out keeps its default.
+TEST_F(ContentDirTest, AChangedHudFileShowsInTheBuiltHud) {
+    Edit("hud.json", [](Json& j) {
+        j["buttons"]["ultimate"]["label"] = "BOOM";
+        j["buttons"]["ultimate"]["position"] = Json::array({-300, 200});
+        j["joystick"]["rest"] = Json::array({0.5, 0.5});
+        j["joystick"]["ringColor"] = Json::array({1, 1, 1, 0.3});
+        j["words"]["suitDestroyed"] = "GAME OVER";
+        j["life"].erase("background");
+    });
+    World world;
+    BootGame(world, Options(true));
+    world.StepFrames(3);
+
+    GameObject* strike = world.Find("UltimateButton");
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(ui::EnsureRectTransform(*strike).anchoredPosition(), (Vec2{-300, 200}));
+    Transform* label = strike->transform().Find("Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject().GetComponent<ui::Text>()->text(), "BOOM");
+    // Untouched values stay as the file had them.
+    GameObject* fly = world.Find("FlyButton");
+    ASSERT_NE(fly, nullptr);
+    EXPECT_EQ(ui::EnsureRectTransform(*fly).anchoredPosition(), (Vec2{-210, 60}));
+    // The life bar's background, left out of the file, takes the default layout.
+    GameObject* life = world.Find("LifeBG");
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(ui::EnsureRectTransform(*life).sizeDelta(), (Vec2{320, 34}));
+
+    GameObject* stick = world.Find("New Joystick");
+    ASSERT_NE(stick, nullptr);
+    const auto* view = stick->GetComponent<JoystickView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->restFraction, (Vec2{0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(view->ringAlpha, 0.3f);
+
+    GameObject* hudObject = world.Find("InGame");
+    ASSERT_NE(hudObject, nullptr);
+    auto* hud = hudObject->GetComponent<SuitHud>();
+    ASSERT_NE(hud, nullptr);
+    hud->HandlePlayerDeath();
+    EXPECT_EQ(hud->statusText.Get()->text(), "GAME OVER");
+}
+
+// Without a "PlayerStart" the suit drops at the level entry's fallback point, lifted by its drop height.
+TEST_F(ContentDirTest, WithoutAStartSpotTheSuitDropsAtTheLevelsFallbackPoint) {
+    Edit("scenes/arena.json", [](Json& j) {
+        Json kept = Json::array();
+        for (Json& e : j["entries"]) {
+            if (e["kind"] == "spot" && e["name"] == "PlayerStart") continue;
+            if (e["kind"] == "arenaLevel") {
+                e["fallbackStart"] = Json::array({6, 0, -12});
+                e["dropHeight"] = 0.5;
+            }
+            kept.push_back(e);
+        }
+        j["entries"] = kept;
+    });
+    World world;
+    BootGame(world, Options(true));
+    world.StepFrames(1);
+    GameObject* suit = world.FindWithTag("Player");
+    ASSERT_NE(suit, nullptr);
+    const Vec3 at = suit->transform().position();
+    EXPECT_NEAR(at.x, 6, 0.05f);
+    EXPECT_NEAR(at.z, -12, 0.05f);
+    // One frame of fall at most below where it was dropped.
+    EXPECT_GT(at.y, 0.3f);
+}
+
+// Which suit carries the beam is the suits' data: with the second suit's hand weapon made a beam, the HUD
+// shows its heat, and a dummy in its beam burns by the second suit's own damage per second.
+TEST_F(ContentDirTest, TheBeamSuitIsTheOneItsDataMarks) {
+    Edit("suits.json", [](Json& j) {
+        for (Json& suit : j["suits"])
+            suit["beam"] = false;
+        j["suits"][1]["beam"] = true;
+    });
+    AppOptions options = Options(true);
+    options.suit = 1;
+    World world;
+    BootGame(world, options);
+    world.StepFrames(3);
+
+    GameObject* ammo = world.Find("AmmoText");
+    ASSERT_NE(ammo, nullptr);
+    EXPECT_EQ(ammo->GetComponent<ui::Text>()->text().rfind("BEAM ", 0), 0u)
+        << ammo->GetComponent<ui::Text>()->text();
+
+    PlayerControllerNew& suit = *world.FindWithTag("Player")->GetComponent<PlayerControllerNew>();
+    GameObject* beam = suit.Beam();
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(beam->tag(), "PlasmaGun");
+    std::vector<TargetDummy*> dummies = world.FindObjectsOfType<TargetDummy>();
+    ASSERT_FALSE(dummies.empty());
+    TargetDummy& dummy = *dummies.front();
+    const auto& damages = GameController::current->GetGameConfig()
+                              ->Player(1)
+                              ->deffensiveProperties.primaryWeaponProperties.damage;
+    ASSERT_FALSE(damages.empty());
+    const float perSecond = damages[0];
+    ASSERT_GT(perSecond, 0);
+
+    // The dummy where the beam reaches, the beam held on.
+    beam->SetActive(true);
+    dummy.transform().SetPosition(beam->transform().position() + beam->transform().forward() * 4 -
+                                  Vec3{0, 1, 0});
+    world.StepFrames(2);
+    const float before = dummy.life;
+    const int frames = 30;
+    for (int i = 0; i < frames; ++i) {
+        beam->SetActive(true);
+        world.StepFrames(1);
+    }
+    ASSERT_LT(dummy.life, before) << "the beam never reached the dummy";
+    EXPECT_NEAR(before - dummy.life, perSecond * frames / 60.0f, perSecond * 2 / 60.0f);
+}
+
 // Each damaged file stops the boot; the message names the file, the field path and the expectation.
 struct Damage {
     const char* file;
@@ -183,6 +308,18 @@ TEST_F(ContentDirTest, ADamagedFileStopsTheBootNamingFileFieldAndExpectation) {
              j["states"][0]["lookOfset"] = Json::array({0, 0, 0});
          },
          "states[0].lookOfset: unknown field"},
+        {"hud.json",
+         [](Json& j) {
+             j["buttons"]["fly"]["colour"] = Json::array({1, 1, 1});
+         },
+         "buttons.fly.colour: unknown field"},
+        {"hud.json", [](Json& j) { j["buttons"]["flyKey"] = "banana"; },
+         "buttons.flyKey: expected the name of a key, got \"banana\""},
+        {"hud.json",
+         [](Json& j) {
+             j["joystick"]["rest"] = Json::array({0.1, 1.5});
+         },
+         "joystick.rest[1]: expected a value from 0 to 1"},
         {"dummy.json", [](Json& j) { j["bodyPart"] = "Chest"; },
          "bodyPart: expected the name of one of the parts, got \"Chest\""},
         {"scenes/arena.json", [](Json& j) { j["entries"][3]["kind"] = "tower"; },

@@ -16,11 +16,12 @@ bool Playing(const Animator& a, std::string_view state) {
     return l->nextState.empty() ? l->currentState == state : l->nextState == state;
 }
 
-bool PlayingPrefix(const Animator& a, std::string_view prefix) {
+bool PlayingAnyPrefix(const Animator& a, const std::vector<std::string>& prefixes) {
     const Animator::Layer* l = a.GetLayer(0);
     if (!l) return false;
     const std::string& s = l->nextState.empty() ? l->currentState : l->nextState;
-    return s.rfind(prefix, 0) == 0;
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&s](const std::string& prefix) { return s.rfind(prefix, 0) == 0; });
 }
 
 float Approach(float value, float target, float rate, float dt) {
@@ -59,7 +60,7 @@ void CharacterRig::LateUpdate() {
 
     crouch_ = Approach(crouch_, Playing(*a, "Cover.Idle") ? 1.0f : 0.0f, 4.0f, dt);
     const bool airborne = Playing(*a, "Fall") || Playing(*a, "Jump");
-    fly_ = Approach(fly_, PlayingPrefix(*a, "FlyAbility") ? 1.0f : 0.0f, 3.0f, dt);
+    fly_ = Approach(fly_, PlayingAnyPrefix(*a, flightStates) ? 1.0f : 0.0f, 3.0f, dt);
     tuck_ = Approach(tuck_, airborne ? 1.0f : 0.0f, 6.0f, dt);
 
     const float swing = std::sin(phase_) * amount * (1.0f - crouch_);

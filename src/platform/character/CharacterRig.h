@@ -1,10 +1,14 @@
 #pragma once
 // Poses a character model built of primitives from its animator, after the frame's ticks: the legs and
 // arms swing with the walking speed, the body crouches in cover, the legs tuck while in the air or
-// flying, the aiming arm follows the right-hand goal and the head the look-at goal.
+// flying (the states the game names as flight), the aiming arm follows the right-hand goal and the head the
+// look-at goal.
 //
 // Bones are pivot objects at the joints; limbs hang down their bone's -y axis. Rest rotations are read
 // when the rig wakes up.
+
+#include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -29,6 +33,8 @@ public:
     float armSwing = 25.0f;
     float fullSpeed = 4.0f;    // speed of a full swing
     float crouchDrop = 0.35f;  // hips drop in cover
+    // Animator states that mean flight, by the start of their names (the game names its own).
+    std::vector<std::string> flightStates;
 
     // Phase of the step cycle in radians (tests and presenters).
     float stepPhase() const { return phase_; }
