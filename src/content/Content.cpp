@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/AudioDef.h"
 #include "content/EnemyContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
@@ -14,6 +15,7 @@ void RegisterAllContent(World& world) {
     // Templates first, then the scenes that copy them; each reads and checks its own files, so a bad
     // file stops here with the file, field and expectation named.
     RegisterSoundContent();
+    RegisterAudioContent(world);
     RegisterShellContent(world);
     RegisterProjectileContent();
     RegisterEnemyContent();
