@@ -11,11 +11,16 @@
 //  14 "NPC"            allied soldiers
 //  15 "PowerUp"        pickups
 //  16 "Trigger"        checkpoints, zones, remover volumes
+//  17 "Debris"         spent shells: they land on the level and touch nothing else
 //  26 "Cover"          the cover obstacles the suit hides behind (the game looks for layer 26)
 
 namespace bulwark {
 
+class World;
+
 // Puts the game's layer names in place of whatever names the engine holds (process-wide).
 void RegisterGameLayers();
+// The game's collision matrix for this world (every other pair of layers collides).
+void ApplyGameLayerCollisions(World& world);
 
 }  // namespace bulwark
