@@ -2,6 +2,7 @@
 
 #include "content/AudioDef.h"
 #include "content/EnemyContent.h"
+#include "content/NavigationDef.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -16,6 +17,7 @@ void RegisterAllContent(World& world) {
     // file stops here with the file, field and expectation named.
     RegisterSoundContent();
     RegisterAudioContent(world);
+    RegisterNavigationContent(world);
     RegisterShellContent(world);
     RegisterProjectileContent();
     RegisterEnemyContent();
