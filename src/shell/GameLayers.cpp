@@ -38,6 +38,10 @@ constexpr std::array<GameLayer, 16> kGameLayers{{
 constexpr std::array<const char*, 8> kDebrisIgnores{
     {"Player", "Enemy", "Bullet", "BulletEnemy", "Projectile", "NPC", "PowerUp", "Debris"}};
 
+// Enemy shots react only to the suit, allies, cover and the level: meeting an enemy (their own muzzles
+// sit inside one) or one another gives trigger calls that nobody takes, by the hundred in a big fight.
+constexpr std::array<const char*, 2> kEnemyShotIgnores{{"Enemy", "BulletEnemy"}};
+
 }  // namespace
 
 void ApplyGameLayerCollisions(World& world) {
@@ -45,6 +49,9 @@ void ApplyGameLayerCollisions(World& world) {
     const int debris = LayerMask::NameToLayer("Debris");
     for (const char* other : kDebrisIgnores)
         physics.IgnoreLayerCollision(debris, LayerMask::NameToLayer(other));
+    const int enemyShot = LayerMask::NameToLayer("BulletEnemy");
+    for (const char* other : kEnemyShotIgnores)
+        physics.IgnoreLayerCollision(enemyShot, LayerMask::NameToLayer(other));
 }
 
 void RegisterGameLayers() {

@@ -5,7 +5,7 @@
 //   8 "Player"         the suit and its trigger volume
 //   9 "Enemy"          enemies and their trigger volumes
 //  10 "Bullet"         the player's special missiles
-//  11 "BulletEnemy"    enemy shots
+//  11 "BulletEnemy"    enemy shots (they pass through enemies and one another)
 //  12 "Projectile"     other shots (player bullets, allied shots, shells)
 //  13 "Ground"         floors and level geometry
 //  14 "NPC"            allied soldiers

@@ -54,6 +54,12 @@ TEST_F(GameLayersBoot, SpentShellsPassThroughBodiesAndLandOnTheLevel) {
         EXPECT_TRUE(Physics::GetIgnoreLayerCollision(debris, LayerMask::NameToLayer(other))) << other;
     for (const char* other : {"Default", "Ground", "Cover", "Trigger"})
         EXPECT_FALSE(Physics::GetIgnoreLayerCollision(debris, LayerMask::NameToLayer(other))) << other;
+    // Enemy shots still meet the suit, allies, cover and the level, but not enemies or each other.
+    const int enemyShot = LayerMask::NameToLayer("BulletEnemy");
+    for (const char* other : {"Enemy", "BulletEnemy"})
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(enemyShot, LayerMask::NameToLayer(other))) << other;
+    for (const char* other : {"Player", "NPC", "Cover", "Ground", "Default", "Trigger"})
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(enemyShot, LayerMask::NameToLayer(other))) << other;
 
     // A shell dropped onto an enemy-layer box falls through it onto a ground slab below.
     GameObject& ground = w.CreateObject("Slab");
