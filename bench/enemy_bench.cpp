@@ -8,13 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "app/App.h"
 #include "content/EnemyContent.h"
 #include "enemies/GenericEnemy.h"
@@ -27,22 +26,6 @@
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 using namespace bulwark;
 
 namespace {
@@ -53,6 +36,8 @@ struct Fight {
     World world;
     PlayerControllerNew* suit = nullptr;
     int enemies = 0;
+    static constexpr int kQuietSeconds = 3;
+    static constexpr int kMaxWarmUpSeconds = 30;
 
     static bool IsBossClass(const std::string& cls) {
         for (const char* boss : {"Enemy4", "Enemy6", "Enemy7", "Enemy8BossTutorial", "SpiderShield"})
@@ -92,13 +77,26 @@ struct Fight {
             e->SetTheEnemy(1 + i % 5);
             ++enemies;
         }
-        // Past the warm-up: everyone has a target, the fight is on and the pools have grown to it (the
-        // large squad gets less time, its pools still grow while it is measured: see "pool growth").
-        world.StepSeconds(count > 100 ? 6.0f : 20.0f);
+        // Warm-up: everyone gets a target, the fight starts, the pools grow to what it needs and every
+        // pooled effect has played once (a particle system sizes its buffer on first use). It ends once
+        // whole seconds of the fight go by without a heap allocation: the measured frames are the
+        // steady state.
+        world.StepSeconds(3.0f);
+        int quiet = 0;
+        for (int second = 0; second < kMaxWarmUpSeconds && quiet < kQuietSeconds; ++second) {
+            const uint64_t before = bench::Allocations();
+            world.StepSeconds(1.0f);
+            quiet = bench::Allocations() == before ? quiet + 1 : 0;
+        }
     }
     ~Fight() {
         DataFolder::Reset();
         std::filesystem::remove_all(folder);
+    }
+    static size_t PooledCount() {
+        const PoolingController& pool = *PoolingController::current;
+        return pool.projectileObjects.size() + pool.effectsObjects.size() + pool.shellObjects.size() +
+               pool.enemyObjects.size();
     }
     int LiveShots() const {
         int n = 0;
@@ -108,24 +106,31 @@ struct Fight {
     }
 };
 
+// One measured frame, kept out of line so a profiler can collect it alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(World& world) {
+    world.Step(1.0f / 60);
+}
+
 void EnemiesFightingTheSuit(benchmark::State& state) {
     Log::SetEnabled(false);
     Fight fight(static_cast<int>(state.range(0)), state.range(1) != 0);
     long long frames = 0;
-    PoolingController& pool = *PoolingController::current;
-    const size_t pooled =
-        pool.projectileObjects.size() + pool.effectsObjects.size() + pool.shellObjects.size();
-    const long long before = g_allocations.load();
+    const size_t pooled = Fight::PooledCount();
+    const long long before = static_cast<long long>(bench::Allocations());
+    bench::TraceAllocations(true);
     for (auto _ : state) {
-        fight.world.Step(1.0f / 60);
+        MeasuredFrame(fight.world);
         ++frames;
     }
+    bench::TraceAllocations(false);
+    const long long allocations = static_cast<long long>(bench::Allocations()) - before;
     state.counters["enemies"] = fight.enemies;
     state.counters["shots in flight"] = fight.LiveShots();
-    state.counters["pool growth"] = static_cast<double>(
-        pool.projectileObjects.size() + pool.effectsObjects.size() + pool.shellObjects.size() - pooled);
-    state.counters["new/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["pool growth"] = static_cast<double>(Fight::PooledCount() - pooled);
+    state.counters["new/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // The steady state allocates nothing: a frame that does is marked in the report.
+    if (allocations != 0) state.SetLabel("ALLOCATES in steady state");
 }
 // Args: enemies, and whether bosses are among them (their mounts throw shells, each a rigid body).
 BENCHMARK(EnemiesFightingTheSuit)

@@ -72,6 +72,7 @@ void BootGame(World& world, const AppOptions& options) {
     ui::FocusNavigator::Of(world);
     DefineDesktopControls();
 
+    ApplyGameLayerCollisions(world);
     RegisterAllContent(world);
     const std::string scene = options.scene.empty() ? "1_MainMenu" : options.scene;
     if (!world.HasScene(scene)) throw std::invalid_argument("there is no scene named '" + scene + "'");

@@ -1,6 +1,8 @@
 #include "content/Content.h"
 
+#include "content/AudioDef.h"
 #include "content/EnemyContent.h"
+#include "content/NavigationDef.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -14,6 +16,8 @@ void RegisterAllContent(World& world) {
     // Templates first, then the scenes that copy them; each reads and checks its own files, so a bad
     // file stops here with the file, field and expectation named.
     RegisterSoundContent();
+    RegisterAudioContent(world);
+    RegisterNavigationContent(world);
     RegisterShellContent(world);
     RegisterProjectileContent();
     RegisterEnemyContent();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "content/AudioDef.h"
 #include "enemies/Enemy1.h"
 #include "enemies/Enemy2.h"
 #include "enemies/Enemy3.h"
@@ -594,6 +595,9 @@ void BuildEnemy(GameObject& root, const EnemyDefinition& d, const std::vector<En
     engine->loop = true;
     engine->playOnAwake = false;
     engine->clip = Resources::Load<AudioClip>("Sounds/Effects/EnemyEngine");
+    // A squad's engines would fill the mix: only the near ones are heard, below the other sounds.
+    engine->maxDistance = AudioContent().enemyEngineRange;
+    engine->priority = AudioContent().enemyEnginePriority;
     auto* marker = root.AddComponent<RadarMarker>();
     marker->icon = "Radar/Enemy";
     marker->color = d.eyeColor;

@@ -114,7 +114,7 @@ void BuildProjectile(GameObject& root, const ProjectileDef& d, const ProjectileC
 }
 
 void BuildShell(GameObject& root, const ShellDef& d, const std::shared_ptr<Material>& material) {
-    root.SetLayer(LayerMask::NameToLayer("Projectile"));
+    root.SetLayer(LayerMask::NameToLayer("Debris"));
     AddModel(root, PrimitiveType::Cylinder, material, {d.size.x, d.size.y * 0.5f, d.size.z});
     root.AddComponent<BoxCollider>()->SetSize(d.size);
     root.AddComponent<Rigidbody>()->SetMass(d.mass);

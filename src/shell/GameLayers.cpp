@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace bulwark {
 
@@ -13,7 +14,7 @@ struct GameLayer {
     const char* name = "";
 };
 
-constexpr std::array<GameLayer, 15> kGameLayers{{
+constexpr std::array<GameLayer, 16> kGameLayers{{
     {0, "Default"},
     {1, "TransparentFX"},
     {2, "Ignore Raycast"},
@@ -28,10 +29,30 @@ constexpr std::array<GameLayer, 15> kGameLayers{{
     {14, "NPC"},
     {15, "PowerUp"},
     {16, "Trigger"},
+    {17, "Debris"},
     {26, "Cover"},
 }};
 
+// Cosmetic debris (spent shells) lands on the level and still meets removers and zones: against bodies,
+// shots, pickups and itself it would cost contacts and trigger calls that change nothing in play.
+constexpr std::array<const char*, 8> kDebrisIgnores{
+    {"Player", "Enemy", "Bullet", "BulletEnemy", "Projectile", "NPC", "PowerUp", "Debris"}};
+
+// Enemy shots react only to the suit, allies, cover and the level: meeting an enemy (their own muzzles
+// sit inside one) or one another gives trigger calls that nobody takes, by the hundred in a big fight.
+constexpr std::array<const char*, 2> kEnemyShotIgnores{{"Enemy", "BulletEnemy"}};
+
 }  // namespace
+
+void ApplyGameLayerCollisions(World& world) {
+    PhysicsWorld& physics = PhysicsWorld::Of(world);
+    const int debris = LayerMask::NameToLayer("Debris");
+    for (const char* other : kDebrisIgnores)
+        physics.IgnoreLayerCollision(debris, LayerMask::NameToLayer(other));
+    const int enemyShot = LayerMask::NameToLayer("BulletEnemy");
+    for (const char* other : kEnemyShotIgnores)
+        physics.IgnoreLayerCollision(enemyShot, LayerMask::NameToLayer(other));
+}
 
 void RegisterGameLayers() {
     LayerMask::ResetLayerNames();

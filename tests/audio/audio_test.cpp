@@ -212,6 +212,61 @@ TEST(Mixer, ResamplesPitchesAndMixesStereo) {
     EXPECT_FALSE(mixer.Query(0));
 }
 
+TEST(Mixer, VoiceLimitKeepsTheMostImportantAndTheRestOnlyAdvance) {
+    Mixer mixer(48000);
+    EXPECT_EQ(mixer.maxVoices(), 0);
+    mixer.SetMaxVoices(2);
+    auto clip = Constant(0.1f, 0.1f);
+    // Four looping voices: two of low importance, one important quiet one, one loud of middle importance.
+    const uint64_t hum1 = mixer.Start(clip, 1, 1, true, 0, 200);
+    const uint64_t hum2 = mixer.Start(clip, 1, 1, true, 0, 200);
+    const uint64_t quiet = mixer.Start(clip, 0.5f, 1, true, 0, 10);
+    const uint64_t loud = mixer.Start(clip, 1, 1, true, 0, 128);
+    // Silent voices are never mixed.
+    const uint64_t silent = mixer.Start(Constant(0.01f, 0.1f), 0, 1, false, 0, 0);
+    std::vector<float> out(2 * 480);
+    mixer.Mix(out.data(), 480);
+    EXPECT_EQ(mixer.mixedVoiceCount(), 2);
+    EXPECT_NEAR(out[0], 0.1f * 0.5f + 0.1f, 1e-6f);
+    // Voices left out still move on in time, and a silent one-shot ends when it would have.
+    for (uint64_t id : {hum1, hum2, quiet, loud}) {
+        double frame = 0;
+        ASSERT_TRUE(mixer.Query(id, &frame));
+        EXPECT_NEAR(frame, 480, 1e-6);
+    }
+    EXPECT_FALSE(mixer.Query(silent));
+    // Without a limit everything audible is mixed.
+    mixer.SetMaxVoices(0);
+    mixer.Mix(out.data(), 480);
+    EXPECT_EQ(mixer.mixedVoiceCount(), 4);
+    EXPECT_NEAR(out[0], 0.35f, 1e-6f);
+}
+
+TEST_F(AudioWorld, ASourceBeyondItsRangeFromTheListenerIsSilent) {
+    GameObject& ear = world->CreateObject("Ear");
+    ear.AddComponent<AudioListener>();
+    source->clip = Constant(1.0f, 0.5f);
+    source->loop = true;
+    source->maxDistance = 10;
+    source->Play();
+    // Within range it is heard; the default range (0) is heard everywhere.
+    holder->transform().SetPosition({6, 0, 0});
+    Frames(2);
+    EXPECT_NEAR(system->capturedPeak(), 0.5f, 1e-6f);
+    holder->transform().SetPosition({12, 0, 0});
+    Frames(2);
+    EXPECT_EQ(system->capturedPeak(), 0.0f);
+    EXPECT_EQ(system->mixer().mixedVoiceCount(), 0);
+    EXPECT_TRUE(source->isPlaying());
+    ear.transform().SetPosition({8, 0, 0});
+    Frames(2);
+    EXPECT_NEAR(system->capturedPeak(), 0.5f, 1e-6f);
+    source->maxDistance = 0;
+    ear.transform().SetPosition({500, 0, 0});
+    Frames(2);
+    EXPECT_NEAR(system->capturedPeak(), 0.5f, 1e-6f);
+}
+
 TEST(AudioDevice, MixesOnTheAudioThreadThroughSdl) {
     // SDL's dummy driver consumes buffers on a real audio thread without sound hardware.
     setenv("SDL_AUDIODRIVER", "dummy", 1);

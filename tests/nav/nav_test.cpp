@@ -1,6 +1,8 @@
 // Navigation through a real World: baking from level boxes, agents walking the crowd, obstacles.
 #include <gtest/gtest.h>
 
+#include <DetourCrowd.h>
+
 #include <cmath>
 #include <vector>
 
@@ -499,4 +501,36 @@ TEST_F(NavAgent, WithoutTheLinkTheGapHasNoWay) {
     ASSERT_TRUE(nav.Bake());
     std::vector<Vec3> corners;
     EXPECT_NE(nav.CalculatePath({0, 0, -8}, {0, 0, 9}, corners), NavMeshPathStatus::PathComplete);
+}
+
+TEST_F(NavAgent, LighterCrowdSettingsReachTheAgentsAndStillWalkAroundTheWall) {
+    Bake(true);
+    NavMeshAgent& agent = AddAgent(w, {0, 0, -8});
+    const dtCrowdAgent* crowdAgent = nav.crowd()->getAgent(agent.crowdIndex());
+    EXPECT_NEAR(crowdAgent->params.collisionQueryRange, agent.radius * 12.0f, 1e-4f);
+    EXPECT_TRUE(crowdAgent->params.updateFlags & DT_CROWD_OPTIMIZE_VIS);
+
+    NavCrowdSettings light;
+    light.collisionQueryRadii = 6;
+    light.pathOptimizationInterval = 0.5f;
+    light.optimizeTopology = false;
+    light.avoidanceDivisions = 5;
+    nav.SetCrowdSettings(light);
+    EXPECT_NEAR(crowdAgent->params.collisionQueryRange, agent.radius * 6.0f, 1e-4f);
+    EXPECT_FALSE(crowdAgent->params.updateFlags & DT_CROWD_OPTIMIZE_TOPO);
+    EXPECT_EQ(nav.crowd()->getObstacleAvoidanceParams(0)->adaptiveDivs, 5);
+
+    // The path is straightened in one frame of each half second.
+    const Vec3 goal{0, 0, 8};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    int straightening = 0;
+    const int frames = static_cast<int>(1.0f / kFrame);
+    for (int i = 0; i < frames; ++i) {
+        w.Step(kFrame);
+        if (crowdAgent->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) ++straightening;
+    }
+    EXPECT_GE(straightening, 1);
+    EXPECT_LE(straightening, 3);
+    const bool arrived = StepUntil(w, 20, [&] { return Flat(agent.transform().position(), goal) < 0.3f; });
+    EXPECT_TRUE(arrived);
 }

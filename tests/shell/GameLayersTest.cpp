@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "projectiles/PoolingController.h"
 #include "shell/GameLayers.h"
 
 using namespace bulwark;
@@ -42,4 +43,40 @@ TEST_F(GameLayersBoot, BootNamesTheLayersBeforeTheFirstSceneBuilds) {
     for (const BoxCollider* box : w.FindObjectsOfType<BoxCollider>())
         if (box->gameObject().layer() == 13) ++onGround;
     EXPECT_GT(onGround, 0);
+}
+
+TEST_F(GameLayersBoot, SpentShellsPassThroughBodiesAndLandOnTheLevel) {
+    World w;
+    Boot(w, folder.string(), "arena");
+    const int debris = LayerMask::NameToLayer("Debris");
+    ASSERT_EQ(debris, 17);
+    for (const char* other : {"Player", "Enemy", "Bullet", "BulletEnemy", "Projectile", "Debris"})
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(debris, LayerMask::NameToLayer(other))) << other;
+    for (const char* other : {"Default", "Ground", "Cover", "Trigger"})
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(debris, LayerMask::NameToLayer(other))) << other;
+    // Enemy shots still meet the suit, allies, cover and the level, but not enemies or each other.
+    const int enemyShot = LayerMask::NameToLayer("BulletEnemy");
+    for (const char* other : {"Enemy", "BulletEnemy"})
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(enemyShot, LayerMask::NameToLayer(other))) << other;
+    for (const char* other : {"Player", "NPC", "Cover", "Ground", "Default", "Trigger"})
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(enemyShot, LayerMask::NameToLayer(other))) << other;
+
+    // A shell dropped onto an enemy-layer box falls through it onto a ground slab below.
+    GameObject& ground = w.CreateObject("Slab");
+    ground.SetLayer(LayerMask::NameToLayer("Ground"));
+    ground.transform().SetPosition({100, 0, 100});
+    ground.AddComponent<BoxCollider>()->SetSize({4, 1, 4});
+    GameObject& enemy = w.CreateObject("EnemyBox");
+    enemy.SetLayer(LayerMask::NameToLayer("Enemy"));
+    enemy.transform().SetPosition({100, 2, 100});
+    enemy.AddComponent<BoxCollider>()->SetSize({4, 1, 4});
+    GameObject* shell = PoolingController::current->GetShellObject();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->layer(), debris);
+    shell->transform().SetPosition({100, 4, 100});
+    shell->SetActive(true);
+    w.StepSeconds(1.0f);
+    const float y = shell->transform().position().y;
+    EXPECT_LT(y, 1.5f);
+    EXPECT_GT(y, 0.3f);
 }

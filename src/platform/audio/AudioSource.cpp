@@ -31,6 +31,10 @@ void AudioListener::SetPause(bool paused) {
     ListenerPause().store(paused);
 }
 
+void AudioListener::Awake() {
+    AudioSystem::Of(world()).SetListener(this);
+}
+
 void AudioSource::Awake() {
     system_ = &AudioSystem::Of(world());
     system_->Register(this);
@@ -66,7 +70,7 @@ void AudioSource::Play() {
     main_ = Voice{};
     paused_ = false;
     if (!clip) return;
-    main_.id = m.Start(clip, mute ? 0.0f : volume_, pitch_, loop);
+    main_.id = m.Start(clip, MixVolume(1.0f), pitch_, loop, 0, priority);
     // One-shots held by a pause go on with the new play.
     for (const Voice& v : oneShots_)
         m.SetPaused(v.id, false);
@@ -106,7 +110,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     Voice v;
     v.oneShot = true;
     v.scale = std::max(volumeScale, 0.0f);
-    v.id = system_->mixer().Start(oneShot, mute ? 0.0f : volume_ * v.scale, pitch_, false);
+    v.id = system_->mixer().Start(oneShot, MixVolume(v.scale), pitch_, false, 0, priority);
     if (v.id) oneShots_.push_back(v);
 }
 
@@ -138,10 +142,13 @@ void AudioSource::PushParams() {
     if (!system_) return;
     Refresh();
     Mixer& m = system_->mixer();
-    float v = mute ? 0.0f : volume_;
-    if (main_.id) m.Set(main_.id, v, pitch_, loop);
+    if (main_.id) m.Set(main_.id, MixVolume(1.0f), pitch_, loop, priority);
     for (const Voice& o : oneShots_)
-        m.Set(o.id, v * o.scale, pitch_, false);
+        m.Set(o.id, MixVolume(o.scale), pitch_, false, priority);
+}
+
+float AudioSource::MixVolume(float scale) const {
+    return mute || !inRange_ ? 0.0f : volume_ * scale;
 }
 
 }  // namespace bulwark

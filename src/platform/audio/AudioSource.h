@@ -2,11 +2,15 @@
 // A sound player on a scene object: one clip that plays (looping or not), plus one-shot clips layered on
 // top. Playback runs in real time (the time scale does not slow it). A source whose object becomes
 // inactive stops; with playOnAwake it starts its clip again when it becomes active.
+//
+// A source with a maxDistance is silent while the listener is farther than that (the mixer then skips
+// it); its priority decides which voices the mixer keeps when more play than its voice limit.
 
 #include <memory>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/World.h"
 
 namespace bulwark {
@@ -17,6 +21,10 @@ public:
     bool loop = false;
     bool playOnAwake = true;
     bool mute = false;
+    // Heard only within this distance of the listener (0: everywhere).
+    float maxDistance = 0;
+    // 0 (most important) to 255, for the mixer's voice limit.
+    int priority = Mixer::kDefaultPriority;
 
     float volume() const { return volume_; }
     void SetVolume(float v);  // clamped to 0..1
@@ -52,20 +60,25 @@ private:
         bool oneShot = false;
     };
     void PushParams();
+    float MixVolume(float scale) const;
     void SetPaused(bool paused);
     void Refresh() const;  // drops voices the mixer has finished
 
     float volume_ = 1;
     float pitch_ = 1;
     bool paused_ = false;
+    bool inRange_ = true;   // within maxDistance of the listener at the last frame step
     mutable Voice main_{};  // id 0: the clip is not playing
     mutable std::vector<Voice> oneShots_;
     class AudioSystem* system_ = nullptr;
 };
 
-// The global listener: one volume for everything the game plays, and a pause of all sound.
+// The global listener: one volume for everything the game plays, and a pause of all sound. Its position
+// is where sources with a maxDistance are heard from.
 class AudioListener : public Component {
 public:
+    void Awake() override;
+
     static float volume();
     static void SetVolume(float v);  // clamped to 0..1
     static bool pause();

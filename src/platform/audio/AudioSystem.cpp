@@ -99,8 +99,15 @@ void AudioSystem::FrameStep(float) {
     mixer_.SetMasterVolume(AudioListener::volume());
     mixer_.SetPausedAll(AudioListener::pause());
     std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
-    for (const Ref<AudioSource>& s : sources_)
+    const AudioListener* listener = listener_.Get();
+    const bool hasListener = listener && listener->gameObject().activeInHierarchy();
+    const Vec3 ear = hasListener ? listener->transform().position() : Vec3{};
+    for (const Ref<AudioSource>& s : sources_) {
+        const float range = s->maxDistance;
+        s->inRange_ =
+            !hasListener || range <= 0 || (s->transform().position() - ear).SqrLength() <= range * range;
         s->PushParams();
+    }
     if (backend_ == AudioBackendKind::Device) return;
     // Null backend: mix what a device would have taken during this frame's real time.
     pendingFrames_ += static_cast<double>(world_.time().unscaledDeltaTime) * mixer_.deviceRate();

@@ -39,6 +39,9 @@ public:
     void Register(AudioSource* source);
     void Unregister(AudioSource* source);
 
+    // The listener sources with a maxDistance are heard from (the last one to wake).
+    void SetListener(AudioListener* listener) { listener_ = listener; }
+
     void FrameStep(float dt) override;
 
 private:
@@ -55,6 +58,7 @@ private:
     std::vector<float> scratch_;
     std::vector<float> captured_;
     std::vector<Ref<AudioSource>> sources_;
+    Ref<AudioListener> listener_;
 };
 
 }  // namespace bulwark

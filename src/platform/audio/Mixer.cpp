@@ -9,10 +9,21 @@ namespace bulwark {
 Mixer::Mixer(int deviceRate) : rate_(deviceRate > 0 ? deviceRate : 48000) {
     voices_.reserve(64);
     work_.reserve(64);
+    heard_.reserve(64);
+}
+
+Mixer::Voice* Mixer::Find(uint64_t id) {
+    auto it = std::lower_bound(voices_.begin(), voices_.end(), id,
+                               [](const Voice& v, uint64_t key) { return v.id < key; });
+    return it != voices_.end() && it->id == id ? &*it : nullptr;
+}
+
+const Mixer::Voice* Mixer::Find(uint64_t id) const {
+    return const_cast<Mixer*>(this)->Find(id);
 }
 
 uint64_t Mixer::Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
-                      double startFrame) {
+                      double startFrame, int priority) {
     if (!clip || clip->samples() == 0) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     Voice v;
@@ -22,30 +33,30 @@ uint64_t Mixer::Start(std::shared_ptr<const AudioClip> clip, float volume, float
     v.volume = volume;
     v.pitch = pitch > 0 ? pitch : 1.0f;
     v.loop = loop;
+    v.priority = std::clamp(priority, 0, 255);
+    // Ids only grow, so the table stays in id order.
     voices_.push_back(std::move(v));
     return voices_.back().id;
 }
 
-void Mixer::Set(uint64_t id, float volume, float pitch, bool loop) {
+void Mixer::Set(uint64_t id, float volume, float pitch, bool loop, int priority) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (Voice& v : voices_)
-        if (v.id == id) {
-            v.volume = volume;
-            v.pitch = pitch > 0 ? pitch : 1.0f;
-            v.loop = loop;
-            return;
-        }
+    if (Voice* v = Find(id)) {
+        v->volume = volume;
+        v->pitch = pitch > 0 ? pitch : 1.0f;
+        v->loop = loop;
+        v->priority = std::clamp(priority, 0, 255);
+    }
 }
 
 void Mixer::SetPaused(uint64_t id, bool paused) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (Voice& v : voices_)
-        if (v.id == id) v.paused = paused;
+    if (Voice* v = Find(id)) v->paused = paused;
 }
 
 void Mixer::Stop(uint64_t id) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::erase_if(voices_, [&](const Voice& v) { return v.id == id; });
+    if (Voice* v = Find(id)) voices_.erase(voices_.begin() + (v - voices_.data()));
 }
 
 void Mixer::StopAll() {
@@ -56,21 +67,18 @@ void Mixer::StopAll() {
 bool Mixer::Query(uint64_t id, double* frame) const {
     if (id == 0) return false;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const Voice& v : voices_)
-        if (v.id == id && !v.ended) {
-            if (frame) *frame = v.position;
-            return true;
-        }
-    return false;
+    const Voice* v = Find(id);
+    if (!v || v->ended) return false;
+    if (frame) *frame = v->position;
+    return true;
 }
 
 void Mixer::Seek(uint64_t id, double frame) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (Voice& v : voices_)
-        if (v.id == id) {
-            v.position = std::clamp(frame, 0.0, static_cast<double>(v.clip->samples()));
-            ++v.seekGeneration;
-        }
+    if (Voice* v = Find(id)) {
+        v->position = std::clamp(frame, 0.0, static_cast<double>(v->clip->samples()));
+        ++v->seekGeneration;
+    }
 }
 
 size_t Mixer::voiceCount() const {
@@ -115,6 +123,17 @@ void Mixer::MixVoice(Voice& v, float* out, int frames, int deviceRate, float gai
     v.position = pos;
 }
 
+void Mixer::AdvanceVoice(Voice& v, int frames, int deviceRate) {
+    const double length = static_cast<double>(v.clip->samples());
+    const double step = static_cast<double>(v.clip->frequency()) / deviceRate * v.pitch;
+    v.position += step * frames;
+    if (v.position < length) return;
+    if (v.loop)
+        v.position = std::fmod(v.position, length);
+    else
+        v.ended = true;
+}
+
 void Mixer::Mix(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * 2);
     if (frames <= 0 || pausedAll_.load()) return;
@@ -124,8 +143,31 @@ void Mixer::Mix(float* out, int frames) {
         work_.assign(voices_.begin(), voices_.end());
     }
     const float master = master_.load();
-    for (Voice& v : work_)
-        if (!v.paused && !v.ended) MixVoice(v, out, frames, rate_, master);
+    heard_.clear();
+    for (Voice& v : work_) {
+        if (v.paused || v.ended) continue;
+        if (v.volume * master > 0)
+            heard_.push_back(&v);
+        else
+            AdvanceVoice(v, frames, rate_);
+    }
+    const size_t limit = static_cast<size_t>(maxVoices_.load());
+    if (limit > 0 && heard_.size() > limit) {
+        // The most important first, the louder first among equals, the older first among those (so
+        // the choice holds from one buffer to the next).
+        std::nth_element(heard_.begin(), heard_.begin() + static_cast<std::ptrdiff_t>(limit), heard_.end(),
+                         [](const Voice* a, const Voice* b) {
+                             if (a->priority != b->priority) return a->priority < b->priority;
+                             if (a->volume != b->volume) return a->volume > b->volume;
+                             return a->id < b->id;
+                         });
+        for (size_t i = limit; i < heard_.size(); ++i)
+            AdvanceVoice(*heard_[i], frames, rate_);
+        heard_.resize(limit);
+    }
+    for (Voice* v : heard_)
+        MixVoice(*v, out, frames, rate_, master);
+    mixed_.store(static_cast<int>(heard_.size()));
     {
         std::lock_guard<std::mutex> lock(mutex_);
         size_t j = 0;

@@ -19,6 +19,8 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Extra distance beyond the stopping distance before a held agent walks on again (it was pushed away).
 constexpr float kStoppingHysteresis = 0.25f;
+// Agents that straighten on an interval start it in one of this many slots, so not all in one frame.
+constexpr int kStraightenSpread = 8;
 // A new destination nearer than this to the current path end slides the end instead of planning again.
 constexpr float kRetargetSlide = 1.0f;
 // Below this speed the agent keeps its facing.
@@ -60,6 +62,8 @@ void NavMeshAgent::JoinCrowd() {
         Log::Warning("NavMeshAgent: the crowd is full, " + gameObject().name() + " stays off the mesh");
         return;
     }
+    straightenTimer_ = system_->crowdSettings().pathOptimizationInterval *
+                       static_cast<float>(crowdIndex_ % kStraightenSpread) / kStraightenSpread;
     PushParams();
     if (hasDestination_) RequestTarget();
     syncedChange_ = transform().changeCount();
@@ -81,11 +85,13 @@ void NavMeshAgent::PushParams() {
     // Held agents keep their path but want no speed; the acceleration limit brakes them.
     p.maxSpeed = (isStopped_ || braking_) ? 0.0f : speed;
     p.maxAcceleration = acceleration;
-    p.collisionQueryRange = radius * 12.0f;
-    p.pathOptimizationRange = radius * 30.0f;
+    const NavCrowdSettings& work = system_->crowdSettings();
+    p.collisionQueryRange = radius * work.collisionQueryRadii;
+    p.pathOptimizationRange = radius * work.pathOptimizationRadii;
     p.separationWeight = 0.5f + 0.25f * static_cast<float>(band);
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    if (straighten_) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+    if (work.optimizeTopology) p.updateFlags |= DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = static_cast<unsigned char>(band);
     p.queryFilterType = 0;
     p.userData = this;
@@ -267,8 +273,20 @@ Vec3 NavMeshAgent::nextPosition() const {
     return ToVec(system_->crowd()->getAgent(crowdIndex_)->npos) + Vec3::Up() * baseOffset;
 }
 
-void NavMeshAgent::BeforeCrowdUpdate(float) {
+void NavMeshAgent::CrowdSettingsChanged() {
+    PushParams();
+}
+
+void NavMeshAgent::BeforeCrowdUpdate(float dt) {
     if (crowdIndex_ < 0) return;
+    // With an interval the path is straightened in one frame of each, the agents spread over it.
+    const float interval = system_->crowdSettings().pathOptimizationInterval;
+    const bool straighten = interval <= 0 || (straightenTimer_ -= dt) <= 0;
+    if (straighten && interval > 0) straightenTimer_ += interval;
+    if (straighten != straighten_) {
+        straighten_ = straighten;
+        PushParams();
+    }
     // Moved from outside (placed by a pool, teleported): the agent starts again from there.
     if (updatePosition && transform().changeCount() != syncedChange_) {
         syncedChange_ = transform().changeCount();

@@ -74,6 +74,7 @@ public:
     void LeaveCrowd();
     void BeforeCrowdUpdate(float dt);
     void AfterCrowdUpdate(float dt);
+    void CrowdSettingsChanged();
     int crowdIndex() const { return crowdIndex_; }
 
 private:
@@ -86,6 +87,8 @@ private:
     bool hasDestination_ = false;
     bool isStopped_ = false;
     bool braking_ = false;       // within stopping distance: held still, path kept
+    bool straighten_ = true;     // the crowd straightens the path in this frame
+    float straightenTimer_ = 0;  // seconds until the next straightening (with an interval)
     uint64_t syncedChange_ = 0;  // transform change count after our last write
 };
 

@@ -226,14 +226,16 @@ private:
 
 // The crowd has no avoidance priorities: each priority band gets a profile in which important agents
 // weigh their own course more and the approach of others less; the less important ones give way.
-void SetUpAvoidanceProfiles(dtCrowd& crowd) {
+void SetUpAvoidanceProfiles(dtCrowd& crowd, const NavCrowdSettings& settings) {
     for (int band = 0; band < nav::kPriorityBands; ++band) {
         const float t = static_cast<float>(band) / static_cast<float>(nav::kPriorityBands - 1);
         dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
         p.velBias = 0.5f;
-        p.adaptiveDivs = 7;
-        p.adaptiveRings = 2;
-        p.adaptiveDepth = 3;
+        p.adaptiveDivs =
+            static_cast<unsigned char>(std::clamp(settings.avoidanceDivisions, 1, DT_MAX_PATTERN_DIVS));
+        p.adaptiveRings =
+            static_cast<unsigned char>(std::clamp(settings.avoidanceRings, 1, DT_MAX_PATTERN_RINGS));
+        p.adaptiveDepth = static_cast<unsigned char>(std::clamp(settings.avoidanceDepth, 1, 8));
         p.weightDesVel = 3.0f - 1.5f * t;
         p.weightCurVel = 0.75f;
         p.weightSide = 0.5f + 0.5f * t;
@@ -273,6 +275,15 @@ bool NavigationSystem::HasNavMesh() const {
 bool NavigationSystem::MeshBuilt() const {
     return impl_ && impl_->navMesh;
 }
+void NavigationSystem::SetCrowdSettings(const NavCrowdSettings& crowdSettings) {
+    crowdSettings_ = crowdSettings;
+    if (dtCrowd* c = crowd()) {
+        SetUpAvoidanceProfiles(*c, crowdSettings_);
+        for (NavMeshAgent* a : agents_)
+            a->CrowdSettingsChanged();
+    }
+}
+
 dtCrowd* NavigationSystem::crowd() const {
     return impl_ ? impl_->crowd.get() : nullptr;
 }
@@ -527,7 +538,7 @@ bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const st
         return false;
     }
     if (dtQueryFilter* f = impl->crowd->getEditableFilter(0)) *f = impl->filter;
-    SetUpAvoidanceProfiles(*impl->crowd);
+    SetUpAvoidanceProfiles(*impl->crowd, crowdSettings_);
 
     impl_ = std::move(impl);
     if (polygonCount() == 0) {

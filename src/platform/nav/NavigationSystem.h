@@ -61,6 +61,19 @@ struct NavMeshBuildSettings {
 // Where the current mesh came from.
 enum class NavMeshOrigin { None, Baked, Cache };
 
+// How much work the crowd does for each agent in a frame; the defaults do the most. (Each agent steers
+// around at most six neighbours: the crowd's own fixed limit.)
+struct NavCrowdSettings {
+    float collisionQueryRadii = 12.0f;    // neighbours and walls are looked for within this many radii
+    float pathOptimizationRadii = 30.0f;  // the path is straightened this many radii ahead
+    float pathOptimizationInterval = 0;   // seconds between an agent's straightenings (0: every frame)
+    bool optimizeTopology = true;         // the crowd re-plans corridors that went the long way
+    // Velocity samples of the avoidance: divisions of a ring, rings, refinement steps.
+    int avoidanceDivisions = 7;
+    int avoidanceRings = 2;
+    int avoidanceDepth = 3;
+};
+
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
 
 // The result of a nearest-point query.
@@ -103,6 +116,10 @@ public:
     int tileCount() const;
     int polygonCount() const;
 
+    // The crowd's work per agent; a change reaches the crowd and its agents at once.
+    void SetCrowdSettings(const NavCrowdSettings& crowdSettings);
+    const NavCrowdSettings& crowdSettings() const { return crowdSettings_; }
+
     // Queries on the baked mesh.
     // Nearest point on the mesh within `maxDistance` of `position`.
     NavMeshHit SamplePosition(const Vec3& position, float maxDistance) const;
@@ -140,6 +157,7 @@ private:
     NavMeshOrigin origin_ = NavMeshOrigin::None;
     std::unique_ptr<PendingBake> pending_;
     bool pendingScanned_ = false;
+    NavCrowdSettings crowdSettings_{};
     std::unique_ptr<Impl> impl_;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
