@@ -6,6 +6,7 @@
 #include <map>
 
 #include "content/AudioDef.h"
+#include "content/ModelDef.h"
 #include "enemies/Enemy1.h"
 #include "enemies/Enemy2.h"
 #include "enemies/Enemy3.h"
@@ -67,8 +68,6 @@ bool OneOf(const std::string& s, const char* const (&names)[N]) {
 
 using Json = DataReader::Json;
 
-constexpr PrimitiveType kShapes[] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
-                                     PrimitiveType::Cylinder};
 constexpr EnemyRigKind kRigs[] = {EnemyRigKind::Walker, EnemyRigKind::Spider, EnemyRigKind::Humanoid};
 
 template <class T, size_t N>
@@ -83,7 +82,7 @@ void OptionalChoice(const DataReader& r, const Json& j, const std::string& path,
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnemyPartDefinition& p) {
     r.Only(j, path, {"name", "shape", "color", "on", "at", "size", "euler"});
     r.Get(j, path, "name", p.name);
-    OptionalChoice(r, j, path, "shape", {"Box", "Sphere", "Capsule", "Cylinder"}, kShapes, p.shape);
+    if (auto it = j.find("shape"); it != j.end()) ReadShape(r, *it, r.Join(path, "shape"), p.shape);
     r.Optional(j, path, "color", p.color);
     r.Optional(j, path, "on", p.on);
     if (p.on != "Body" && p.on != "Top" && p.on != "Weapon")
