@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "enemies/EnemyHud.h"
+#include "enemies/EnemyLevel.h"
+#include "enemies/EnemyWaves.h"
 #include "enemies/GenericEnemy.h"
 #include "enemies/WeaponProperties.h"
-#include "mission/EnemyHud.h"
-#include "mission/EnemyLevel.h"
-#include "mission/EnemyWaves.h"
 #include "platform/core/World.h"
 #include "platform/ui/RadarMarker.h"
 

@@ -2,9 +2,9 @@
 
 #include "enemies/BossEntrance.h"
 #include "enemies/BossFiring.h"
+#include "enemies/EnemyHud.h"
+#include "enemies/EnemyLevel.h"
 #include "enemies/WeaponProperties.h"
-#include "mission/EnemyHud.h"
-#include "mission/EnemyLevel.h"
 #include "platform/core/World.h"
 
 namespace bulwark {

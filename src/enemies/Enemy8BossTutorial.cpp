@@ -1,8 +1,8 @@
 #include "enemies/Enemy8BossTutorial.h"
 
 #include "enemies/BossEntrance.h"
-#include "mission/EnemyHud.h"
-#include "mission/EnemyLevel.h"
+#include "enemies/EnemyHud.h"
+#include "enemies/EnemyLevel.h"
 #include "platform/core/World.h"
 #include "shell/GameController.h"
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "enemies/AllySoldier.h"
+#include "enemies/EnemyHud.h"
+#include "enemies/EnemyLevel.h"
+#include "enemies/EnemyTutorial.h"
 #include "enemies/WeaponProperties.h"
-#include "mission/EnemyHud.h"
-#include "mission/EnemyLevel.h"
-#include "mission/EnemyTutorial.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"

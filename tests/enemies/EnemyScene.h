@@ -11,10 +11,10 @@
 
 #include "app/App.h"
 #include "content/EnemyContent.h"
+#include "enemies/EnemyHud.h"
+#include "enemies/EnemyLevel.h"
 #include "enemies/GenericEnemy.h"
 #include "enemies/WeaponProperties.h"
-#include "mission/EnemyHud.h"
-#include "mission/EnemyLevel.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"

@@ -9,9 +9,9 @@
 #include "enemies/Enemy6.h"
 #include "enemies/Enemy7.h"
 #include "enemies/Enemy8BossTutorial.h"
+#include "enemies/EnemyTutorial.h"
+#include "enemies/EnemyWaves.h"
 #include "enemies/SpiderShield.h"
-#include "mission/EnemyTutorial.h"
-#include "mission/EnemyWaves.h"
 
 namespace bulwark::test {
 namespace {

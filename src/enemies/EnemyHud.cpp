@@ -1,4 +1,4 @@
-#include "mission/EnemyHud.h"
+#include "enemies/EnemyHud.h"
 
 #include "platform/core/World.h"
 

@@ -1,4 +1,4 @@
-#include "mission/EnemyTutorial.h"
+#include "enemies/EnemyTutorial.h"
 
 #include "platform/core/World.h"
 

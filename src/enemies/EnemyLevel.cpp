@@ -1,4 +1,4 @@
-#include "mission/EnemyLevel.h"
+#include "enemies/EnemyLevel.h"
 
 #include "platform/core/World.h"
 
