@@ -22,6 +22,9 @@ public:
     // The special-weapon button: an animator (trigger "exit"), its second child the highlight image,
     // its own image filled during the cool-down.
     virtual ui::Button* SpecialButton() const = 0;
+    // The shoulder weapon's button: its first child's image the firing indicator, its third child's
+    // image the weapon's icon, its own image filled during the cool-down. Null on a HUD without one.
+    virtual ui::Button* SecondaryButton() const { return nullptr; }
 
     // The HUD on the scene object "InGame" of the current world, or null.
     static MissionHud* Find();
