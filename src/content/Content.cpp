@@ -2,9 +2,11 @@
 
 #include "content/AudioDef.h"
 #include "content/EnemyContent.h"
+#include "content/MenuContent.h"
 #include "content/NavigationDef.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
+#include "content/ServicesContent.h"
 #include "content/ShellContent.h"
 #include "content/SoundContent.h"
 #include "content/SuitContent.h"
@@ -19,6 +21,8 @@ void RegisterAllContent(World& world) {
     RegisterAudioContent(world);
     RegisterNavigationContent(world);
     RegisterShellContent(world);
+    RegisterServicesContent(world);
+    RegisterMenuContent();
     RegisterProjectileContent();
     RegisterEnemyContent();
     RegisterSuitContent();

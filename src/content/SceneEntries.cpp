@@ -5,6 +5,7 @@
 #include "content/EffectDefs.h"
 #include "content/EnemyContent.h"
 #include "content/HudContent.h"
+#include "content/MenuContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -178,6 +179,15 @@ SceneStep ReadSuitHudEntry(const DataReader& r, const Json& j, const std::string
     };
 }
 
+// The title screen with its top panel and menu tutorial, under the main canvas.
+SceneStep ReadTitleScreenEntry(const DataReader& r, const Json& j, const std::string& path,
+                               const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) {
+        if (!c.world.Find("TitleScreen")) BuildTitleScreen(c.world, MainCanvas(c));
+    };
+}
+
 SceneStep ReadMissionPoolsEntry(const DataReader& r, const Json& j, const std::string& path,
                                 const Materials&) {
     r.Only(j, path, {"kind"});
@@ -258,6 +268,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"dummy", ReadDummyEntry},
         {"enemyPools", ReadEnemyPoolsEntry},
         {"offMeshLink", ReadOffMeshLinkEntry},
+        {"titleScreen", ReadTitleScreenEntry},
     };
     return kinds;
 }

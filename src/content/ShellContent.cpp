@@ -11,6 +11,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "shell/AdsController.h"
+#include "shell/AnalyticsController.h"
 #include "shell/ButtonTrigger.h"
 #include "shell/GameConfig.h"
 #include "shell/GameController.h"
@@ -113,6 +115,8 @@ GameObject& BuildShellScene(World& world) {
     GameObject& loadingCanvas = controller.CreateChild("LoadingCanvas");
     loadingCanvas.AddComponent<ui::Canvas>()->sortingOrder = 100;
     controller.AddComponent<GameController>();
+    controller.AddComponent<AdsController>();
+    controller.AddComponent<AnalyticsController>();
 
     GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<ui::Canvas>();
