@@ -97,27 +97,27 @@ T* Named(GameObject& root, const std::string& name) {
 GameObject& BuildSettingsPanel(GameObject& slot, const SettingsPanelDef& d) {
     GameObject& panel = BuildUiElement(slot, d.layout);
     auto* settings = panel.AddComponent<SettingsPopup>();
-    settings->soundOffButton = Named<ui::Button>(panel, "SoundOffButton");
-    settings->onlyFXButton = Named<ui::Button>(panel, "OnlyFXButton");
-    settings->soundAllOn = Named<ui::Button>(panel, "SoundAllOnButton");
-    settings->gameControlButton = Named<ui::Button>(panel, "GameControlButton");
-    settings->replyTutorialButton = Named<ui::Button>(panel, "ReplyTutorialButton");
-    settings->yesTutorialConfirmButton = Named<ui::Button>(panel, "YesTutorialConfirmButton");
-    settings->noTutorialConfirmButton = Named<ui::Button>(panel, "NoTutorialConfirmButton");
+    settings->soundOffButton = Named<ui::Button>(panel, "SoundOffButton_SettingsPopup");
+    settings->onlyFXButton = Named<ui::Button>(panel, "OnlyFXButton_SettingsPopup");
+    settings->soundAllOn = Named<ui::Button>(panel, "SoundAllOnButton_SettingsPopup");
+    settings->gameControlButton = Named<ui::Button>(panel, "GameControlButton_SettingsPopup");
+    settings->replyTutorialButton = Named<ui::Button>(panel, "ReplyTutorialButton_SettingsPopup");
+    settings->yesTutorialConfirmButton = Named<ui::Button>(panel, "YesTutorialConfirmButton_SettingsPopup");
+    settings->noTutorialConfirmButton = Named<ui::Button>(panel, "NoTutorialConfirmButton_SettingsPopup");
     settings->gameControlPanel = NamedObject(panel, "GameControlPanel");
     settings->tutorialConfirmPanel = NamedObject(panel, "TutorialConfirmPanel");
-    settings->musicSlider = Named<ui::Slider>(panel, "MusicSlider");
-    settings->fxSlider = Named<ui::Slider>(panel, "FxSlider");
-    settings->profileNameButton = Named<ui::Button>(panel, "ProfileNameButton");
-    if (GameObject* name = NamedObject(panel, "ProfileNameButton"))
+    settings->musicSlider = Named<ui::Slider>(panel, "MusicSlider_SettingsPopup");
+    settings->fxSlider = Named<ui::Slider>(panel, "FxSlider_SettingsPopup");
+    settings->profileNameButton = Named<ui::Button>(panel, "ProfileNameButton_SettingsPopup");
+    if (GameObject* name = NamedObject(panel, "ProfileNameButton_SettingsPopup"))
         settings->profileNameText = Named<ui::Text>(*name, "Text");
-    settings->restoreDefaultsButton = Named<ui::Button>(panel, "RestoreDefaultsButton");
-    settings->sensitivitySlider = Named<ui::Slider>(panel, "SensitivitySlider");
+    settings->restoreDefaultsButton = Named<ui::Button>(panel, "RestoreDefaultsButton_SettingsPopup");
+    settings->sensitivitySlider = Named<ui::Slider>(panel, "SensitivitySlider_SettingsPopup");
     settings->sensitivityText = Named<ui::Text>(panel, "SensitivityText");
-    settings->invertYToggle = Named<ui::Toggle>(panel, "InvertYToggle");
-    settings->fullscreenToggle = Named<ui::Toggle>(panel, "FullscreenToggle");
-    settings->analyticsToggle = Named<ui::Toggle>(panel, "AnalyticsToggle");
-    settings->closeGameControlButton = Named<ui::Button>(panel, "CloseGameControlButton");
+    settings->invertYToggle = Named<ui::Toggle>(panel, "InvertYToggle_SettingsPopup");
+    settings->fullscreenToggle = Named<ui::Toggle>(panel, "FullscreenToggle_SettingsPopup");
+    settings->analyticsToggle = Named<ui::Toggle>(panel, "AnalyticsToggle_SettingsPopup");
+    settings->closeGameControlButton = Named<ui::Button>(panel, "CloseGameControlButton_SettingsPopup");
     settings->waitingForKey = d.waitingForKey;
     settings->nameCursor = d.nameCursor;
     settings->nameMaxLength = static_cast<size_t>(d.nameMaxLength);
@@ -139,6 +139,8 @@ GameObject& BuildSettingsPanel(GameObject& slot, const SettingsPanelDef& d) {
     }
     return panel;
 }
+
+void BuildSettingsPopup(GameObject& root, const SettingsPanelDef& d);
 
 }  // namespace
 
@@ -211,24 +213,32 @@ GameObject& BuildUiElement(GameObject& parent, const UiElementDef& d) {
     return o;
 }
 
+namespace {
+
+// The popup covers the canvas. Its design's element is the popup itself: the children (a vignette,
+// then the panel that slides) go straight under it, as every popup has them.
+void BuildSettingsPopup(GameObject& root, const SettingsPanelDef& d) {
+    ui::RectTransform& r = ui::EnsureRectTransform(root);
+    r.SetAnchors({0, 0}, {1, 1});
+    r.SetSizeDelta({0, 0});
+    r.SetAnchoredPosition({0, 0});
+    root.AddComponent<ui::Image>()->SetColor(d.popup.color);
+    root.AddComponent<ui::CanvasGroup>();
+    for (const UiElementDef& child : d.popup.children)
+        BuildUiElement(root, child);
+    if (GameObject* slot = NamedObject(root, "SettingsPanelSlot")) BuildSettingsPanel(*slot, d);
+    root.AddComponent<SettingsPopupController>();
+}
+
+}  // namespace
+
 void RegisterMenuContent() {
     Designs() =
         std::make_shared<const MenuDesigns>(MenuDesigns{LoadTitleContentDef(), LoadSettingsPanelDef()});
     const auto designs = Designs();
     Resources::RegisterTemplate("Popups/SettingsPopup",
                                 Template{"SettingsPopup", [designs](GameObject& root) {
-                                             // The popup covers the canvas; its frame and panel are laid out
-                                             // within it.
-                                             ui::RectTransform& r = ui::EnsureRectTransform(root);
-                                             r.SetAnchors({0, 0}, {1, 1});
-                                             r.SetSizeDelta({0, 0});
-                                             r.SetAnchoredPosition({0, 0});
-                                             root.AddComponent<ui::CanvasGroup>();
-                                             GameObject& frame =
-                                                 BuildUiElement(root, designs->settings.popup);
-                                             if (GameObject* slot = NamedObject(frame, "SettingsPanelSlot"))
-                                                 BuildSettingsPanel(*slot, designs->settings);
-                                             root.AddComponent<SettingsPopupController>();
+                                             BuildSettingsPopup(root, designs->settings);
                                          }});
 }
 
@@ -253,8 +263,8 @@ GameObject& BuildTitleScreen(World& world, GameObject& canvas) {
     top->xpSlider = Named<ui::Slider>(root, "XpSlider");
     top->googlePlayImage = Named<ui::Image>(root, "GooglePlayImage");
     top->playerNameText = Named<ui::Text>(root, "PlayerNameText");
-    top->backButton = Named<ui::Button>(root, "BackButton");
-    top->leaderboardButton = Named<ui::Button>(root, "TopLeaderboardButton");
+    top->backButton = Named<ui::Button>(root, "BackButton_TopPanel");
+    top->leaderboardButton = Named<ui::Button>(root, "LeaderboardButton_TopPanel");
     top->selectButtons = NamedObject(root, "SelectButtons");
     top->backButtonInX = d.topInfoPanel.backButtonInX;
     top->timeForTween = d.topInfoPanel.timeForTween;
@@ -269,21 +279,21 @@ GameObject& BuildTitleScreen(World& world, GameObject& canvas) {
     title->socialHolder = NamedObject(root, "SocialHolder");
     title->googlePlayHolder = NamedObject(root, "GooglePlayHolder");
     title->consentPanel = NamedObject(root, "ConsentPanel");
-    title->settingsButton = Named<ui::Button>(root, "SettingsButton");
-    title->menuButton = Named<ui::Button>(root, "MenuButton");
-    title->equipmentButton = Named<ui::Button>(root, "EquipmentButton");
-    title->socialButton = Named<ui::Button>(root, "SocialButton");
-    title->googlePlayButton = Named<ui::Button>(root, "GooglePlayButton");
-    title->upgradeButton = Named<ui::Button>(root, "UpgradeButton");
-    title->playButton = Named<ui::Button>(root, "PlayButton");
-    title->leaderboardButton = Named<ui::Button>(root, "LeaderboardButton");
-    title->achievementsButton = Named<ui::Button>(root, "AchievementsButton");
-    title->logoutButton = Named<ui::Button>(root, "LogoutButton");
-    title->loginButton = Named<ui::Button>(root, "LoginButton");
-    title->likeButton = Named<ui::Button>(root, "LikeButton");
-    title->rateButton = Named<ui::Button>(root, "RateButton");
-    title->consentToggle = Named<ui::Toggle>(root, "ConsentToggle");
-    title->acceptConsentButton = Named<ui::Button>(root, "AcceptConsentButton");
+    title->settingsButton = Named<ui::Button>(root, "SettingsButton_TitleScreen");
+    title->menuButton = Named<ui::Button>(root, "MenuButton_TitleScreen");
+    title->equipmentButton = Named<ui::Button>(root, "EquipmentButton_TitleScreen");
+    title->socialButton = Named<ui::Button>(root, "SocialButton_TitleScreen");
+    title->googlePlayButton = Named<ui::Button>(root, "GooglePlayButton_TitleScreen");
+    title->upgradeButton = Named<ui::Button>(root, "UpgradeButton_TitleScreen");
+    title->playButton = Named<ui::Button>(root, "PlayButton_TitleScreen");
+    title->leaderboardButton = Named<ui::Button>(root, "LeaderboardButton_TitleScreen");
+    title->achievementsButton = Named<ui::Button>(root, "AchievementsButton_TitleScreen");
+    title->logoutButton = Named<ui::Button>(root, "LogoutButton_TitleScreen");
+    title->loginButton = Named<ui::Button>(root, "LoginButton_TitleScreen");
+    title->likeButton = Named<ui::Button>(root, "LikeButton_TitleScreen");
+    title->rateButton = Named<ui::Button>(root, "RateButton_TitleScreen");
+    title->consentToggle = Named<ui::Toggle>(root, "ConsentToggle_TitleScreen");
+    title->acceptConsentButton = Named<ui::Button>(root, "AcceptConsentButton_TitleScreen");
     title->topInfoPanelController = top;
     top->titleScreenController = title;
     title->timeForTween = d.title.timeForTween;

@@ -16,7 +16,7 @@ void RegisterMenuContent();
 GameObject& BuildUiElement(GameObject& parent, const UiElementDef& def);
 
 // The title screen under `canvas` from the registered designs (read now when none were registered);
-// returns the "TitleScreen" object.
+// returns the "TitleScreenInterface" object.
 GameObject& BuildTitleScreen(World& world, GameObject& canvas);
 
 }  // namespace bulwark

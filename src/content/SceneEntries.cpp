@@ -184,7 +184,7 @@ SceneStep ReadTitleScreenEntry(const DataReader& r, const Json& j, const std::st
                                const Materials&) {
     r.Only(j, path, {"kind"});
     return [](SceneContext& c) {
-        if (!c.world.Find("TitleScreen")) BuildTitleScreen(c.world, MainCanvas(c));
+        if (!c.world.Find("TitleScreenInterface")) BuildTitleScreen(c.world, MainCanvas(c));
     };
 }
 
