@@ -23,6 +23,7 @@
 #include "platform/storage/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "projectiles/DestroyProjectiles.h"
+#include "shell/DesktopPlayController.h"
 #include "shell/GameController.h"
 
 namespace bulwark {
@@ -188,6 +189,30 @@ SceneStep ReadTitleScreenEntry(const DataReader& r, const Json& j, const std::st
     };
 }
 
+// Desktop play in a mission: pointer capture, focus-loss pause, and the HUD buttons each action's
+// gamepad button presses ({"action": "HUD button name"}).
+SceneStep ReadDesktopPlayEntry(const DataReader& r, const Json& j, const std::string& path,
+                               const Materials&) {
+    r.Only(j, path, {"kind", "capturePointer", "actionButtons"});
+    bool capture = true;
+    r.Optional(j, path, "capturePointer", capture);
+    std::vector<std::pair<std::string, std::string>> buttons;
+    if (auto it = j.find("actionButtons"); it != j.end()) {
+        const std::string at = DataReader::Join(path, "actionButtons");
+        if (!it->is_object()) r.Fail(at, "expected an object of HUD button names by action");
+        for (const auto& item : it->items()) {
+            std::string name;
+            r.Read(item.value(), DataReader::Join(at, item.key().c_str()), name);
+            buttons.emplace_back(item.key(), name);
+        }
+    }
+    return [capture, buttons](SceneContext& c) {
+        auto* play = c.world.CreateObject("DesktopPlay").AddComponent<DesktopPlayController>();
+        play->capturePointer = capture;
+        play->actionButtons = buttons;
+    };
+}
+
 SceneStep ReadMissionPoolsEntry(const DataReader& r, const Json& j, const std::string& path,
                                 const Materials&) {
     r.Only(j, path, {"kind"});
@@ -269,6 +294,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"enemyPools", ReadEnemyPoolsEntry},
         {"offMeshLink", ReadOffMeshLinkEntry},
         {"titleScreen", ReadTitleScreenEntry},
+        {"desktopPlay", ReadDesktopPlayEntry},
     };
     return kinds;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputActions.h"
 #include "shell/AssetsController.h"
 #include "shell/ButtonsController.h"
 #include "shell/GameController.h"
@@ -46,6 +47,22 @@ constexpr KeyBinding kBindings[] = {
     {KeyCode::LeftArrow, Keys::left}, {KeyCode::RightArrow, Keys::right},
     {KeyCode::Space, Keys::jump},     {KeyCode::LeftControl, Keys::special},
 };
+
+// Jump and special follow the player's bindings (key or gamepad button) once the game defined them.
+const char* ActionOf(Keys key) {
+    return key == Keys::jump ? "jump" : key == Keys::special ? "special" : nullptr;
+}
+
+bool Down(const KeyBinding& b) {
+    const char* action = ActionOf(b.key);
+    return action && InputActions::IsDefined(action) ? InputActions::GetDown(action)
+                                                     : Input::GetKeyDown(b.code);
+}
+
+bool Up(const KeyBinding& b) {
+    const char* action = ActionOf(b.key);
+    return action && InputActions::IsDefined(action) ? InputActions::GetUp(action) : Input::GetKeyUp(b.code);
+}
 
 }  // namespace
 
@@ -130,14 +147,17 @@ void PlayerInputController::OnDestroy() {
 
 void PlayerInputController::Update() {
     for (const KeyBinding& b : kBindings) {
-        if (playerInputViewIsActive && Input::GetKeyDown(b.code)) ButtonPressedActions(b.key);
-        if (Input::GetKeyUp(b.code)) ButtonReleasedActions(b.key);
+        if (playerInputViewIsActive && Down(b)) ButtonPressedActions(b.key);
+        if (Up(b)) ButtonReleasedActions(b.key);
     }
 }
 
 void PlayerInputController::FixedUpdate() {
-    if (playerInputViewIsActive && Input::GetKeyDown(KeyCode::LeftControl)) input.special = true;
-    if (Input::GetKeyUp(KeyCode::LeftControl)) input.special = false;
+    for (const KeyBinding& b : kBindings) {
+        if (b.key != Keys::special) continue;
+        if (playerInputViewIsActive && Down(b)) input.special = true;
+        if (Up(b)) input.special = false;
+    }
 }
 
 }  // namespace bulwark

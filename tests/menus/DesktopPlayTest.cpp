@@ -1,0 +1,167 @@
+// Desktop play end to end in a booted game: a virtual gamepad (SDL's virtual joystick) through a
+// mission's controls and the title screen's focus, the pointer captured only while the mission plays,
+// and the pause when the window loses the focus.
+#include "input/VirtualPad.h"
+#include "platform/input/InputActions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusNavigator.h"
+#include "player/PlayerInputController.h"
+#include "shell/ButtonsController.h"
+#include "shell/DesktopPlayController.h"
+#include "shell/ShellTestSupport.h"
+
+namespace bulwark::test {
+namespace {
+
+using testpad::VirtualPad;
+
+class DesktopPlayTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Input::Reset();
+    }
+    void TearDown() override {
+        InputActions::Clear();
+        Gamepad::Disable();
+        Input::Reset();
+        ShellTest::TearDown();
+    }
+    // The arena with its suit, played as a mission is: desktop play on, the HUD's fly button bound.
+    DesktopPlayController& BootArena(World& w) {
+        Boot(w, folder.string(), "arena");
+        auto* play = w.CreateObject("DesktopPlay").AddComponent<DesktopPlayController>();
+        play->actionButtons = {{"fly", "FlyButton"}};
+        w.StepSeconds(1);
+        return *play;
+    }
+    void Frame(World& w, int n = 1) {
+        for (int i = 0; i < n; ++i)
+            w.Step(1.0f / 60);
+    }
+};
+
+TEST_F(DesktopPlayTest, AVirtualGamepadJumpsTheSuitAndPressesTheHudButtons) {
+    VirtualPad pad;
+    World w;
+    BootArena(w);
+    auto* controls = w.FindObjectOfType<PlayerInputController>();
+    ASSERT_NE(controls, nullptr);
+    std::vector<std::string> clicked;
+    Listen<GameObject*> clicks(ButtonsController::onButtonDown,
+                               [&](GameObject* b) { clicked.push_back(b->name()); });
+    Listen<GameObject*> presses(ButtonsController::onButtonPressed,
+                                [&](GameObject* b) { clicked.push_back(b->name()); });
+    ui::Button* fly = w.Find("FlyButton")->GetComponent<ui::Button>();
+    ASSERT_NE(fly, nullptr);
+    fly->SetInteractable(true);
+
+    pad.Button(InputActions::ButtonFor("jump"), true);
+    Frame(w);
+    EXPECT_TRUE(controls->input.jump);
+    pad.Button(InputActions::ButtonFor("jump"), false);
+    Frame(w);
+    EXPECT_FALSE(controls->input.jump);
+
+    pad.Button(InputActions::ButtonFor("fly"), true);
+    Frame(w);
+    pad.Button(InputActions::ButtonFor("fly"), false);
+    Frame(w);
+    EXPECT_NE(std::find(clicked.begin(), clicked.end(), "FlyButton"), clicked.end());
+    // Controls are named for the pad now.
+    EXPECT_EQ(InputActions::ControlName("jump"), "A");
+}
+
+TEST_F(DesktopPlayTest, AVirtualGamepadMovesTheTitleScreensFocusAndPressesWithA) {
+    VirtualPad pad;
+    World w;
+    Boot(w, folder.string());
+    w.StepSeconds(0.5f);
+    ASSERT_TRUE(ui::EventSystem::Of(w).ClickByName("AcceptConsentButton_TitleScreen"));
+    Frame(w, 2);
+    ui::FocusNavigator& focus = ui::FocusNavigator::Of(w);
+    pad.Button(GamepadButton::DpadDown, true);
+    Frame(w);
+    pad.Button(GamepadButton::DpadDown, false);
+    Frame(w);
+    ASSERT_NE(focus.focused(), nullptr);
+    // Walk to the menu button and press it with A: the menu panel slides in.
+    for (int i = 0;
+         i < 12 && focus.focused() && focus.focused()->gameObject().name() != "MenuButton_TitleScreen"; ++i) {
+        const std::string before = focus.focused()->gameObject().name();
+        pad.Button(GamepadButton::DpadUp, true);
+        Frame(w);
+        pad.Button(GamepadButton::DpadUp, false);
+        Frame(w);
+        if (focus.focused()->gameObject().name() == before) {
+            pad.Button(GamepadButton::DpadLeft, true);
+            Frame(w);
+            pad.Button(GamepadButton::DpadLeft, false);
+            Frame(w);
+        }
+    }
+    ASSERT_EQ(focus.focused()->gameObject().name(), "MenuButton_TitleScreen");
+    Log::ClearHistory();
+    pad.Button(GamepadButton::South, true);
+    Frame(w);
+    pad.Button(GamepadButton::South, false);
+    Frame(w);
+    EXPECT_TRUE(Log::Contains("MENU PANEL IN"));
+}
+
+TEST_F(DesktopPlayTest, ThePointerIsCapturedOnlyWhileTheMissionPlays) {
+    World w;
+    BootArena(w);
+    EXPECT_TRUE(Input::cursorCaptured());
+    // Escape gives the pointer back; a click in the game takes it again.
+    Input::InjectKeyDown(KeyCode::Escape);
+    Frame(w);
+    Input::InjectKeyUp(KeyCode::Escape);
+    Frame(w);
+    EXPECT_FALSE(Input::cursorCaptured());
+    Input::InjectPointerDown({600, 300});
+    Frame(w);
+    Input::InjectPointerUp({600, 300});
+    Frame(w);
+    EXPECT_TRUE(Input::cursorCaptured());
+    // A popup over the mission releases it until it has gone.
+    GameObject* popup =
+        GameController::current->GetAssetsController()->LoadPopup(PopupNames::SettingsPopup, nullptr);
+    ASSERT_NE(popup, nullptr);
+    Frame(w);
+    EXPECT_FALSE(Input::cursorCaptured());
+    w.DestroyImmediate(popup);
+    Frame(w);
+    EXPECT_TRUE(Input::cursorCaptured());
+    // The menus never keep it.
+    w.DestroyImmediate(w.Find("DesktopPlay"));
+    EXPECT_FALSE(Input::cursorCaptured());
+}
+
+TEST_F(DesktopPlayTest, LosingTheWindowFocusPausesTheMission) {
+    World w;
+    DesktopPlayController& play = BootArena(w);
+    ASSERT_GT(w.time().timeScale, 0);
+    Input::InjectFocus(false);
+    Frame(w);
+    EXPECT_EQ(w.time().timeScale, 0);
+    EXPECT_TRUE(play.pausedByFocusLoss());
+    EXPECT_FALSE(Input::cursorCaptured());
+    Input::InjectFocus(true);
+    Frame(w);
+    EXPECT_GT(w.time().timeScale, 0);
+
+    // With a pause screen listening, the pause is its to show.
+    int asked = 0;
+    Listen<> pauseScreen(DesktopPlayController::onFocusLostPause, [&] { ++asked; });
+    Input::InjectFocus(false);
+    Frame(w);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(play.pausedByFocusLoss());
+    Input::InjectFocus(true);
+    Frame(w);
+}
+
+}  // namespace
+}  // namespace bulwark::test
