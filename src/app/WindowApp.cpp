@@ -119,7 +119,7 @@ bool WriteWindowFrame(Renderer& renderer, GlWindow& window, const std::string& p
 class DesktopWindowHooks {
 public:
     // `interactive`: a player's run (screenshot and script runs keep the window as asked).
-    DesktopWindowHooks(GlWindow& window, bool interactive) : window_(window) {
+    DesktopWindowHooks(GlWindow& window, bool interactive) : window_(window), interactive_(interactive) {
         std::string why;
         if (!Gamepad::Enable(&why)) std::fprintf(stderr, "bulwark: no gamepad support: %s\n", why.c_str());
         if (interactive && InputSettings::fullscreen()) SetFullscreen(true);
@@ -134,6 +134,9 @@ public:
         if (Input::GetKeyDown(KeyCode::F11) || (alt && Input::GetKeyDown(KeyCode::Return))) {
             SetFullscreen(!fullscreen_);
             InputSettings::SetFullscreen(fullscreen_);
+        } else if (interactive_ && InputSettings::fullscreen() != fullscreen_) {
+            // The settings panel's switch takes effect at once.
+            SetFullscreen(InputSettings::fullscreen());
         }
         const bool capture = Input::cursorCaptured();
         if (capture != captured_) {
@@ -148,6 +151,7 @@ private:
             fullscreen_ = on;
     }
     GlWindow& window_;
+    bool interactive_ = false;
     bool fullscreen_ = false;
     bool captured_ = false;
 };

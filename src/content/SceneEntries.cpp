@@ -18,6 +18,7 @@
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/Resources.h"
@@ -189,6 +190,61 @@ SceneStep ReadTitleScreenEntry(const DataReader& r, const Json& j, const std::st
     };
 }
 
+// The title screen's backdrop until the menu stage stands behind it: a fixed camera and a suit
+// standing still (its template with every behaviour switched off).
+SceneStep ReadBackdropCameraEntry(const DataReader& r, const Json& j, const std::string& path,
+                                  const Materials&) {
+    r.Only(j, path, {"kind", "position", "euler", "fieldOfView", "background"});
+    Vec3 position{0, 1.6f, -5}, euler{};
+    float fov = 50;
+    Color background{0.05f, 0.06f, 0.08f, 1};
+    r.Get(j, path, "position", position);
+    r.Optional(j, path, "euler", euler);
+    r.Optional(j, path, "fieldOfView", fov);
+    r.Range(DataReader::Join(path, "fieldOfView"), fov, 10, 120);
+    r.Optional(j, path, "background", background);
+    return [position, euler, fov, background](SceneContext& c) {
+        if (c.world.Find("MainCamera")) return;
+        GameObject& o = c.world.CreateObject("MainCamera");
+        o.SetTag("MainCamera");
+        o.transform().SetPosition(position);
+        o.transform().SetEulerAngles(euler);
+        auto* camera = o.AddComponent<Camera>();
+        camera->fieldOfView = fov;
+        camera->backgroundColor = background;
+    };
+}
+
+SceneStep ReadBackdropSuitEntry(const DataReader& r, const Json& j, const std::string& path,
+                                const Materials&) {
+    r.Only(j, path, {"kind", "suit", "position", "yaw"});
+    int32_t suit = 0;
+    Vec3 position{};
+    float yaw = 0;
+    r.Optional(j, path, "suit", suit);
+    if (suit < 0 || suit > 4) r.Fail(DataReader::Join(path, "suit"), "expected a suit from 0 to 4");
+    r.Get(j, path, "position", position);
+    r.Optional(j, path, "yaw", yaw);
+    return [suit, position, yaw](SceneContext& c) {
+        GameObject* shown = c.world.Instantiate("Suits/Suit" + std::to_string(suit));
+        if (!shown) return;
+        shown->SetName("BackdropSuit");
+        shown->SetTag("Untagged");
+        shown->transform().SetPosition(position);
+        shown->transform().SetEulerAngles({0, yaw, 0});
+        // Only its looks stay: nothing moves, fights, falls or takes input.
+        std::vector<GameObject*> open{shown};
+        while (!open.empty()) {
+            GameObject* o = open.back();
+            open.pop_back();
+            for (const auto& component : o->components())
+                if (!dynamic_cast<MeshRenderer*>(component.get())) component->SetEnabled(false);
+            for (Transform* child : o->transform().children())
+                open.push_back(&child->gameObject());
+        }
+    };
+}
+
 // Desktop play in a mission: pointer capture, focus-loss pause, and the HUD buttons each action's
 // gamepad button presses ({"action": "HUD button name"}).
 SceneStep ReadDesktopPlayEntry(const DataReader& r, const Json& j, const std::string& path,
@@ -295,6 +351,8 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"offMeshLink", ReadOffMeshLinkEntry},
         {"titleScreen", ReadTitleScreenEntry},
         {"desktopPlay", ReadDesktopPlayEntry},
+        {"backdropCamera", ReadBackdropCameraEntry},
+        {"backdropSuit", ReadBackdropSuitEntry},
     };
     return kinds;
 }
