@@ -300,6 +300,9 @@ GameObject& BuildTitleScreen(World& world, GameObject& canvas) {
     title->slideEase = d.title.ease;
     title->rateLink = d.title.rateLink;
     title->likeLink = d.title.likeLink;
+    title->controlsHint = Named<ui::Text>(root, "ControlsHint");
+    title->controlsHintKeyboard = d.title.controlsHintKeyboard;
+    title->controlsHintGamepad = d.title.controlsHintGamepad;
     const TitleSlidesDef& s = d.title.slides;
     title->bottomMenuPanelInY = s.bottomMenuPanelInY;
     title->bottomMenuPanelOutY = s.bottomMenuPanelOutY;

@@ -81,6 +81,7 @@ const std::vector<const char*> kTitleScreenElements = {
     "RateButton_TitleScreen:button",
     "ConsentToggle_TitleScreen:toggle",
     "AcceptConsentButton_TitleScreen:button",
+    "ControlsHint:text",
     "TopInfoPanel",
     "CashText:text",
     "PartsText:text",
@@ -179,7 +180,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Tit
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, TitleScreenDef& d) {
     r.Only(j, path,
            {"timeForTween", "ease", "slides", "blinkColor", "blinkRestColor", "blinkInterval", "rateLink",
-            "likeLink"});
+            "likeLink", "controlsHintKeyboard", "controlsHintGamepad"});
     r.Optional(j, path, "timeForTween", d.timeForTween);
     Positive(r, path, "timeForTween", d.timeForTween);
     ReadEase(r, j, path, d.ease);
@@ -190,6 +191,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Tit
     Positive(r, path, "blinkInterval", d.blinkInterval);
     r.Optional(j, path, "rateLink", d.rateLink);
     r.Optional(j, path, "likeLink", d.likeLink);
+    r.Optional(j, path, "controlsHintKeyboard", d.controlsHintKeyboard);
+    r.Optional(j, path, "controlsHintGamepad", d.controlsHintGamepad);
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, TopInfoPanelDef& d) {

@@ -68,6 +68,9 @@ struct TitleScreenDef {
     // Keys of configured links (content/services.json).
     std::string rateLink = "store";
     std::string likeLink = "store";
+    // The line naming the menu controls, for the keyboard and for a gamepad.
+    std::string controlsHintKeyboard = "Arrows move, Return presses";
+    std::string controlsHintGamepad = "D-pad moves, A presses";
 };
 
 struct TopInfoPanelDef {

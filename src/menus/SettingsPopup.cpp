@@ -104,8 +104,8 @@ void SettingsPopup::Refresh() {
     if (ui::Toggle* t = analyticsToggle.Get()) t->SetIsOnWithoutNotify(!AnalyticsService::OptedOut());
     for (ControlRow& row : controls)
         if (ui::Text* t = row.keyText.Get())
-            t->SetText(row.action == rebinding_ ? waitingForKey
-                                                : std::string(KeyCodeName(InputActions::KeyFor(row.action))));
+            t->SetText(row.action == rebinding_ ? waitingForKey : InputActions::ControlName(row.action));
+    shownDevice_ = Input::lastDevice();
     ShowName();
 }
 
@@ -116,6 +116,8 @@ void SettingsPopup::ShowName() {
 }
 
 void SettingsPopup::Update() {
+    // The controls are named for the device in use.
+    if (Input::lastDevice() != shownDevice_) Refresh();
     // The key that started the wait (Return on a focused button) is not its answer.
     if (world().time().frameCount == beganFrame_) return;
     if (!rebinding_.empty()) {

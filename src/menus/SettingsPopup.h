@@ -99,6 +99,7 @@ private:
     bool editingName_ = false;
     std::string nameDraft_;
     uint64_t beganFrame_ = ~uint64_t{0};
+    InputDevice shownDevice_ = InputDevice::KeyboardMouse;
 };
 
 }  // namespace bulwark

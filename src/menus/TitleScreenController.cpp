@@ -3,12 +3,14 @@
 #include "menus/TopInfoPanel.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/storage/Resources.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "shell/AchievementsManager.h"
 #include "shell/AdsController.h"
@@ -53,6 +55,14 @@ void TitleScreenController::Start() {
         services.Authenticate([self](bool ok) {
             if (self && ok) self->OnPlayerConnected();
         });
+    }
+}
+
+void TitleScreenController::Update() {
+    if (ui::Text* hint = controlsHint.Get()) {
+        const std::string& line =
+            Input::lastDevice() == InputDevice::Gamepad ? controlsHintGamepad : controlsHintKeyboard;
+        if (hint->text() != line) hint->SetText(line);
     }
 }
 

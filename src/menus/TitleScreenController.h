@@ -23,6 +23,7 @@ class TopInfoPanel;
 namespace ui {
 class Button;
 class CanvasGroup;
+class Text;
 class Toggle;
 }  // namespace ui
 
@@ -56,6 +57,7 @@ public:
     Ref<ui::Toggle> consentToggle;
     Ref<ui::Button> acceptConsentButton;
     Ref<TopInfoPanel> topInfoPanelController;
+    Ref<ui::Text> controlsHint;
 
     // Designer values.
     float timeForTween = 0.2f;
@@ -63,6 +65,9 @@ public:
     // Keys of the configured links the rate and like buttons open.
     std::string rateLink = "store";
     std::string likeLink = "store";
+    // The controls named for the device in use.
+    std::string controlsHintKeyboard;
+    std::string controlsHintGamepad;
     // Slide targets: world y of the bottom panel, world x of the settings and second panels, local x
     // of the menu panel when in, world y of the upgrade button when out.
     float bottomMenuPanelInY = 0;
@@ -94,6 +99,7 @@ public:
     GameStatus* gameStatus = nullptr;
 
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void AllWasLoaded(InterfacesName screen) override;
     const NamedOps* GetNamedOps() const override;

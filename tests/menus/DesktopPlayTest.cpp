@@ -2,10 +2,12 @@
 // mission's controls and the title screen's focus, the pointer captured only while the mission plays,
 // and the pause when the window loses the focus.
 #include "input/VirtualPad.h"
+#include "menus/TitleScreenController.h"
 #include "platform/input/InputActions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusNavigator.h"
+#include "platform/ui/Text.h"
 #include "player/PlayerInputController.h"
 #include "shell/ButtonsController.h"
 #include "shell/DesktopPlayController.h"
@@ -86,6 +88,9 @@ TEST_F(DesktopPlayTest, AVirtualGamepadMovesTheTitleScreensFocusAndPressesWithA)
     pad.Button(GamepadButton::DpadDown, false);
     Frame(w);
     ASSERT_NE(focus.focused(), nullptr);
+    // The title screen names the controls of the pad now.
+    auto* title = w.FindObjectOfType<TitleScreenController>();
+    EXPECT_EQ(title->controlsHint->text(), title->controlsHintGamepad);
     // Walk to the menu button and press it with A: the menu panel slides in.
     for (int i = 0;
          i < 12 && focus.focused() && focus.focused()->gameObject().name() != "MenuButton_TitleScreen"; ++i) {
