@@ -303,15 +303,7 @@ GameObject& BuildTitleScreen(World& world, GameObject& canvas) {
     title->controlsHint = Named<ui::Text>(root, "ControlsHint");
     title->controlsHintKeyboard = d.title.controlsHintKeyboard;
     title->controlsHintGamepad = d.title.controlsHintGamepad;
-    const TitleSlidesDef& s = d.title.slides;
-    title->bottomMenuPanelInY = s.bottomMenuPanelInY;
-    title->bottomMenuPanelOutY = s.bottomMenuPanelOutY;
-    title->menuPanelInLocalX = s.menuPanelInLocalX;
-    title->settingsPanelInX = s.settingsPanelInX;
-    title->settingsPanelOutX = s.settingsPanelOutX;
-    title->bottomSecondPanelInX = s.bottomSecondPanelInX;
-    title->bottomSecondPanelOutX = s.bottomSecondPanelOutX;
-    title->equipmentButtonOutY = s.equipmentButtonOutY;
+    title->slides = d.title.slides;
     title->blinkColor = d.title.blinkColor;
     title->blinkRestColor = d.title.blinkRestColor;
     title->blinkInterval = d.title.blinkInterval;
@@ -324,17 +316,7 @@ GameObject& BuildTitleScreen(World& world, GameObject& canvas) {
     for (const std::string& step : d.tutorial.steps)
         tutorial->tutorialProperties.tutorialSteps.push_back(NamedObject(root, step));
     tutorial->tutorialCanvas = canvas.GetComponent<ui::Canvas>();
-    const TutorialMenuDef& t = d.tutorial;
-    tutorial->checkPointNames = t.checkPoints;
-    tutorial->joystickName = t.joystick;
-    tutorial->autostartTriggerName = t.autostartTrigger;
-    tutorial->overlayBackButtonName = t.overlayBackButton;
-    tutorial->overlayButtonNames = t.overlayButtons;
-    tutorial->pulseStartColor = t.pulseStartColor;
-    tutorial->pulseEndColor = t.pulseEndColor;
-    tutorial->pulseSeconds = t.pulseSeconds;
-    tutorial->arrowHighScale = t.arrowHighScale;
-    tutorial->arrowLowScale = t.arrowLowScale;
+    tutorial->settings = d.tutorial.settings;
     return root;
 }
 

@@ -210,18 +210,19 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Tut
            {"steps", "checkPoints", "joystick", "autostartTrigger", "overlayBackButton", "overlayButtons",
             "pulseStartColor", "pulseEndColor", "pulseSeconds", "arrowHighScale", "arrowLowScale"});
     r.Optional(j, path, "steps", d.steps);
-    r.Optional(j, path, "checkPoints", d.checkPoints);
-    if (d.checkPoints.size() < 2) r.Fail(DataReader::Join(path, "checkPoints"), "expected at least 2 names");
-    r.Optional(j, path, "joystick", d.joystick);
-    r.Optional(j, path, "autostartTrigger", d.autostartTrigger);
-    r.Optional(j, path, "overlayBackButton", d.overlayBackButton);
-    r.Optional(j, path, "overlayButtons", d.overlayButtons);
-    r.Optional(j, path, "pulseStartColor", d.pulseStartColor);
-    r.Optional(j, path, "pulseEndColor", d.pulseEndColor);
-    r.Optional(j, path, "pulseSeconds", d.pulseSeconds);
-    Positive(r, path, "pulseSeconds", d.pulseSeconds);
-    r.Optional(j, path, "arrowHighScale", d.arrowHighScale);
-    r.Optional(j, path, "arrowLowScale", d.arrowLowScale);
+    TutorialMenuController::Settings& t = d.settings;
+    r.Optional(j, path, "checkPoints", t.checkPoints);
+    if (t.checkPoints.size() < 2) r.Fail(DataReader::Join(path, "checkPoints"), "expected at least 2 names");
+    r.Optional(j, path, "joystick", t.joystick);
+    r.Optional(j, path, "autostartTrigger", t.autostartTrigger);
+    r.Optional(j, path, "overlayBackButton", t.overlayBackButton);
+    r.Optional(j, path, "overlayButtons", t.overlayButtons);
+    r.Optional(j, path, "pulseStartColor", t.pulseStartColor);
+    r.Optional(j, path, "pulseEndColor", t.pulseEndColor);
+    r.Optional(j, path, "pulseSeconds", t.pulseSeconds);
+    Positive(r, path, "pulseSeconds", t.pulseSeconds);
+    r.Optional(j, path, "arrowHighScale", t.arrowHighScale);
+    r.Optional(j, path, "arrowLowScale", t.arrowLowScale);
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, SettingsControlDef& d) {

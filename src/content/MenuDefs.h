@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "menus/TitleScreenController.h"
+#include "menus/TutorialMenuController.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/UiDrawList.h"
 #include "shell/DataReader.h"
@@ -47,16 +49,7 @@ struct UiElementDef {
 // The element named `name` in the tree under `root` (root included), or null.
 const UiElementDef* FindElement(const UiElementDef& root, const std::string& name);
 
-struct TitleSlidesDef {
-    float bottomMenuPanelInY = 0;
-    float bottomMenuPanelOutY = -125;
-    float menuPanelInLocalX = 0;
-    float settingsPanelInX = 0;
-    float settingsPanelOutX = -825;
-    float bottomSecondPanelInX = 0;
-    float bottomSecondPanelOutX = -825;
-    float equipmentButtonOutY = -150;
-};
+using TitleSlidesDef = TitleScreenController::Slides;
 
 struct TitleScreenDef {
     float timeForTween = 0.2f;
@@ -83,17 +76,7 @@ struct TopInfoPanelDef {
 struct TutorialMenuDef {
     // Names of the hint panels in the layout, one per step from step 0.
     std::vector<std::string> steps;
-    std::vector<std::string> checkPoints{"TutorialCheckPoint0", "TutorialCheckPoint1"};
-    std::string joystick = "MenuJoystick";
-    std::string autostartTrigger = "AutostartTrigger";
-    std::string overlayBackButton = "BackButton_Overlay";
-    std::vector<std::string> overlayButtons{"ArmorButton_Overlay", "SpecialButton_Overlay",
-                                            "SecondaryButton_Overlay", "PrimaryButton_Overlay"};
-    Color pulseStartColor = Color::White();
-    Color pulseEndColor{1, 0.92f, 0.016f, 1};
-    float pulseSeconds = 0.5f;
-    float arrowHighScale = 1.1f;
-    float arrowLowScale = 0.9f;
+    TutorialMenuController::Settings settings;
 };
 
 struct TitleContentDef {

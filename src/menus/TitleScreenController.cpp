@@ -141,16 +141,16 @@ void TitleScreenController::SlideLocalX(GameObject* target, float value) {
 }
 
 void TitleScreenController::BottomMenuPanelIn() {
-    SlideWorld(bottomMenuPanel.Get(), 1, bottomMenuPanelInY);
+    SlideWorld(bottomMenuPanel.Get(), 1, slides.bottomMenuPanelInY);
 }
 
 void TitleScreenController::BottomMenuPanelOut() {
-    SlideWorld(bottomMenuPanel.Get(), 1, bottomMenuPanelOutY);
+    SlideWorld(bottomMenuPanel.Get(), 1, slides.bottomMenuPanelOutY);
 }
 
 void TitleScreenController::MenuPanelIn() {
     Log::Info("MENU PANEL IN");
-    SlideLocalX(menuPanel.Get(), menuPanelInLocalX);
+    SlideLocalX(menuPanel.Get(), slides.menuPanelInLocalX);
 }
 
 void TitleScreenController::MenuPanelOut() {
@@ -160,11 +160,11 @@ void TitleScreenController::MenuPanelOut() {
 
 void TitleScreenController::SettingsPanelIn() {
     ActivatePanel(GroupOf(settingsPanel.Get()));
-    SlideWorld(settingsPanel.Get(), 0, settingsPanelInX, "SettingsPanelAnimDone");
+    SlideWorld(settingsPanel.Get(), 0, slides.settingsPanelInX, "SettingsPanelAnimDone");
 }
 
 void TitleScreenController::SettingsPanelOut() {
-    SlideWorld(settingsPanel.Get(), 0, settingsPanelOutX, "SettingsPanelAnimDone");
+    SlideWorld(settingsPanel.Get(), 0, slides.settingsPanelOutX, "SettingsPanelAnimDone");
     // The menu stage's camera (when the scene has one) returns to its main-menu view.
     if (GameObject* cam = world().Find("PlayerCam")) cam->SendMessage("ReturnToMainMenuView");
 }
@@ -188,11 +188,11 @@ void TitleScreenController::SetHolders() {
 void TitleScreenController::BottomMenuSecondPanelIn() {
     SetHolders();
     ActivatePanel(GroupOf(bottomSecondMenuPanel.Get()));
-    SlideWorld(bottomSecondMenuPanel.Get(), 0, bottomSecondPanelInX);
+    SlideWorld(bottomSecondMenuPanel.Get(), 0, slides.bottomSecondPanelInX);
 }
 
 void TitleScreenController::BottomMenuSecondPanelOut() {
-    SlideWorld(bottomSecondMenuPanel.Get(), 0, bottomSecondPanelOutX);
+    SlideWorld(bottomSecondMenuPanel.Get(), 0, slides.bottomSecondPanelOutX);
 }
 
 void TitleScreenController::EquipmentButtonIn() {
@@ -206,7 +206,7 @@ void TitleScreenController::EquipmentButtonIn() {
 void TitleScreenController::EquipmentButtonOut() {
     PlayButtonSound();
     if (menuButton) menuButton->SetInteractable(false);
-    if (upgradeButton) SlideWorld(&upgradeButton->gameObject(), 1, equipmentButtonOutY);
+    if (upgradeButton) SlideWorld(&upgradeButton->gameObject(), 1, slides.equipmentButtonOutY);
 }
 
 // ---------------------------------------------------------------- the blink

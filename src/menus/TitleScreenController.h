@@ -70,14 +70,17 @@ public:
     std::string controlsHintGamepad;
     // Slide targets: world y of the bottom panel, world x of the settings and second panels, local x
     // of the menu panel when in, world y of the upgrade button when out.
-    float bottomMenuPanelInY = 0;
-    float bottomMenuPanelOutY = -125;
-    float menuPanelInLocalX = 0;
-    float settingsPanelInX = 0;
-    float settingsPanelOutX = -825;
-    float bottomSecondPanelInX = 0;
-    float bottomSecondPanelOutX = -825;
-    float equipmentButtonOutY = -150;
+    struct Slides {
+        float bottomMenuPanelInY = 0;
+        float bottomMenuPanelOutY = -125;
+        float menuPanelInLocalX = 0;
+        float settingsPanelInX = 0;
+        float settingsPanelOutX = -825;
+        float bottomSecondPanelInX = 0;
+        float bottomSecondPanelOutX = -825;
+        float equipmentButtonOutY = -150;
+    };
+    Slides slides;
     // The blink of the equipment button: its normal colour alternates every `blinkInterval` seconds.
     Color blinkColor{1, 0.92f, 0.016f, 1};
     Color blinkRestColor = Color::White();

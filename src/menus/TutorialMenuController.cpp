@@ -25,8 +25,8 @@ void TutorialMenuController::Awake() {
 }
 
 void TutorialMenuController::Start() {
-    for (size_t i = 0; i < checkPointNames.size() && i < 2; ++i)
-        if (GameObject* point = Named(checkPointNames[i])) point->SetActive(false);
+    for (size_t i = 0; i < settings.checkPoints.size() && i < 2; ++i)
+        if (GameObject* point = Named(settings.checkPoints[i])) point->SetActive(false);
 }
 
 GameObject* TutorialMenuController::Named(const std::string& name) {
@@ -38,11 +38,11 @@ GameObject* TutorialMenuController::Named(const std::string& name) {
 }
 
 void TutorialMenuController::SetJoystick(bool on) {
-    if (GameObject* stick = Named(joystickName)) stick->SetActive(on);
+    if (GameObject* stick = Named(settings.joystick)) stick->SetActive(on);
 }
 
 void TutorialMenuController::SetOverlayBackInteractable(bool on) {
-    if (GameObject* back = Named(overlayBackButtonName))
+    if (GameObject* back = Named(settings.overlayBackButton))
         if (auto* button = back->GetComponent<ui::Button>()) button->SetInteractable(on);
 }
 
@@ -59,38 +59,38 @@ void TutorialMenuController::NextTutorialStep() {
     switch (tutorialStep) {
         case 1:
             SetJoystick(false);
-            HighlightButton(upgrade, pulseStartColor, pulseEndColor);
+            HighlightButton(upgrade, settings.pulseStartColor, settings.pulseEndColor);
             break;
         case 2:
             SetJoystick(true);
             SetOverlayBackInteractable(false);
             StopAllPulses();
-            PaintImage(Named(overlayButtonNames.empty() ? std::string() : overlayButtonNames[0]),
-                       pulseStartColor);
-            for (const std::string& name : overlayButtonNames)
-                HighlightButton(Named(name), pulseStartColor, pulseEndColor);
+            PaintImage(Named(settings.overlayButtons.empty() ? std::string() : settings.overlayButtons[0]),
+                       settings.pulseStartColor);
+            for (const std::string& name : settings.overlayButtons)
+                HighlightButton(Named(name), settings.pulseStartColor, settings.pulseEndColor);
             if (ui::Canvas* canvas = tutorialCanvas.Get())
                 canvas->renderMode = ui::RenderMode::ScreenSpaceOverlay;
-            PaintImage(upgrade, pulseStartColor);
+            PaintImage(upgrade, settings.pulseStartColor);
             break;
         case 3:
             StopAllPulses();
-            PaintImage(upgrade, pulseStartColor);
-            for (const std::string& name : overlayButtonNames)
-                PaintImage(Named(name), pulseStartColor);
+            PaintImage(upgrade, settings.pulseStartColor);
+            for (const std::string& name : settings.overlayButtons)
+                PaintImage(Named(name), settings.pulseStartColor);
             SetOverlayBackInteractable(true);
-            if (!checkPointNames.empty())
-                if (GameObject* point = Named(checkPointNames[0])) point->SetActive(true);
+            if (!settings.checkPoints.empty())
+                if (GameObject* point = Named(settings.checkPoints[0])) point->SetActive(true);
             break;
         case 5:
             SetJoystick(false);
             break;
         case 6:
             SetJoystick(true);
-            if (GameObject* trigger = Named(autostartTriggerName))
+            if (GameObject* trigger = Named(settings.autostartTrigger))
                 if (auto* collider = trigger->GetComponent<Collider>()) collider->SetEnabled(true);
-            if (checkPointNames.size() > 1)
-                if (GameObject* point = Named(checkPointNames[1])) point->SetActive(true);
+            if (settings.checkPoints.size() > 1)
+                if (GameObject* point = Named(settings.checkPoints[1])) point->SetActive(true);
             if (gameStatus) {
                 gameStatus->gameSaves.tutorialMenu = false;
                 try {
@@ -114,7 +114,8 @@ void TutorialMenuController::ActivateTutorialsPanel() {
         panel->SetActive(current);
         if (!current || panel->transform().childCount() == 0) continue;
         GameObject& first = panel->transform().GetChild(0)->gameObject();
-        if (first.name() == "Arrow") HighlightButton(&first, pulseStartColor, pulseEndColor);
+        if (first.name() == "Arrow")
+            HighlightButton(&first, settings.pulseStartColor, settings.pulseEndColor);
     }
 }
 
@@ -131,22 +132,23 @@ void TutorialMenuController::StopAllPulses() {
 }
 
 Routine TutorialMenuController::Pulse(Ref<GameObject> target, Color startColor, Color endColor, bool arrow) {
-    // Real time, so the pulse runs in any pause; each phase eases towards its end for `pulseSeconds`.
+    // Real time, so the pulse runs in any pause; each phase eases towards its end for
+    // `settings.pulseSeconds`.
     bool high = true;
     for (;;) {
         GameObject* o = target.Get();
         if (!o) co_return;
         const Vec3 fromScale = o->transform().localScale();
-        const float toScale = high ? arrowHighScale : arrowLowScale;
+        const float toScale = high ? settings.arrowHighScale : settings.arrowLowScale;
         auto* image = o->GetComponent<ui::Image>();
         const Color fromColor = image ? image->color() : startColor;
         const Color toColor = high ? endColor : startColor;
-        for (float t = 0; t < pulseSeconds;) {
+        for (float t = 0; t < settings.pulseSeconds;) {
             co_await Wait::NextFrame();
             t += world().time().unscaledDeltaTime;
             o = target.Get();
             if (!o) co_return;
-            const float k = pulseSeconds > 0 ? std::min(t / pulseSeconds, 1.0f) : 1.0f;
+            const float k = settings.pulseSeconds > 0 ? std::min(t / settings.pulseSeconds, 1.0f) : 1.0f;
             if (arrow) {
                 const float s = fromScale.x + (toScale - fromScale.x) * k;
                 o->transform().SetLocalScale({s, s, s});

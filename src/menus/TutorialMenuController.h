@@ -41,17 +41,20 @@ public:
     GameStatus* gameStatus = nullptr;
 
     // Designer values: the objects the steps reach by name, and the pulse.
-    std::vector<std::string> checkPointNames{"TutorialCheckPoint0", "TutorialCheckPoint1"};
-    std::string joystickName = "MenuJoystick";
-    std::string autostartTriggerName = "AutostartTrigger";
-    std::string overlayBackButtonName = "BackButton_Overlay";
-    std::vector<std::string> overlayButtonNames{"ArmorButton_Overlay", "SpecialButton_Overlay",
+    struct Settings {
+        std::vector<std::string> checkPoints{"TutorialCheckPoint0", "TutorialCheckPoint1"};
+        std::string joystick = "MenuJoystick";
+        std::string autostartTrigger = "AutostartTrigger";
+        std::string overlayBackButton = "BackButton_Overlay";
+        std::vector<std::string> overlayButtons{"ArmorButton_Overlay", "SpecialButton_Overlay",
                                                 "SecondaryButton_Overlay", "PrimaryButton_Overlay"};
-    Color pulseStartColor = Color::White();
-    Color pulseEndColor{1, 0.92f, 0.016f, 1};
-    float pulseSeconds = 0.5f;
-    float arrowHighScale = 1.1f;
-    float arrowLowScale = 0.9f;
+        Color pulseStartColor = Color::White();
+        Color pulseEndColor{1, 0.92f, 0.016f, 1};
+        float pulseSeconds = 0.5f;
+        float arrowHighScale = 1.1f;
+        float arrowLowScale = 0.9f;
+    };
+    Settings settings;
 
     void Awake() override;
     void Start() override;

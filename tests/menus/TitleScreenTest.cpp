@@ -125,15 +125,16 @@ TEST_F(TitleScreenTest, EachSlideEndsWhereTheDesignPutsIt) {
         const char* log;
     };
     const Case cases[] = {
-        {"MenuButton_TitleScreen", &menu, true, 0, title->menuPanelInLocalX, "MENU PANEL IN"},
+        {"MenuButton_TitleScreen", &menu, true, 0, title->slides.menuPanelInLocalX, "MENU PANEL IN"},
         {"MenuButton_TitleScreen", &menu, true, 0, menuOut, "MENU PANEL OUT"},
-        {"MenuButton_TitleScreen", &menu, true, 0, title->menuPanelInLocalX, "MENU PANEL IN"},
-        {"SettingsButton_TitleScreen", &settings, false, 0, title->settingsPanelInX, "MENU PANEL OUT"},
+        {"MenuButton_TitleScreen", &menu, true, 0, title->slides.menuPanelInLocalX, "MENU PANEL IN"},
+        {"SettingsButton_TitleScreen", &settings, false, 0, title->slides.settingsPanelInX, "MENU PANEL OUT"},
         // The menu button slides the settings out; the settings button then brings them back.
-        {"MenuButton_TitleScreen", &settings, false, 0, title->settingsPanelOutX, "MENU PANEL IN"},
-        {"SettingsButton_TitleScreen", &settings, false, 0, title->settingsPanelInX, "MENU PANEL OUT"},
-        {"MenuButton_TitleScreen", &menu, true, 0, title->menuPanelInLocalX, "MENU PANEL IN"},
-        {"GooglePlayButton_TitleScreen", &second, false, 0, title->bottomSecondPanelInX, "MENU PANEL OUT"},
+        {"MenuButton_TitleScreen", &settings, false, 0, title->slides.settingsPanelOutX, "MENU PANEL IN"},
+        {"SettingsButton_TitleScreen", &settings, false, 0, title->slides.settingsPanelInX, "MENU PANEL OUT"},
+        {"MenuButton_TitleScreen", &menu, true, 0, title->slides.menuPanelInLocalX, "MENU PANEL IN"},
+        {"GooglePlayButton_TitleScreen", &second, false, 0, title->slides.bottomSecondPanelInX,
+         "MENU PANEL OUT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -146,7 +147,7 @@ TEST_F(TitleScreenTest, EachSlideEndsWhereTheDesignPutsIt) {
     }
     // The settings slide's flag flips as each slide completes: the game-services button slid them out.
     EXPECT_FALSE(title->settingsMenuPanelActive);
-    EXPECT_NEAR(settings.transform().position().x, title->settingsPanelOutX, 0.01f);
+    EXPECT_NEAR(settings.transform().position().x, title->slides.settingsPanelOutX, 0.01f);
     EXPECT_FLOAT_EQ(second.GetComponent<ui::CanvasGroup>()->alpha, 1);
 }
 
@@ -339,7 +340,7 @@ TEST_F(TitleScreenTest, MenuTutorialStepsShowTheirHintsPulseAndSaveAtTheEnd) {
             // The upgrade button pulses towards the end colour over real time.
             auto* image = title->upgradeButton->GetComponent<ui::Image>();
             const Color before = image->color();
-            w.StepSeconds(tutorial->pulseSeconds * 0.9f);
+            w.StepSeconds(tutorial->settings.pulseSeconds * 0.9f);
             EXPECT_NE(image->color(), before);
             EXPECT_GT(tutorial->pulsesRunning(), 0);
         }
