@@ -41,7 +41,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Rat
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, GameServicesSettings& d) {
     r.Only(j, path,
            {"avatarDelayFrames", "leaderboardSize", "leaderboardTitle", "achievementsTitle",
-            "emptyLeaderboardLine", "unlockedMark", "lockedMark", "closeLabel"});
+            "emptyLeaderboardLine", "unlockedMark", "lockedMark", "closeLabel", "achievementTitles"});
     int32_t delay = d.avatarDelayFrames;
     r.Optional(j, path, "avatarDelayFrames", delay);
     if (delay < 1) r.Fail(DataReader::Join(path, "avatarDelayFrames"), "expected at least 1 frame");
@@ -57,6 +57,15 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Gam
     r.Optional(j, path, "unlockedMark", d.unlockedMark);
     r.Optional(j, path, "lockedMark", d.lockedMark);
     r.Optional(j, path, "closeLabel", d.closeLabel);
+    if (auto it = j.find("achievementTitles"); it != j.end()) {
+        const std::string at = DataReader::Join(path, "achievementTitles");
+        if (!it->is_object()) r.Fail(at, "expected an object of titles by achievement");
+        for (const auto& item : it->items()) {
+            if (!EnumFromName<AchievementName>(item.key()))
+                r.Fail(DataReader::Join(at, item.key().c_str()), "expected the name of an achievement");
+            r.Read(item.value(), DataReader::Join(at, item.key().c_str()), d.achievementTitles[item.key()]);
+        }
+    }
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, ServicesDef& d) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "shell/AchievementsManager.h"
 #include "shell/AnalyticsController.h"
 #include "shell/ShellTestSupport.h"
 
@@ -209,6 +210,34 @@ TEST_F(TitleScreenTest, SigningOutDisablesTheBoardsAndShowsOnlyTheLogin) {
     Click(w, "LoginButton_TitleScreen");
     w.StepSeconds(0.1f);
     EXPECT_TRUE(title->achievementsButton->interactable());
+}
+
+TEST_F(TitleScreenTest, TheBoardsShowTheLeaderboardAndTheAchievementsWithTheirTitles) {
+    World w;
+    BootTitle(w);
+    AcceptConsent(w);
+    Click(w, "MenuButton_TitleScreen");
+    w.StepSeconds(0.3f);
+    Click(w, "GooglePlayButton_TitleScreen");
+    w.StepSeconds(0.3f);
+    GameController::current->GetAchievementManager()->SumbitAchievement(
+        AchievementName::achievement_upgrader);
+    Click(w, "AchievementsButton_TitleScreen");
+    w.Step(1.0f / 60);
+    GameObject* card = w.Find("AchievementsCard");
+    ASSERT_NE(card, nullptr);
+    const auto& titles = GameServices::Of(w).settings.achievementTitles;
+    ASSERT_TRUE(titles.count("achievement_upgrader"));
+    int unlocked = 0;
+    for (ui::Text* t : card->GetComponentsInChildren<ui::Text>())
+        if (t->text() == GameServices::Of(w).settings.unlockedMark + "  " + titles.at("achievement_upgrader"))
+            ++unlocked;
+    EXPECT_EQ(unlocked, 1);
+    Click(w, "AchievementsCloseButton");
+    w.Step(1.0f / 60);
+    const int before = GameServices::Of(w).leaderboardShowings();
+    Click(w, "LeaderboardButton_TitleScreen");
+    EXPECT_EQ(GameServices::Of(w).leaderboardShowings(), before + 1);
 }
 
 TEST_F(TitleScreenTest, PlaySavesAndLoadsTheMissionBehindTheLoadingScreen) {

@@ -215,6 +215,12 @@ bool GameServices::IsAchievementUnlocked(const std::string& id) {
     return std::find(achievements_.begin(), achievements_.end(), id) != achievements_.end();
 }
 
+const std::string& GameServices::AchievementTitle(const AchievementState& a) const {
+    if (!a.title.empty()) return a.title;
+    const auto it = settings.achievementTitles.find(a.id);
+    return it != settings.achievementTitles.end() ? it->second : a.id;
+}
+
 void GameServices::ShowAchievementsUI(std::vector<AchievementState> all) {
     LoadProfile();
     ServiceCard card;
@@ -223,7 +229,7 @@ void GameServices::ShowAchievementsUI(std::vector<AchievementState> all) {
     for (AchievementState& a : all) {
         a.unlocked = IsAchievementUnlocked(a.id);
         card.lines.push_back((a.unlocked ? settings.unlockedMark : settings.lockedMark) + "  " +
-                             (a.title.empty() ? a.id : a.title));
+                             AchievementTitle(a));
     }
     card.buttons = {{"AchievementsCloseButton", settings.closeLabel}};
     PlatformServices::Of(*world_).presenter().Show(card, nullptr);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ struct GameServicesSettings {
     std::string unlockedMark = "[x]";
     std::string lockedMark = "[ ]";
     std::string closeLabel = "Close";
+    // The achievements view's titles by id (an id without one shows itself).
+    std::map<std::string, std::string> achievementTitles;
 };
 
 class GameServices : public WorldSystem {
@@ -84,6 +87,7 @@ public:
     static std::string LoginName();
 
 private:
+    const std::string& AchievementTitle(const AchievementState& a) const;
     void LoadProfile();
     void SaveProfile() const;
 
