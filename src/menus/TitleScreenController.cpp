@@ -43,7 +43,11 @@ void TitleScreenController::Start() {
             StartHighlightEquipmentButton();
     }
     if (equipmentButton) equipmentButton->SetColors(ui::ColorBlock::defaultColorBlock());
-    if (consentPanel) consentPanel->SetActive(gameStatus && !gameStatus->gameSaves.consentGiven);
+    if (consentPanel) {
+        const bool ask = gameStatus && !gameStatus->gameSaves.consentGiven;
+        consentPanel->SetActive(ask);
+        SetBehindConsentInteractable(!ask);
+    }
     PlatformServices::Of(world()).ratePrompt().RequestPrompt();
     // The local profile signs in by itself; its answer comes a frame later and is dropped when the
     // title screen has gone by then.
@@ -373,8 +377,22 @@ void TitleScreenController::ConsentToggle(bool value) {
     consent = value;
 }
 
+void TitleScreenController::SetBehindConsentInteractable(bool on) {
+    // The consent question keeps the focus to itself: what lies behind it takes no focus and no press.
+    Transform* parent = consentPanel ? consentPanel->transform().parent() : nullptr;
+    if (!parent) return;
+    for (Transform* child : parent->children()) {
+        if (child == &consentPanel->transform()) continue;
+        auto* group = child->gameObject().GetComponent<ui::CanvasGroup>();
+        if (!group && on) continue;
+        if (!group) group = child->gameObject().AddComponent<ui::CanvasGroup>();
+        group->interactable = on;
+    }
+}
+
 void TitleScreenController::AcceptConsentButton() {
     if (consentPanel) consentPanel->SetActive(false);
+    SetBehindConsentInteractable(true);
     if (!gameStatus) return;
     GameSaves& saves = gameStatus->gameSaves;
     saves.consentGiven = true;

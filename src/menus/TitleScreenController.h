@@ -156,6 +156,7 @@ private:
     void SlideWorld(GameObject* target, int axis, float value, const std::string& onComplete = {});
     void SlideLocalX(GameObject* target, float value);
     void SetHolders();
+    void SetBehindConsentInteractable(bool on);
     void AddClickListeners();
     static ui::CanvasGroup* GroupOf(GameObject* object);
 };

@@ -11,9 +11,11 @@
 #include "platform/input/InputActions.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -87,6 +89,16 @@ TEST_F(TitleScreenTest, ConsentShowsOnceAndItsAnswerIsStored) {
         World w;
         BootTitle(w);
         ASSERT_TRUE(title->consentPanel->activeSelf());
+        // The keyboard's focus stays on the question: nothing behind it can be reached.
+        ui::FocusNavigator& focus = ui::FocusNavigator::Of(w);
+        for (const Vec2 step : {Vec2{0, -1}, Vec2{0, -1}, Vec2{1, 0}, Vec2{0, 1}, Vec2{-1, 0}}) {
+            focus.Move(step);
+            ASSERT_NE(focus.focused(), nullptr);
+            const std::string name = focus.focused()->gameObject().name();
+            EXPECT_TRUE(name == "ConsentToggle_TitleScreen" || name == "AcceptConsentButton_TitleScreen")
+                << name;
+        }
+        focus.Focus(nullptr);
         // Refusing personalised cards: the toggle off, then accept.
         Click(w, "ConsentToggle_TitleScreen");
         EXPECT_FALSE(title->consent);
@@ -240,6 +252,37 @@ TEST_F(TitleScreenTest, TheBoardsShowTheLeaderboardAndTheAchievementsWithTheirTi
     EXPECT_EQ(GameServices::Of(w).leaderboardShowings(), before + 1);
 }
 
+TEST_F(TitleScreenTest, TheEquipmentButtonOpensTheUpgradeScreenOnlyWhenThereIsOne) {
+    World w;
+    BootTitle(w);
+    AcceptConsent(w);
+    const float bottomY = title->bottomMenuPanel->transform().position().y;
+    if (!Resources::HasTemplate("Screens/Upgrade")) {
+        // Without the upgrade screen nothing slides away.
+        Click(w, "EquipmentButton_TitleScreen");
+        w.StepSeconds(0.3f);
+        EXPECT_TRUE(Log::Contains("no interface Screens/Upgrade"));
+        EXPECT_NEAR(title->bottomMenuPanel->transform().position().y, bottomY, 0.01f);
+        EXPECT_TRUE(GameController::titleScreenActive);
+        Resources::RegisterTemplate(
+            "Screens/Upgrade", Template{"Upgrade", [](GameObject& root) { ui::EnsureRectTransform(root); }});
+    }
+    Click(w, "EquipmentButton_TitleScreen");
+    w.StepSeconds(1.2f);
+    EXPECT_NEAR(title->bottomMenuPanel->transform().position().y, title->slides.bottomMenuPanelOutY, 0.01f);
+    EXPECT_FALSE(title->menuButton->gameObject().activeSelf());
+    EXPECT_FALSE(GameController::titleScreenActive);
+    EXPECT_NE(w.Find("Upgrade"), nullptr);
+    EXPECT_TRUE(Log::Contains("BACK BUTTON IN SCENE"));
+    // The top panel's back button, slid in, leads back to the title screen.
+    TopInfoPanel& top = *title->topInfoPanelController;
+    EXPECT_NEAR(top.backButton->transform().position().x, top.backButtonInX, 0.01f);
+    Click(w, "BackButton_TopPanel");
+    w.StepSeconds(0.3f);
+    EXPECT_TRUE(GameController::titleScreenActive);
+    EXPECT_NEAR(title->bottomMenuPanel->transform().position().y, title->slides.bottomMenuPanelInY, 0.01f);
+}
+
 TEST_F(TitleScreenTest, PlaySavesAndLoadsTheMissionBehindTheLoadingScreen) {
     World w;
     BootTitle(w);
@@ -297,11 +340,11 @@ TEST_F(TitleScreenTest, TheEquipmentButtonBlinksWhileTheSuitHasUpgradePoints) {
     }
 }
 
-TEST_F(TitleScreenTest, TopPanelShowsTheBankedTalliesAndTheAvatarArrivesLate) {
+TEST_F(TitleScreenTest, TopPanelShowsTheSuitsValuesOnceAMissionsTalliesAreBanked) {
     World w;
     BootTitle(w);
     TopInfoPanel& top = *title->topInfoPanelController;
-    // The avatar comes frames after the name.
+    // The signed-in player's name.
     EXPECT_EQ(top.playerNameText->text(), GameServices::Of(w).UserName());
     // Tallies of a mission banked into the save, as the result popup does.
     GameController* gc = GameController::current.Get();
