@@ -15,7 +15,8 @@
 namespace {
 
 void BM_MenuSceneBuildAndFirstFrame(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / ("bulwark-title-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("bulwark-title-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     bulwark::World world;
     bulwark::AppOptions options;
