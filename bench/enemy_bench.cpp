@@ -1,15 +1,21 @@
 // The enemies' frame in the test arena: N levelled enemies (the regular templates, or every template
 // with the bosses) chase the suit over the navigation mesh, hold their standoff band and fire at it,
 // with their projectiles in flight and the suit invincible and holding its fire so the fight goes on
-// unchanged. One world frame (game logic, physics, navigation crowd, animators, rigs, pools, audio
-// mixing, the null renderer) per iteration; the same frame without enemies is the baseline to
-// subtract. Targets: 100 enemies under 1 ms of game logic per frame on one core, cost growing linearly
-// to 1,000, and no heap allocation per frame in steady state (counted).
+// unchanged. The squad is spread over a field that grows with it (the same ground per enemy: the
+// arena for 100, a walled field of a mission's size for 1,000), so the thousand meet the suit as a
+// mission's waves would rather than packed into the arena. One world frame (game logic, physics, navigation
+// crowd, animators, rigs, pools, audio mixing, the null renderer) per iteration; the same frame without
+// enemies is the baseline to subtract. Targets: 100 enemies under 1 ms of game logic per frame on one core,
+// cost growing linearly to 1,000, and no heap allocation per frame in steady state (counted).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,7 @@
 #include "player/PlayerControllerNew.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
+#include "shell/ContentFolder.h"
 
 using namespace bulwark;
 
@@ -45,13 +52,49 @@ struct Fight {
         return false;
     }
 
+    // Ground per enemy: the arena's floor holds a hundred.
+    static constexpr float kArenaSide = 60;
+    static constexpr int kArenaEnemies = 100;
+
+    // A copy of the game's content whose arena is a walled square field of `side` metres, with the
+    // arena's covers and spots where they were.
+    static std::string FieldContent(const std::filesystem::path& folder, float side) {
+        const std::filesystem::path content = folder / "content";
+        std::filesystem::copy(ContentFolder::Path(), content, std::filesystem::copy_options::recursive);
+        const std::filesystem::path scene = content / "scenes" / "arena.json";
+        nlohmann::json arena = nlohmann::json::parse(std::ifstream(scene));
+        const float half = side / 2;
+        for (nlohmann::json& e : arena["entries"]) {
+            const std::string kind = e.value("kind", "");
+            if (kind == "block" && e.value("name", "") == "Floor") {
+                e["size"] = {side, 1, side};
+            } else if (kind == "block" && e.value("name", "") == "Wall") {
+                const bool alongX = e["size"][0].get<float>() > 1;
+                const float sign =
+                    (alongX ? e["position"][2] : e["position"][0]).get<float>() > 0 ? 1.0f : -1.0f;
+                e["position"][alongX ? 2 : 0] = sign * (half + 0.5f);
+                e["size"][alongX ? 0 : 2] = side + 2;
+            } else if (kind == "remover") {
+                for (int axis : {0, 2}) {
+                    const float at = e["position"][axis].get<float>();
+                    if (at != 0) e["position"][axis] = (at > 0 ? 1.0f : -1.0f) * (half + 3);
+                    if (e["size"][axis].get<float>() > 10) e["size"][axis] = side + 10;
+                }
+            }
+        }
+        std::ofstream(scene) << arena.dump(1);
+        return content.string();
+    }
+
     Fight(int count, bool withBosses) {
         std::filesystem::create_directories(folder);
+        const float side = kArenaSide * std::sqrt(std::max(1.0f, static_cast<float>(count) / kArenaEnemies));
         AppOptions options;
         options.headless = true;
         options.dataDir = folder.string();
         options.scene = "arena";
         options.suit = 0;
+        if (side > kArenaSide) options.contentDir = FieldContent(folder, side);
         BootGame(world, options);
         for (GameObject* d : world.FindObjectsWithTag("Enemy"))
             world.DestroyImmediate(d);
@@ -71,7 +114,9 @@ struct Fight {
             const EnemyDefinition& d = *defs[static_cast<size_t>(i) % defs.size()];
             GameObject* o = PoolingController::current->GetEnemy(d.enemyType);
             if (!o) continue;
-            o->transform().SetPosition({Random::Range(-27.0f, 27.0f), 0, Random::Range(-5.0f, 27.0f)});
+            // Anywhere on the field but the suit's end of it.
+            const float half = side / 2 - 3;
+            o->transform().SetPosition({Random::Range(-half, half), 0, Random::Range(-half * 5 / 27, half)});
             o->SetActive(true);
             auto* e = o->GetComponent<GenericEnemy>();
             e->SetTheEnemy(1 + i % 5);
@@ -91,6 +136,7 @@ struct Fight {
     }
     ~Fight() {
         DataFolder::Reset();
+        ContentFolder::Reset();
         std::filesystem::remove_all(folder);
     }
     static size_t PooledCount() {

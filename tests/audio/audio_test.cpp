@@ -341,3 +341,27 @@ TEST(DeferredClip, MadeOnceOnFirstUseWhicheverThreadAsks) {
 
 }  // namespace
 }  // namespace bulwark
+
+// The music started while its clip is still being made on a worker: the game thread goes on at once,
+// the loop is silent until the samples are there, then plays from its start.
+TEST_F(AudioWorld, LoopOnAClipStillBeingMadeStartsSilentWithoutWaiting) {
+    std::atomic<bool> release{false};
+    auto music = AudioClip::CreateDeferred("Music", [&] {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Constant(1.0f, 0.25f);
+    });
+    std::thread worker([&] { music->Prepare(); });
+    source->clip = music;
+    source->loop = true;
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    Frames(3);
+    EXPECT_FALSE(music->ready());
+    EXPECT_EQ(system->capturedPeak(), 0.0f);
+    release = true;
+    worker.join();
+    Frames(2);
+    EXPECT_NEAR(system->capturedPeak(), 0.25f, 1e-6f);
+    EXPECT_TRUE(source->isPlaying());
+}

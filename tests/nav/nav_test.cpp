@@ -10,6 +10,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
+#include "platform/nav/NavTypes.h"
 #include "platform/nav/NavigationSystem.h"
 
 using namespace bulwark;
@@ -533,4 +534,61 @@ TEST_F(NavAgent, LighterCrowdSettingsReachTheAgentsAndStillWalkAroundTheWall) {
     EXPECT_LE(straightening, 3);
     const bool arrived = StepUntil(w, 20, [&] { return Flat(agent.transform().position(), goal) < 0.3f; });
     EXPECT_TRUE(arrived);
+}
+
+// A destination that moves a little at a time is looked up from the polygon it stood on last: it lands
+// where a full search of the mesh puts it, on the floor, on a raised deck, across their edges and off
+// the mesh beside a tall block.
+TEST_F(NavAgent, AMovingDestinationLandsWhereAFullSearchPutsIt) {
+    AddFloor(w);
+    AddBox(w, "Deck", {6, 0.25f, 0}, {6, 0.5f, 6});
+    AddBox(w, "Block", {-6, 2, 0}, {4, 4, 4});
+    ASSERT_TRUE(nav.Bake());
+    NavMeshAgent& agent = AddAgent(w, {0, 0, -10});
+    const Vec3 extents = nav::SearchExtents(nav.settings());
+    dtPolyRef hint = 0;
+    int walked = 0;
+    for (float x = -12.03f; x < 12; x += 0.37f) {
+        for (float y : {0.0f, 0.5f, 1.2f}) {
+            const Vec3 target{x, y, 0.41f};
+            dtPolyRef full = 0, quick = 0;
+            Vec3 fullPoint, quickPoint;
+            const bool found = nav::FindNearestPoly(nav, target, extents, full, fullPoint);
+            ASSERT_EQ(nav::FindNearestPolyFrom(nav, hint, target, extents, quick, quickPoint), found) << x;
+            if (!found) continue;
+            EXPECT_LT(Vec3::Distance(quickPoint, fullPoint), 1e-4f) << x << " " << y;
+            hint = quick;
+            // The agent's own lookup (its path not planned yet, so nothing slides) agrees too.
+            ASSERT_TRUE(agent.SetDestination(target));
+            EXPECT_LT(Vec3::Distance(agent.destination(), fullPoint), 1e-4f) << x << " " << y;
+            ++walked;
+        }
+    }
+    EXPECT_GT(walked, 0);
+}
+
+// How many agents the crowd holds is a crowd setting: those beyond it stay off the mesh until a larger
+// crowd takes them, and they keep their destinations.
+TEST_F(NavAgent, TheCrowdsSizeIsASettingAndALargerCrowdTakesEveryone) {
+    NavCrowdSettings small;
+    small.maxAgents = 2;
+    nav.SetCrowdSettings(small);
+    Bake();
+    NavMeshAgent& a = AddAgent(w, {-4, 0, -8}, "A");
+    NavMeshAgent& b = AddAgent(w, {0, 0, -8}, "B");
+    NavMeshAgent& c = AddAgent(w, {4, 0, -8}, "C");
+    EXPECT_TRUE(a.isOnNavMesh());
+    EXPECT_TRUE(b.isOnNavMesh());
+    EXPECT_FALSE(c.isOnNavMesh());
+    const Vec3 goal{-4, 0, 8};
+    ASSERT_TRUE(a.SetDestination(goal));
+    w.Step(kFrame);
+
+    NavCrowdSettings large = small;
+    large.maxAgents = 8;
+    nav.SetCrowdSettings(large);
+    EXPECT_TRUE(a.isOnNavMesh());
+    EXPECT_TRUE(b.isOnNavMesh());
+    EXPECT_TRUE(c.isOnNavMesh());
+    EXPECT_TRUE(StepUntil(w, 20, [&] { return Flat(a.transform().position(), goal) < 0.3f; }));
 }

@@ -65,7 +65,12 @@ bool AudioSystem::OpenDevice() {
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
         Log::Warning(std::string("Audio: no audio device (") + SDL_GetError() + "), sound is mixed silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The last quit of the subsystem waits for the driver's device-watching thread, which looks up
+        // only every 100 ms: the first failure keeps the subsystem for the rest of the process (it goes
+        // with the process), so a start without sound hardware does not wait for it.
+        static bool keptAfterFailure = false;
+        if (keptAfterFailure) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        keptAfterFailure = true;
         return false;
     }
     device_ = id;

@@ -12,6 +12,12 @@ Mixer::Mixer(int deviceRate) : rate_(deviceRate > 0 ? deviceRate : 48000) {
     heard_.reserve(64);
 }
 
+double Mixer::ClampToClip(const AudioClip& clip, double frame) {
+    // The length of a clip still being made is not known yet (asking would wait for it).
+    if (!clip.ready()) return std::max(frame, 0.0);
+    return std::clamp(frame, 0.0, static_cast<double>(clip.samples()));
+}
+
 Mixer::Voice* Mixer::Find(uint64_t id) {
     auto it = std::lower_bound(voices_.begin(), voices_.end(), id,
                                [](const Voice& v, uint64_t key) { return v.id < key; });
@@ -24,12 +30,16 @@ const Mixer::Voice* Mixer::Find(uint64_t id) const {
 
 uint64_t Mixer::Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
                       double startFrame, int priority) {
-    if (!clip || clip->samples() == 0) return 0;
+    if (!clip) return 0;
+    // A loop (the music) whose clip is still being made starts at once and stays silent until the
+    // samples are there; anything else has its samples made now, as a sound is heard when it is played.
+    const bool waits = loop && !clip->ready();
+    if (!waits && clip->samples() == 0) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     Voice v;
     v.id = nextId_++;
     v.clip = std::move(clip);
-    v.position = std::clamp(startFrame, 0.0, static_cast<double>(v.clip->samples()));
+    v.position = ClampToClip(*v.clip, startFrame);
     v.volume = volume;
     v.pitch = pitch > 0 ? pitch : 1.0f;
     v.loop = loop;
@@ -76,7 +86,7 @@ bool Mixer::Query(uint64_t id, double* frame) const {
 void Mixer::Seek(uint64_t id, double frame) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (Voice* v = Find(id)) {
-        v->position = std::clamp(frame, 0.0, static_cast<double>(v->clip->samples()));
+        v->position = ClampToClip(*v->clip, frame);
         ++v->seekGeneration;
     }
 }
@@ -146,6 +156,12 @@ void Mixer::Mix(float* out, int frames) {
     heard_.clear();
     for (Voice& v : work_) {
         if (v.paused || v.ended) continue;
+        // A clip still being made holds its voice where it is, silent; one that came out empty ends it.
+        if (!v.clip->ready()) continue;
+        if (v.clip->samples() == 0) {
+            v.ended = true;
+            continue;
+        }
         if (v.volume * master > 0)
             heard_.push_back(&v);
         else

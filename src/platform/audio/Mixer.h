@@ -7,6 +7,9 @@
 // Voices that cannot be heard (volume 0) and voices past the voice limit are not mixed: they only
 // advance, so a loop stays in time and a one-shot still ends when it would have. The limit keeps the
 // most important voices (lowest priority number), the louder first among equals.
+//
+// A loop started on a clip that is still being made (on a worker) waits silently, without advancing,
+// until its samples are ready, so starting the music never holds up the game thread.
 
 #include <algorithm>
 #include <atomic>
@@ -60,6 +63,8 @@ private:
         bool loop = false, paused = false, ended = false;
         uint64_t seekGeneration = 0;
     };
+    // A start or seek position within the clip.
+    static double ClampToClip(const AudioClip& clip, double frame);
     static void MixVoice(Voice& v, float* out, int frames, int deviceRate, float gain);
     // Moves the voice on by `frames` device frames without mixing it.
     static void AdvanceVoice(Voice& v, int frames, int deviceRate);

@@ -145,8 +145,11 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     }
     dtPolyRef ref = 0;
     Vec3 nearest;
-    if (!nav::FindNearestPoly(*system_, target, nav::SearchExtents(system_->settings()), ref, nearest))
+    // Callers chase a moving point every frame: the polygon under the last destination is tried first.
+    if (!nav::FindNearestPolyFrom(*system_, static_cast<dtPolyRef>(destinationPoly_), target,
+                                  nav::SearchExtents(system_->settings()), ref, nearest))
         return false;
+    destinationPoly_ = ref;
     const float pos[3] = {nearest.x, nearest.y, nearest.z};
     // A destination that only slid a little along a path already found moves the path's end instead
     // of planning again: callers that chase a moving point every frame neither stall nor jitter.

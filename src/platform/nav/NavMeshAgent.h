@@ -84,6 +84,7 @@ private:
     int crowdIndex_ = -1;
     Vec3 destination_{};
     Vec3 pathTarget_{};  // destination snapped to the mesh
+    uint64_t destinationPoly_ = 0;  // the polygon the last destination was found on
     bool hasDestination_ = false;
     bool isStopped_ = false;
     bool braking_ = false;       // within stopping distance: held still, path kept

@@ -103,7 +103,7 @@ uint64_t NavMeshCache::Key(const std::vector<float>& vertices, const std::vector
                     s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError,
                     s.detailSampleDistance, s.detailSampleMaxError, s.maxAgentRadius})
         h.AddValue(f);
-    for (int i : {s.tileSize, s.maxObstacles, s.maxAgents})
+    for (int i : {s.tileSize, s.maxObstacles})
         h.AddValue(i);
     return h.value();
 }

@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Math.h"
 #include "platform/nav/NavigationSystem.h"
@@ -33,6 +34,30 @@ inline bool FindNearestPoly(const NavigationSystem& system, const Vec3& position
         return false;
     nearest = {out[0], out[1], out[2]};
     return true;
+}
+
+// FindNearestPoly for a point that moves a little at a time: when `position` stands over `hint` (the
+// polygon found last time) within the mesh's climb height, that polygon is the one the full search
+// would pick, and its nearest point is found without searching the extents around it.
+inline bool FindNearestPolyFrom(const NavigationSystem& system, dtPolyRef hint, const Vec3& position,
+                                const Vec3& halfExtents, dtPolyRef& ref, Vec3& nearest) {
+    const dtNavMeshQuery* query = system.query();
+    if (!query) return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (hint && query->isValidPolyRef(hint, system.filter()) &&
+        dtStatusSucceed(query->getAttachedNavMesh()->getTileAndPolyByRef(hint, &tile, &poly))) {
+        const float pos[3] = {position.x, position.y, position.z};
+        float out[3] = {0, 0, 0};
+        bool over = false;
+        if (dtStatusSucceed(query->closestPointOnPoly(hint, pos, out, &over)) && over &&
+            std::abs(out[1] - pos[1]) <= tile->header->walkableClimb) {
+            ref = hint;
+            nearest = {out[0], out[1], out[2]};
+            return true;
+        }
+    }
+    return FindNearestPoly(system, position, halfExtents, ref, nearest);
 }
 
 // How far around a point agents and destinations look for the mesh.

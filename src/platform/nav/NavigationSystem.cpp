@@ -275,8 +275,36 @@ bool NavigationSystem::HasNavMesh() const {
 bool NavigationSystem::MeshBuilt() const {
     return impl_ && impl_->navMesh;
 }
+bool NavigationSystem::MakeCrowd(Impl& impl) const {
+    impl.crowd.reset(dtAllocCrowd());
+    if (!impl.crowd || !impl.crowd->init(std::max(crowdSettings_.maxAgents, 1), settings_.maxAgentRadius,
+                                         impl.navMesh.get()))
+        return false;
+    if (dtQueryFilter* f = impl.crowd->getEditableFilter(0)) *f = impl.filter;
+    SetUpAvoidanceProfiles(*impl.crowd, crowdSettings_);
+    return true;
+}
+
 void NavigationSystem::SetCrowdSettings(const NavCrowdSettings& crowdSettings) {
+    const bool resize = crowdSettings.maxAgents != crowdSettings_.maxAgents;
     crowdSettings_ = crowdSettings;
+    if (resize && crowd()) {
+        // A crowd of another size is made afresh and its members join it again.
+        for (NavMeshAgent* a : agents_)
+            a->LeaveCrowd();
+        for (NavMeshObstacle* o : obstacles_)
+            o->Detach();
+        if (!MakeCrowd(*impl_)) {
+            Log::Error("Navigation: could not set up a crowd of " + std::to_string(crowdSettings_.maxAgents));
+            impl_->crowd.reset();
+            return;
+        }
+        for (NavMeshObstacle* o : obstacles_)
+            o->Attach();
+        for (NavMeshAgent* a : agents_)
+            a->JoinCrowd();
+        return;
+    }
     if (dtCrowd* c = crowd()) {
         SetUpAvoidanceProfiles(*c, crowdSettings_);
         for (NavMeshAgent* a : agents_)
@@ -531,14 +559,10 @@ bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const st
         for (int x = 0; x < tw; ++x)
             impl->tileCache->buildNavMeshTilesAt(x, y, impl->navMesh.get());
 
-    impl->crowd.reset(dtAllocCrowd());
-    if (!impl->crowd ||
-        !impl->crowd->init(settings.maxAgents, settings.maxAgentRadius, impl->navMesh.get())) {
+    if (!MakeCrowd(*impl)) {
         Log::Error("NavMesh bake: could not set up the crowd");
         return false;
     }
-    if (dtQueryFilter* f = impl->crowd->getEditableFilter(0)) *f = impl->filter;
-    SetUpAvoidanceProfiles(*impl->crowd, crowdSettings_);
 
     impl_ = std::move(impl);
     if (polygonCount() == 0) {

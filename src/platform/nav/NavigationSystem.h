@@ -54,7 +54,6 @@ struct NavMeshBuildSettings {
     float detailSampleDistance = 6.0f;  // cells
     float detailSampleMaxError = 1.0f;  // cells
     int maxObstacles = 256;
-    int maxAgents = 512;
     float maxAgentRadius = 2.0f;  // the crowd's placement search reaches this far around an agent
 };
 
@@ -72,6 +71,8 @@ struct NavCrowdSettings {
     int avoidanceDivisions = 7;
     int avoidanceRings = 2;
     int avoidanceDepth = 3;
+    // Agents the crowd holds at once; an agent beyond them stays off the mesh.
+    int maxAgents = 512;
 };
 
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
@@ -149,6 +150,8 @@ private:
     // Whether the mesh is built, without making a deferred one.
     bool MeshBuilt() const;
     void CollectSourceTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const;
+    // A fresh crowd on `impl`'s mesh with the current crowd settings; false when it cannot be made.
+    bool MakeCrowd(Impl& impl) const;
     // Bakes a pending request now (queries are const, but the mesh they need is made on demand).
     void BakePendingNow() const;
 
