@@ -300,6 +300,33 @@ void LevelController::KillRemainingEnemies() {
         if (!e->death) e->KillEnemy(false);
 }
 
+void LevelController::MoveToNextWarZone() {
+    WavesController* waves = wavesController.Get();
+    if (waves) {
+        waves->StopGeneratingWaves();
+        waves->numberOfWave += 1;
+    }
+    currentWarZone += 1;
+    // The old zone's enemies go without paying the player: walking away is not a kill.
+    for (GameObject* o : world().FindObjectsWithTag("Enemy"))
+        if (GenericEnemy* e = o->GetComponent<GenericEnemy>(); e && !e->death) e->KillEnemy(false);
+    if (waves) waves->ContinueToGenerateWaves();
+    // The kill counter restarts for the new zone; the objective's target keeps the kills it still needs.
+    const int kills = EnemyHud::enemyKills;
+    defendMaxEnemyKills = std::max(0, defendMaxEnemyKills - kills);
+    for (GameConfigData::SecondaryObjective& s : defendSecondaryObjectives)
+        s.enemyNumber = std::max(0, s.enemyNumber - kills);
+    EnemyHud::enemyKills = 0;
+    EnemyHud::enemiesOnCurrentWave = tuning.zoneEnemyTarget;
+    EnemyHud::TriggerWaveChangedEvent();
+    EnemyWaves::TriggerInfoTextWaveEvent("KILL " + std::to_string(tuning.zoneEnemyTarget) + " ENEMIES ",
+                                         true);
+    if (EnemyHud* hud = EnemyHud::Find()) {
+        hud->MissionNumber() += 1;
+        hud->UpdateMissionImage();
+    }
+}
+
 Routine LevelController::DefendTimer() {
     LevelHud* hud = Hud();
     if (hud)

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "enemies/EnemyLevel.h"
-#include "mission/MissionTuning.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Template.h"
+#include "player/MissionContacts.h"
 #include "player/MissionLevel.h"
+#include "player/MissionTuning.h"
 #include "shell/GameConfig.h"
 #include "shell/GameEnums.h"
 
@@ -29,7 +30,7 @@ class LevelHud;
 class Transform;
 class WavesController;
 
-class LevelController : public Component, public MissionLevel, public EnemyLevel {
+class LevelController : public Component, public MissionLevel, public EnemyLevel, public MissionContacts {
 public:
     // How a mission ended (None while it runs).
     enum class Outcome { None, Won, Lost };
@@ -93,6 +94,8 @@ public:
     void SecondaryObjectiveComplete(ObjectiveType objectiveType, int typeIndex) override;
     void CheckForGoToSecondaryObjectives();
     void KillRemainingEnemies() override;
+    // The fight moves to the next war zone (a cover arrow that leads on, the transition cutscene).
+    void MoveToNextWarZone() override;
     GameConfigData::Objective* CurrentObjective() override;
     int DefendMaxEnemyKills() const override { return defendMaxEnemyKills; }
     std::vector<GameConfigData::SecondaryObjective>* DefendSecondaryObjectives() override {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "enemies/EnemyWaves.h"
-#include "mission/MissionTuning.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "player/MissionTuning.h"
 #include "shell/GameEnums.h"
 
 namespace bulwark {

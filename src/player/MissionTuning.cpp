@@ -1,4 +1,4 @@
-#include "mission/MissionTuning.h"
+#include "player/MissionTuning.h"
 
 namespace bulwark {
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "player/SuitInventory.h"
+
 namespace bulwark {
 
 struct MissionTuning {
@@ -26,7 +28,11 @@ struct MissionTuning {
     int partsMax = 0;
     float pickupRemovalDelay = 0;  // seconds from a pickup's touch to its return to the pool
     float nextLevelDelay = 0;      // seconds from a zone's cover arrow to the move
-    int zoneEnemyTarget = 0;       // enemies announced for a new war zone
+    // What the speed, damage and special pickups put into the suit's inventory.
+    InventoryItemData speedItem;
+    InventoryItemData damageItem;
+    InventoryItemData specialItem;
+    int zoneEnemyTarget = 0;  // enemies announced for a new war zone
     // Scripted elements.
     float cinematicBlend = 0;  // colour grading blend while the cutscene runs
     float cutsceneLandingDistance = 0;
