@@ -2,6 +2,8 @@
 
 #include "content/AudioDef.h"
 #include "content/EnemyContent.h"
+#include "content/LevelLayout.h"
+#include "content/MissionContent.h"
 #include "content/NavigationDef.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
@@ -22,6 +24,8 @@ void RegisterAllContent(World& world) {
     RegisterProjectileContent();
     RegisterEnemyContent();
     RegisterSuitContent();
+    RegisterMissionContent();
+    RegisterLevelLayouts();
     RegisterAllScenes(world);
 }
 
