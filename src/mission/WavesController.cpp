@@ -104,11 +104,11 @@ void WavesController::StartWave(int waveNumber) {
 }
 
 Routine WavesController::Opening() {
-    const int n = numberOfWave < static_cast<int>(waves.size())
-                      ? static_cast<int>(waves[static_cast<size_t>(numberOfWave)].enemyOnWaves.size())
-                      : 0;
     if (TutorialSeen()) TriggerInfoTextWaveEvent("PREPARE", false);
     co_await Wait::Seconds(tuning.openingStepSeconds);
+    const int n = numberOfWave >= 0 && numberOfWave < static_cast<int>(waves.size())
+                      ? static_cast<int>(waves[static_cast<size_t>(numberOfWave)].enemyOnWaves.size())
+                      : 0;
     if (TutorialSeen()) TriggerInfoTextWaveEvent("KILL " + std::to_string(n) + " ENEMIES ", true);
     if (EnemyHud* hud = EnemyHud::Find()) hud->UpdateMissionImage();
     co_await Wait::Seconds(tuning.openingStepSeconds);
