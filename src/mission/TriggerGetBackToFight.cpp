@@ -1,12 +1,23 @@
 #include "mission/TriggerGetBackToFight.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
-#include "player/PlayerControllerNew.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
 
 namespace bulwark {
+
+namespace {
+
+// The collider belongs to the suit: its object or one above it is tagged "Player".
+bool IsSuit(const Collider& other) {
+    for (const Transform* t = &other.transform(); t; t = t->parent())
+        if (t->gameObject().CompareTag("Player")) return true;
+    return false;
+}
+
+}  // namespace
 
 void TriggerGetBackToFight::Start() {
     if (!isTutorialTrigger) return;
@@ -14,13 +25,13 @@ void TriggerGetBackToFight::Start() {
     if (gc && gc->GetGameStatus()->gameSaves.tutorialSeen) gameObject().SetActive(false);
 }
 
+// The suit has more than one collider: the panel shows as the first enters and hides as the last leaves.
 void TriggerGetBackToFight::OnTriggerEnter(Collider& other) {
-    if (PlayerControllerNew::FindParentWithTag(&other.gameObject(), "Player"))
-        TriggerShowPanelGetBackToFightEvent(true);
+    if (IsSuit(other) && ++suitColliders_ == 1) TriggerShowPanelGetBackToFightEvent(true);
 }
 
 void TriggerGetBackToFight::OnTriggerExit(Collider& other) {
-    if (PlayerControllerNew::FindParentWithTag(&other.gameObject(), "Player"))
+    if (IsSuit(other) && suitColliders_ > 0 && --suitColliders_ == 0)
         TriggerShowPanelGetBackToFightEvent(false);
 }
 

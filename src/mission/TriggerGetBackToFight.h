@@ -19,6 +19,9 @@ public:
     void Start() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
+
+private:
+    int suitColliders_ = 0;
 };
 
 }  // namespace bulwark
