@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/ColorGrading.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -82,6 +83,8 @@ struct CameraPass {
     std::vector<DrawLight> lights;  // directional first, then the nearest point lights
     std::vector<DrawItem> opaque;   // grouped by material and mesh
     std::vector<DrawItem> blended;  // far to near
+    // The camera's colour grade, applied over its viewport after its draws (identity: no grade pass).
+    ColorGrade::Matrix3x4 grade{};
 };
 
 struct DrawStats {

@@ -150,6 +150,28 @@ void main() { fragColor = vColor; }
 #endif
 )";
 
+// Full-screen passes: one triangle that covers the viewport, its texture coordinates 0..1 across it.
+const char* kScreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The colour grade: one 3x4 matrix on the camera's picture.
+const char* kGradeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uGrade[3];
+out vec4 fragColor;
+void main() {
+    vec4 c = vec4(texture(uTex, vUv).rgb, 1.0);
+    fragColor = vec4(clamp(vec3(dot(uGrade[0], c), dot(uGrade[1], c), dot(uGrade[2], c)), 0.0, 1.0), 1.0);
+}
+)";
+
 unsigned Compile(GLenum type, const char* defines, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
     const char* parts[] = {"#version 330 core\n", defines, type == GL_VERTEX_SHADER ? kFrameBlock : "", src};
@@ -279,7 +301,12 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     litPrograms_[1] = Link((instances + "#define TEXTURED\n").c_str(), kLitVertex, kLitFragment, error_);
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
     dynPrograms_[1] = Link("#define TEXTURED\n", kDynVertex, kDynFragment, error_);
-    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1]) return;
+    gradeProgram_ = Link("", kScreenVertex, kGradeFragment, error_);
+    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_) return;
+    glUseProgram(gradeProgram_);
+    glUniform1i(glGetUniformLocation(gradeProgram_, "uTex"), 0);
+    gradeRows_ = glGetUniformLocation(gradeProgram_, "uGrade");
+    glGenVertexArrays(1, &screenVao_);
     for (int v = 0; v < 2; ++v) {
         auto L = [&](const char* n) { return glGetUniformLocation(litPrograms_[v], n); };
         u_->lit[v] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
@@ -339,6 +366,11 @@ void GlBackend::ReleaseGpu() {
     if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
     if (frameUbo_) glDeleteBuffers(1, &frameUbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (gradeTexture_) glDeleteTextures(1, &gradeTexture_);
+    if (screenVao_) glDeleteVertexArrays(1, &screenVao_);
+    if (gradeProgram_) glDeleteProgram(gradeProgram_);
+    gradeTexture_ = screenVao_ = gradeProgram_ = 0;
+    gradeWidth_ = gradeHeight_ = 0;
     for (unsigned* set : {litPrograms_, dynPrograms_})
         for (int v = 0; v < 2; ++v) {
             if (set[v]) glDeleteProgram(set[v]);
@@ -697,6 +729,7 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
         UseFrameBlock(p);
         DrawItems(pass.opaque, &pass, false, true);
         DrawItems(pass.blended, &pass, true, true);
+        if (!pass.grade.IsIdentity()) ApplyGrade(pass);
     }
 
     // The UI in screen pixels over everything.
@@ -710,6 +743,43 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     glDisable(GL_BLEND);
     glUseProgram(0);
     Sweep();
+}
+
+// Copies the pass's viewport out of the target and draws it back through the grade.
+void GlBackend::ApplyGrade(const CameraPass& pass) {
+    glActiveTexture(GL_TEXTURE0);
+    if (!gradeTexture_) {
+        glGenTextures(1, &gradeTexture_);
+        glBindTexture(GL_TEXTURE_2D, gradeTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, gradeTexture_);
+    if (gradeWidth_ != pass.viewportWidth || gradeHeight_ != pass.viewportHeight) {
+        gradeWidth_ = pass.viewportWidth;
+        gradeHeight_ = pass.viewportHeight;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, gradeWidth_, gradeHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pass.viewportX, pass.viewportY, pass.viewportWidth,
+                        pass.viewportHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(gradeProgram_);
+    float rows[12] = {};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k)
+            rows[r * 4 + k] = pass.grade.m[r][k];
+    glUniform4fv(gradeRows_, 3, rows);
+    glBindVertexArray(screenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
 }
 
 bool GlBackend::Bind(Target& t, int width, int height, bool withDepth) {

@@ -71,6 +71,7 @@ private:
     void UploadFrameBlocks(const DrawList& list);
     void UseFrameBlock(size_t index);
     void UploadLights(int variant, const DrawItem& item);
+    void ApplyGrade(const CameraPass& pass);
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture>& texture);
     void Sweep();
@@ -82,6 +83,9 @@ private:
     unsigned dynVao_ = 0, dynVbo_ = 0;
     size_t dynCapacity_ = 0;
     unsigned whiteTexture_ = 0;
+    unsigned gradeProgram_ = 0, gradeTexture_ = 0, screenVao_ = 0;
+    int gradeRows_ = -1;
+    int gradeWidth_ = 0, gradeHeight_ = 0;
     static constexpr int kFrameLights = 16;
     size_t instancesPerCall_ = 1;
     size_t instanceStep_ = 1;  // instances between aligned block starts

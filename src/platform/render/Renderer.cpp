@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ColorGrading.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -403,6 +404,7 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     pass.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
     pass.background = cam.backgroundColor;
     pass.ambient = ambientLight;
+    if (const ColorGrading* grading = cam.GetComponent<ColorGrading>()) pass.grade = grading->EffectiveMatrix();
     const Transform& ct = cam.transform();
     Vec3 camPos = ct.position();
     Quat camRot = ct.rotation();
