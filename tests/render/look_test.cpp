@@ -75,8 +75,8 @@ TEST_F(Look, ColourGradeTurnsTheCamerasPictureGreyByItsWeight) {
     const float sky = 0.0722f * 0.5f;
     ExpectColorNear(grey.GetPixel(5, 5), {sky, sky, sky}, 0.02f, "the background in grey");
     grading->weight = 0.5f;
-    ExpectColorNear(Render().GetPixel(kW / 2, kH / 2), {(0.8f + luma) / 2, (0.1f + luma) / 2, (0.1f + luma) / 2},
-                    0.02f, "half way");
+    ExpectColorNear(Render().GetPixel(kW / 2, kH / 2),
+                    {(0.8f + luma) / 2, (0.1f + luma) / 2, (0.1f + luma) / 2}, 0.02f, "half way");
     grading->SetEnabled(false);
     ExpectColorNear(Render().GetPixel(kW / 2, kH / 2), {0.8f, 0.1f, 0.1f}, 0.02f, "switched off");
 }

@@ -302,7 +302,8 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
     dynPrograms_[1] = Link("#define TEXTURED\n", kDynVertex, kDynFragment, error_);
     gradeProgram_ = Link("", kScreenVertex, kGradeFragment, error_);
-    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_) return;
+    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_)
+        return;
     glUseProgram(gradeProgram_);
     glUniform1i(glGetUniformLocation(gradeProgram_, "uTex"), 0);
     gradeRows_ = glGetUniformLocation(gradeProgram_, "uGrade");

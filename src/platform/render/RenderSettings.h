@@ -31,11 +31,11 @@ struct FogSettings {
 // looks at.
 struct ShadowSettings {
     bool enabled = false;
-    int mapSize = 1024;       // texels a side
-    float distance = 40.0f;   // metres in front of the camera the map covers
+    int mapSize = 1024;         // texels a side
+    float distance = 40.0f;     // metres in front of the camera the map covers
     float depthBias = 0.0015f;  // of the map's depth range
-    int filterTaps = 1;       // 1: one filtered lookup (2x2), 4: four of them for softer edges
-    float strength = 1.0f;    // 0: no darkening
+    int filterTaps = 1;         // 1: one filtered lookup (2x2), 4: four of them for softer edges
+    float strength = 1.0f;      // 0: no darkening
 };
 
 struct RenderSettings {

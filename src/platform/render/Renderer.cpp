@@ -404,7 +404,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     pass.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
     pass.background = cam.backgroundColor;
     pass.ambient = ambientLight;
-    if (const ColorGrading* grading = cam.GetComponent<ColorGrading>()) pass.grade = grading->EffectiveMatrix();
+    if (const ColorGrading* grading = cam.GetComponent<ColorGrading>())
+        pass.grade = grading->EffectiveMatrix();
     const Transform& ct = cam.transform();
     Vec3 camPos = ct.position();
     Quat camRot = ct.rotation();
