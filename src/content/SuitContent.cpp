@@ -17,6 +17,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/character/Animator.h"
 #include "platform/character/CameraController.h"
+#include "platform/character/CameraFraming.h"
 #include "platform/character/CharacterRig.h"
 #include "platform/character/CoverAbility.h"
 #include "platform/character/Damageable.h"
@@ -266,7 +267,8 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     controller->groundLayers = LayerMaskOf(common.groundLayers);
 
     // Child 0: the camera anchor. Child 1: the body.
-    BuildPivot(root, "CameraAnchor", common.cameraAnchor);
+    BuildPivot(root, "CameraAnchor", common.cameraAnchor).AddComponent<CameraFraming>()->lookOffset =
+        common.cameraOffset;
     GameObject& model = BuildPivot(root, "Body", {});
     auto* rig = model.AddComponent<CharacterRig>();
 

@@ -151,6 +151,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
             "moveSpeed",
             "motorSpeed",
             "cameraAnchor",
+            "cameraOffset",
             "handWeaponMount",
             "handWeaponEuler",
             "muzzleHeight",
@@ -178,6 +179,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
     r.Optional(j, path, "moveSpeed", d.moveSpeed);
     r.Optional(j, path, "motorSpeed", d.motorSpeed);
     r.Optional(j, path, "cameraAnchor", d.cameraAnchor);
+    r.Optional(j, path, "cameraOffset", d.cameraOffset);
     r.Optional(j, path, "handWeaponMount", d.handWeaponMount);
     r.Optional(j, path, "handWeaponEuler", d.handWeaponEuler);
     r.Optional(j, path, "muzzleHeight", d.muzzleHeight);

@@ -89,6 +89,8 @@ struct SuitCommonDef {
     float moveSpeed = 4.0f;
     float motorSpeed = 5.0f;
     Vec3 cameraAnchor{0, 1.65f, 0};
+    // The camera rig's resting offset from the anchor: over the right shoulder, up and behind.
+    Vec3 cameraOffset{0, 0, -3};
     // Where the hand weapon sits on the right arm, and how high its muzzle is along the barrel.
     Vec3 handWeaponMount{0, -0.58f, 0.05f};
     Vec3 handWeaponEuler{90, 0, 0};
