@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "content/Content.h"
 #include "content/EnemyContent.h"
+#include "content/GraphicsDef.h"
 #include "enemies/EnemySquad.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -74,6 +75,13 @@ void BootGame(World& world, const AppOptions& options) {
 
     ApplyGameLayerCollisions(world);
     RegisterAllContent(world);
+    // A quality level asked for on the command line is checked and remembered before the scene loads.
+    if (!options.quality.empty()) {
+        if (!LoadGraphicsDef().Find(options.quality))
+            throw std::invalid_argument("--quality: there is no graphics quality level named '" +
+                                        Excerpt(options.quality) + "'");
+        Preferences::SetString(kQualityPreference, options.quality);
+    }
     const std::string scene = options.scene.empty() ? "1_MainMenu" : options.scene;
     if (!world.HasScene(scene)) throw std::invalid_argument("there is no scene named '" + scene + "'");
     world.LoadSceneNow(scene);

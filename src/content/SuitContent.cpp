@@ -403,6 +403,7 @@ void BuildMainCamera(GameObject& root, const CameraDef& def) {
     auto* cam = root.AddComponent<Camera>();
     cam->fieldOfView = def.fieldOfView;
     cam->farClipPlane = def.farClipPlane;
+    if (def.sky) cam->clearFlags = CameraClearFlags::Skybox;
     root.AddComponent<AudioListener>();
     auto* rig = root.AddComponent<CameraController>();
     rig->lookOffset = def.lookOffset;

@@ -232,10 +232,11 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Cam
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, CameraDef& d) {
     r.Only(j, path,
-           {"fieldOfView", "farClipPlane", "lookOffset", "startPitch", "minPitch", "maxPitch",
+           {"fieldOfView", "farClipPlane", "sky", "lookOffset", "startPitch", "minPitch", "maxPitch",
             "stateBlendTime", "positionSmoothing", "degreesPerUnit", "obstructionLayers", "states"});
     r.Optional(j, path, "fieldOfView", d.fieldOfView);
     r.Optional(j, path, "farClipPlane", d.farClipPlane);
+    r.Optional(j, path, "sky", d.sky);
     r.Optional(j, path, "lookOffset", d.lookOffset);
     r.Optional(j, path, "startPitch", d.startPitch);
     r.Optional(j, path, "minPitch", d.minPitch);

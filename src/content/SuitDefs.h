@@ -128,6 +128,8 @@ struct SuitContentDef {
 struct CameraDef {
     float fieldOfView = 60;
     float farClipPlane = 400;
+    // Clears to the scene's sky, and takes its fog and sun shadow (else a plain colour).
+    bool sky = false;
     Vec3 lookOffset{0, 0, -3};
     float startPitch = 0;
     float minPitch = -80;
