@@ -23,7 +23,8 @@ const QualityLevelDef& GraphicsDef::Chosen(bool softwareRenderer) const {
     static const QualityLevelDef fallback{};
     const std::string stored = Preferences::GetString(kQualityPreference);
     if (const QualityLevelDef* l = Find(stored)) return *l;
-    if (!stored.empty()) Log::Warning("Unknown graphics quality \"" + stored + "\": the default level is used");
+    if (!stored.empty())
+        Log::Warning("Unknown graphics quality \"" + stored + "\": the default level is used");
     if (const QualityLevelDef* l = Find(softwareRenderer ? softwareLevel : defaultLevel)) return *l;
     return levels.empty() ? fallback : levels.front();
 }
@@ -56,7 +57,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Gra
     for (const char* key : {"defaultLevel", "softwareLevel"}) {
         const std::string& name = std::string(key) == "defaultLevel" ? d.defaultLevel : d.softwareLevel;
         if (!d.Find(name))
-            r.Fail(DataReader::Join(path, key), "expected the name of one of the levels, got \"" + name + "\"");
+            r.Fail(DataReader::Join(path, key),
+                   "expected the name of one of the levels, got \"" + name + "\"");
     }
 }
 
@@ -71,7 +73,8 @@ void ReadSky(const DataReader& r, const Json& j, const std::string& path, SkySet
     r.Optional(j, path, "sunColor", d.sunColor);
     r.Optional(j, path, "sunSize", d.sunSize);
     r.Optional(j, path, "sunGlow", d.sunGlow);
-    if (d.sunSize < 0 || d.sunSize > 45) r.Fail(DataReader::Join(path, "sunSize"), "expected 0 to 45 degrees");
+    if (d.sunSize < 0 || d.sunSize > 45)
+        r.Fail(DataReader::Join(path, "sunSize"), "expected 0 to 45 degrees");
 }
 
 void ReadFog(const DataReader& r, const Json& j, const std::string& path, FogSettings& d) {

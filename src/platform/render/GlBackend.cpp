@@ -322,7 +322,8 @@ unsigned Compile(GLenum type, const char* defines, const char* src, bool instanc
     return s;
 }
 
-unsigned Link(const char* defines, const char* vs, const char* fs, std::string& error, bool instanced = false) {
+unsigned Link(const char* defines, const char* vs, const char* fs, std::string& error,
+              bool instanced = false) {
     GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, instanced, error);
     if (!v) return 0;
     GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, instanced, error);
@@ -445,7 +446,8 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     const std::string instances = "#define INSTANCES " + std::to_string(instancesPerCall_) + "\n";
     // Two variants, so untextured surfaces never pay for a texture lookup.
     litPrograms_[0] = Link(instances.c_str(), kLitVertex, kLitFragment, error_, true);
-    litPrograms_[1] = Link((instances + "#define TEXTURED\n").c_str(), kLitVertex, kLitFragment, error_, true);
+    litPrograms_[1] =
+        Link((instances + "#define TEXTURED\n").c_str(), kLitVertex, kLitFragment, error_, true);
     shadowProgram_ = Link(instances.c_str(), kShadowVertex, kShadowFragment, error_, true);
     skyProgram_ = Link("", kSkyVertex, kSkyFragment, error_);
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
@@ -453,7 +455,8 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     gradeProgram_ = Link("", kScreenVertex, kGradeFragment, error_);
     if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
         const std::string name = renderer;
-        software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+        software_ = name.find("llvmpipe") != std::string::npos ||
+                    name.find("softpipe") != std::string::npos ||
                     name.find("Software") != std::string::npos || name.find("swrast") != std::string::npos;
     }
     if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_ ||
@@ -535,7 +538,8 @@ void GlBackend::ReleaseGpu() {
     if (skyProgram_) glDeleteProgram(skyProgram_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-    gradeTexture_ = screenVao_ = gradeProgram_ = shadowProgram_ = skyProgram_ = shadowFbo_ = shadowTexture_ = 0;
+    gradeTexture_ = screenVao_ = gradeProgram_ = shadowProgram_ = skyProgram_ = shadowFbo_ = shadowTexture_ =
+        0;
     shadowSize_ = 0;
     gradeWidth_ = gradeHeight_ = 0;
     for (unsigned* set : {litPrograms_, dynPrograms_})
@@ -677,7 +681,8 @@ int GlBackend::FillFrameBlock(FrameBlock& block, const Mat4& viewProj, const Cam
     std::memcpy(block.invViewProj, inverse.m, sizeof block.invViewProj);
     Put(block.ambient, pass->ambient, 0);
     Put(block.groundAmbient, s.groundAmbient, s.hemisphereAmbient ? 1.0f : 0.0f);
-    block.camPos[0] = pass->position.x, block.camPos[1] = pass->position.y, block.camPos[2] = pass->position.z;
+    block.camPos[0] = pass->position.x, block.camPos[1] = pass->position.y,
+    block.camPos[2] = pass->position.z;
     block.camPos[3] = s.surfaceDetail ? 1.0f : 0.0f;
     if (pass->sunLight >= 0 && pass->sunLight < static_cast<int>(pass->lights.size())) {
         const Vec3 d = pass->lights[static_cast<size_t>(pass->sunLight)].direction.Normalized();
@@ -967,7 +972,8 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
 
 void GlBackend::AllocateShadowMap(int size) {
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
     if (size == 1) {
         const float far = 1.0f;
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &far);

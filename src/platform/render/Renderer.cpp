@@ -403,7 +403,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     float aspect = static_cast<float>(pass.viewportWidth) / static_cast<float>(pass.viewportHeight);
     pass.view = cam.worldToCameraMatrix();
     pass.projection = cam.ProjectionMatrix(aspect);
-    pass.clearColor = cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox;
+    pass.clearColor =
+        cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox;
     pass.settings = settings;
     const bool worldView = cam.clearFlags == CameraClearFlags::Skybox;
     pass.drawSky = worldView && settings.sky.enabled;
@@ -471,7 +472,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         view.At(0, 3) = -centre.x;
         view.At(1, 3) = -centre.y;
         view.At(2, 3) = -centre.z + behind;
-        pass.shadowViewProj = Mat4::Orthographic(-radius, radius, -radius, radius, 0.0f, behind + radius) * view;
+        pass.shadowViewProj =
+            Mat4::Orthographic(-radius, radius, -radius, radius, 0.0f, behind + radius) * view;
         shadowPlanes = FrustumPlanes(pass.shadowViewProj);
     }
     auto addCaster = [&](const DrawItem& item) {
@@ -500,7 +502,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     for (const StaticBatch& batch : staticBatches_) {
         if ((cam.cullingMask & (1 << (batch.layer & 31))) == 0) continue;
         const bool seen = Visible(planes, batch.bounds);
-        const bool casts = shadowCaster && !batch.material->transparent() && Visible(shadowPlanes, batch.bounds);
+        const bool casts =
+            shadowCaster && !batch.material->transparent() && Visible(shadowPlanes, batch.bounds);
         if (!seen && !casts) continue;
         const Material* m = batch.material.get();
         DrawItem item;
