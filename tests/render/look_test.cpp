@@ -198,11 +198,15 @@ TEST_F(Look, TheSkyFillsWhatNoGeometryCoversWithItsGradient) {
     cam.transform().SetEulerAngles({-20, 0, 0});  // looking a little up
     const Image img = Render();
     // Pixels count from the bottom row.
+    // The camera looks 20 degrees up with a 60 degree view: the horizon crosses row 44.
+    const int horizonRow =
+        static_cast<int>(kH / 2 - std::tan(20 * kDeg2Rad) / std::tan(30 * kDeg2Rad) * kH / 2);
     const Color top = img.GetPixel(kW / 2, kH - 3);
-    const Color low = img.GetPixel(kW / 2, 2);
-    EXPECT_GT(top.b - top.r, low.b - low.r) << "bluer towards the zenith";
-    // The camera looks 20 degrees up with a 60 degree view: the horizon is just inside the bottom edge.
-    EXPECT_GT(low.r, top.r + 0.2f) << "paler near the horizon";
+    const Color horizon = img.GetPixel(kW / 2, horizonRow + 3);
+    const Color below = img.GetPixel(kW / 2, 3);
+    EXPECT_GT(top.b - top.r, horizon.b - horizon.r) << "bluer towards the zenith";
+    EXPECT_GT(horizon.r, top.r + 0.3f) << "pale at the horizon";
+    EXPECT_GT(below.r, below.b) << "the ground's colour below the horizon";
 }
 
 }  // namespace
