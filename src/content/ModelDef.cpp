@@ -8,7 +8,7 @@ namespace bulwark {
 
 void ReadShape(const DataReader& r, const DataReader::Json& j, const std::string& path, PrimitiveType& out) {
     out = static_cast<PrimitiveType>(
-        r.Choice(j, path, {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"}));
+        r.Choice(j, path, {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "Wedge", "BevelBox"}));
 }
 
 const std::vector<const char*>& SurfaceKeys() {

@@ -152,6 +152,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
             "motorSpeed",
             "cameraAnchor",
             "cameraOffset",
+            "surfaces",
+            "visorGlow",
             "handWeaponMount",
             "handWeaponEuler",
             "muzzleHeight",
@@ -180,6 +182,14 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
     r.Optional(j, path, "motorSpeed", d.motorSpeed);
     r.Optional(j, path, "cameraAnchor", d.cameraAnchor);
     r.Optional(j, path, "cameraOffset", d.cameraOffset);
+    r.Optional(j, path, "visorGlow", d.visorGlow);
+    if (auto it = j.find("surfaces"); it != j.end()) {
+        const std::string at = DataReader::Join(path, "surfaces");
+        r.Only(*it, at, {"armour", "accent", "joint"});
+        r.Optional(*it, at, "armour", d.armourSurface);
+        r.Optional(*it, at, "accent", d.accentSurface);
+        r.Optional(*it, at, "joint", d.jointSurface);
+    }
     r.Optional(j, path, "handWeaponMount", d.handWeaponMount);
     r.Optional(j, path, "handWeaponEuler", d.handWeaponEuler);
     r.Optional(j, path, "muzzleHeight", d.muzzleHeight);

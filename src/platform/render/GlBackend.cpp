@@ -57,7 +57,9 @@ vec3 SkyColor(vec3 d, bool disc) {
 
 // Lighting runs per vertex: a software rasteriser spends its time per pixel, and the game's primitives
 // are flat-faced or small. Planes are subdivided so point lights still fall off across a floor. Per
-// pixel are only what must be: the sun's shadow, the fog and the procedural detail. Meshes are drawn
+// pixel are only what must be: the sun's shadow, the fog and the procedural detail, and only in the
+// SCENE variant that views with the scene's sky use; other views (plain tests, minimaps, prop fields
+// without a sky) keep the cheap path. Meshes are drawn
 // instanced: the transform, its normal matrix and the material's values come per instance, from a
 // uniform buffer (read once per instance, where vertex attributes would be fetched per vertex).
 const char* kInstanceBlock = R"(
@@ -85,14 +87,18 @@ uniform int uLightCount;
 uniform int uLightIndex[8];
 out vec3 vLight;
 out vec3 vBackLight;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+#ifdef SCENE
 out vec3 vSun;
 out vec3 vSpec;
 out vec3 vWorld;
 out vec3 vShadowCoord;
-out vec2 vUv;
-flat out vec4 vColor;
-flat out vec3 vEmission;
 flat out vec4 vSurface;
+#endif
+#if defined(TEXTURED) || defined(SCENE)
+out vec2 vUv;
+#endif
 vec3 Ambient(vec3 n) {
     return uGroundAmbient.w > 0.5 ? mix(uGroundAmbient.rgb, uAmbient.rgb, n.y * 0.5 + 0.5) : uAmbient.rgb;
 }
@@ -120,13 +126,18 @@ vec3 Shade(vec3 world, vec3 n, int skip) {
 void main() {
     InstanceData inst = uInstances[gl_InstanceID];
     vec4 w = inst.model * vec4(aPos, 1.0);
+#ifdef SCENE
     vSun = vec3(0.0);
     vSpec = vec3(0.0);
+    int shadowed = int(uShadow.x);
+#else
+    int shadowed = -1;
+#endif
     if (uLit != 0) {
         vec3 n = normalize(mat3(inst.normal0.xyz, inst.normal1.xyz, inst.normal2.xyz) * aNormal);
-        int shadowed = int(uShadow.x);
         vLight = Shade(w.xyz, n, shadowed);
         vBackLight = uDoubleSided != 0 ? Shade(w.xyz, -n, -1) : vLight;  // seen from behind
+#ifdef SCENE
         if (shadowed >= 0) vSun = uLightColor[shadowed].rgb * max(dot(n, -uLightDir[shadowed].xyz), 0.0);
         int sun = int(uSunDir.w);
         vec3 v = normalize(uCamPos.xyz - w.xyz);
@@ -142,16 +153,21 @@ void main() {
             float f = inst.emission.w * (0.35 + 0.65 * pow(1.0 - max(dot(n, v), 0.0), 3.0));
             vLight += SkyColor(reflect(-v, n), false) * f;
         }
+#endif
     } else {
         vLight = vec3(1.0);
         vBackLight = vec3(1.0);
     }
-    vWorld = w.xyz;
-    vShadowCoord = (uShadowMatrix * w).xyz;
     vColor = inst.color;
     vEmission = inst.emission.rgb;
+#ifdef SCENE
+    vWorld = w.xyz;
+    vShadowCoord = (uShadowMatrix * w).xyz;
     vSurface = inst.surface;
+#endif
+#if defined(TEXTURED) || defined(SCENE)
     vUv = aUv;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -159,20 +175,23 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vLight;
 in vec3 vBackLight;
-in vec3 vSun;
-in vec3 vSpec;
-in vec3 vWorld;
-in vec3 vShadowCoord;
-in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vEmission;
-flat in vec4 vSurface;
-uniform int uLit;
-uniform sampler2DShadow uShadowMap;
+#if defined(TEXTURED) || defined(SCENE)
+in vec2 vUv;
+#endif
 #ifdef TEXTURED
 uniform sampler2D uTex;
 #endif
 out vec4 fragColor;
+#ifdef SCENE
+in vec3 vSun;
+in vec3 vSpec;
+in vec3 vWorld;
+in vec3 vShadowCoord;
+flat in vec4 vSurface;
+uniform int uLit;
+uniform sampler2DShadow uShadowMap;
 float Hash(vec3 p) {
     return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
 }
@@ -206,11 +225,16 @@ float Shadow() {
     }
     return mix(1.0, s, uShadow.w);
 }
+#endif
 void main() {
     vec4 base = vColor;
 #ifdef TEXTURED
     base *= texture(uTex, vUv);
 #endif
+#ifndef SCENE
+    vec3 light = gl_FrontFacing ? vLight : vBackLight;
+    fragColor = vec4(base.rgb * light + vEmission, base.a);
+#else
     if (vSurface.z > 0.5 && uCamPos.w > 0.5) base.rgb *= Detail();
     float shadow = uShadow.x >= 0.0 && uLit != 0 ? Shadow() : 1.0;
     vec3 light = (gl_FrontFacing ? vLight : vBackLight) + vSun * shadow;
@@ -223,6 +247,7 @@ void main() {
         color = mix(color, fogColor, f);
     }
     fragColor = vec4(color, base.a);
+#endif
 }
 )";
 
@@ -391,7 +416,7 @@ struct GlBackend::Uniforms {
     struct Lit {
         GLint lit, doubleSided, tex, lightCount, lightIndex;
     };
-    Lit lit[2];  // untextured, textured
+    Lit lit[4];  // by variant: untextured, textured; plain view, scene view
     GLint dynTex = -1;
 };
 
@@ -444,10 +469,12 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     instancesPerCall_ =
         std::max(step, std::min<size_t>(256, static_cast<size_t>(maxBlock) / sizeof(Instance)) / step * step);
     const std::string instances = "#define INSTANCES " + std::to_string(instancesPerCall_) + "\n";
-    // Two variants, so untextured surfaces never pay for a texture lookup.
-    litPrograms_[0] = Link(instances.c_str(), kLitVertex, kLitFragment, error_, true);
-    litPrograms_[1] =
-        Link((instances + "#define TEXTURED\n").c_str(), kLitVertex, kLitFragment, error_, true);
+    // Variants, so untextured surfaces never pay for a texture lookup and plain views never for the sky,
+    // fog, shadow and detail.
+    for (int v = 0; v < kLitVariants; ++v)
+        litPrograms_[v] =
+            Link((instances + (v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SCENE\n" : "")).c_str(),
+                 kLitVertex, kLitFragment, error_, true);
     shadowProgram_ = Link(instances.c_str(), kShadowVertex, kShadowFragment, error_, true);
     skyProgram_ = Link("", kSkyVertex, kSkyFragment, error_);
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
@@ -459,14 +486,14 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
                     name.find("softpipe") != std::string::npos ||
                     name.find("Software") != std::string::npos || name.find("swrast") != std::string::npos;
     }
-    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_ ||
-        !shadowProgram_ || !skyProgram_)
+    if (std::find(litPrograms_, litPrograms_ + kLitVariants, 0u) != litPrograms_ + kLitVariants ||
+        !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_ || !shadowProgram_ || !skyProgram_)
         return;
     glUseProgram(gradeProgram_);
     glUniform1i(glGetUniformLocation(gradeProgram_, "uTex"), 0);
     gradeRows_ = glGetUniformLocation(gradeProgram_, "uGrade");
     glGenVertexArrays(1, &screenVao_);
-    for (int v = 0; v < 2; ++v) {
+    for (int v = 0; v < kLitVariants; ++v) {
         auto L = [&](const char* n) { return glGetUniformLocation(litPrograms_[v], n); };
         u_->lit[v] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
         glUseProgram(litPrograms_[v]);
@@ -477,11 +504,11 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     glUseProgram(dynPrograms_[1]);
     glUniform1i(u_->dynTex, 0);
     glUseProgram(0);
-    for (unsigned p : {litPrograms_[0], litPrograms_[1], dynPrograms_[0], dynPrograms_[1], gradeProgram_,
-                       shadowProgram_, skyProgram_})
+    for (unsigned p : {litPrograms_[0], litPrograms_[1], litPrograms_[2], litPrograms_[3], dynPrograms_[0],
+                       dynPrograms_[1], gradeProgram_, shadowProgram_, skyProgram_})
         if (GLuint block = glGetUniformBlockIndex(p, "Frame"); block != GL_INVALID_INDEX)
             glUniformBlockBinding(p, block, 0);
-    for (unsigned p : {litPrograms_[0], litPrograms_[1], shadowProgram_})
+    for (unsigned p : {litPrograms_[0], litPrograms_[1], litPrograms_[2], litPrograms_[3], shadowProgram_})
         glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Instances"), 1);
     // The shadow map starts as one texel far away (nothing shadowed), so the lit programs always sample a
     // depth texture.
@@ -521,7 +548,9 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::ReleaseGpu() {
-    if (!ok_ && !litPrograms_[0] && !litPrograms_[1] && !dynPrograms_[0] && !dynPrograms_[1]) return;
+    if (!ok_ && !litPrograms_[0] && !litPrograms_[1] && !litPrograms_[2] && !litPrograms_[3] &&
+        !dynPrograms_[0] && !dynPrograms_[1])
+        return;
     meshes_.clear();
     textures_.clear();
     Free(frameTarget_);
@@ -542,11 +571,14 @@ void GlBackend::ReleaseGpu() {
         0;
     shadowSize_ = 0;
     gradeWidth_ = gradeHeight_ = 0;
-    for (unsigned* set : {litPrograms_, dynPrograms_})
-        for (int v = 0; v < 2; ++v) {
-            if (set[v]) glDeleteProgram(set[v]);
-            set[v] = 0;
-        }
+    for (unsigned& program : litPrograms_) {
+        if (program) glDeleteProgram(program);
+        program = 0;
+    }
+    for (unsigned& program : dynPrograms_) {
+        if (program) glDeleteProgram(program);
+        program = 0;
+    }
     whiteTexture_ = dynVbo_ = dynVao_ = frameUbo_ = instanceVbo_ = 0;
     ok_ = false;
 }
@@ -754,7 +786,8 @@ void GlBackend::UseFrameBlock(size_t index) {
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, frameUbo_, static_cast<GLintptr>(index * uboStride_),
                       sizeof(FrameBlock));
     passLightCount_ = frameBlockLights_[index];
-    lastLights_[0].valid = lastLights_[1].valid = false;
+    for (LightSet& set : lastLights_)
+        set.valid = false;
 }
 
 void GlBackend::UploadLights(int variant, const DrawItem& item) {
@@ -857,7 +890,7 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
         glBindTexture(GL_TEXTURE_2D, item.texture ? TextureFor(item.texture) : whiteTexture_);
         if (item.kind == DrawKind::Mesh && item.mesh) {
             const Material* m = item.material ? item.material : Material::Default().get();
-            int variant = item.texture ? 1 : 0;
+            const int variant = (item.texture ? 1 : 0) + (scenePass_ ? 2 : 0);
             const Uniforms::Lit& u = u_->lit[variant];
             const GLuint program = shadowPass ? shadowProgram_ : litPrograms_[variant];
             if (current != program) glUseProgram(current = program);
@@ -939,6 +972,7 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     for (size_t p = 0; p < list.passes.size(); ++p) {
         const CameraPass& pass = list.passes[p];
         if (pass.shadowLight >= 0) DrawShadowMap(p, pass, static_cast<unsigned>(target));
+        scenePass_ = pass.drawSky || pass.fog || pass.shadowLight >= 0;
         glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
         if (pass.clearColor || pass.clearDepth) {
             glEnable(GL_SCISSOR_TEST);
@@ -958,6 +992,7 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     }
 
     // The UI in screen pixels over everything.
+    scenePass_ = false;
     if (!list.ui.empty()) {
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);

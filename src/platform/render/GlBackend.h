@@ -89,7 +89,10 @@ private:
     bool ok_ = false;
     bool software_ = false;
     std::string error_;
-    unsigned litPrograms_[2] = {0, 0};  // plain, textured
+    // Lit programs: bit 0 textured, bit 1 the scene's look (sky, fog, shadow, detail).
+    static constexpr int kLitVariants = 4;
+    unsigned litPrograms_[kLitVariants] = {};
+    bool scenePass_ = false;
     unsigned dynPrograms_[2] = {0, 0};  // plain, textured
     unsigned dynVao_ = 0, dynVbo_ = 0;
     size_t dynCapacity_ = 0;
@@ -141,7 +144,7 @@ private:
         uint8_t count = 0;
         uint8_t index[DrawItem::kMaxLights] = {};
     };
-    LightSet lastLights_[2];
+    LightSet lastLights_[kLitVariants];
     uint64_t frame_ = 0;
     Stats stats_;
     struct Uniforms;
