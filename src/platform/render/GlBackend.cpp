@@ -207,10 +207,10 @@ float Detail() {
     // Ground: tiles four metres across, each a little different, with grain.
     vec2 g = vWorld.xz * 0.25;
     vec2 f = abs(fract(g) - 0.5);
-    float joint = smoothstep(0.475, 0.49, max(f.x, f.y));
+    float joint = smoothstep(0.486, 0.495, max(f.x, f.y));
     float tile = Hash(vec3(floor(g), 1.0));
-    float grain = Hash(floor(vWorld * 5.0));
-    return mix(1.0, (1.0 - 0.4 * joint) * (0.86 + 0.2 * tile) * (0.93 + 0.1 * grain), vSurface.w);
+    float grain = Hash(floor(vWorld * 3.0));
+    return mix(1.0, (1.0 - 0.3 * joint) * (0.88 + 0.16 * tile) * (0.96 + 0.05 * grain), vSurface.w);
 }
 float Shadow() {
     vec3 c = vShadowCoord;
