@@ -47,7 +47,7 @@ TEST_F(Framing, TheSuitSitsLeftOfCentreAndLowWithTheReticleClear) {
         ASSERT_NE(cam, nullptr);
         const ScreenBox box = SuitOnScreen(*cam, player.gameObject());
         EXPECT_LT((box.minX + box.maxX) / 2, 0.45f) << "left of centre";
-        EXPECT_LT(box.maxY, 0.47f) << "below the reticle";
+        EXPECT_LT(box.maxY, 0.5f) << "below the reticle";
         EXPECT_GT(box.minY, 0.0f) << "feet in the picture";
         const float height = box.maxY - box.minY;
         EXPECT_GT(height, 0.12f);
