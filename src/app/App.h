@@ -29,6 +29,7 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool analyticsReport = false;  // print a summary of the analytics file and exit (headless)
+    std::string quality;           // graphics quality level to use and remember (content/graphics.json)
 };
 
 // Parses the command line. On a bad argument returns nullopt and sets `error`.

@@ -60,7 +60,7 @@ std::string AppUsage() {
            "[--log]\n"
            "               [--script FILE] [--scene NAME] [--mission N] [--suit N] [--screenshot FILE --at "
            "S]\n"
-           "               [--enemies SPEC] [--width W --height H] [--analytics-report]\n"
+           "               [--enemies SPEC] [--width W --height H] [--quality LEVEL] [--analytics-report]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
@@ -78,6 +78,8 @@ std::string AppUsage() {
            "  --screenshot FILE  write one frame to this PNG file and exit\n"
            "  --at S             ...after S seconds of game time\n"
            "  --width W, --height H   window size (default 1280 x 720)\n"
+           "  --quality LEVEL    graphics quality level (low, medium, high; see content/graphics.json),\n"
+           "                     remembered in the preferences\n"
            "  --analytics-report summarise the analytics file of the data folder (missions started,\n"
            "                     won and lost) and exit\n";
 }
@@ -123,6 +125,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
                                        : arg == "--script"      ? &o.script
                                        : arg == "--scene"       ? &o.scene
                                        : arg == "--enemies"     ? &o.enemies
+                                       : arg == "--quality"     ? &o.quality
                                                                 : nullptr) {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {

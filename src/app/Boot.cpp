@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "content/Content.h"
 #include "content/EnemyContent.h"
+#include "content/GraphicsDef.h"
 #include "content/ShellContent.h"
 #include "enemies/EnemySquad.h"
 #include "mission/StageController.h"
@@ -79,6 +80,13 @@ void BootGame(World& world, const AppOptions& options) {
 
     ApplyGameLayerCollisions(world);
     RegisterAllContent(world);
+    // A quality level asked for on the command line is checked and remembered before the scene loads.
+    if (!options.quality.empty()) {
+        if (!LoadGraphicsDef().Find(options.quality))
+            throw std::invalid_argument("--quality: there is no graphics quality level named '" +
+                                        Excerpt(options.quality) + "'");
+        Preferences::SetString(kQualityPreference, options.quality);
+    }
     const std::string scene = options.mission > 0     ? "Stage1"
                               : options.scene.empty() ? "1_MainMenu"
                                                       : options.scene;

@@ -4,6 +4,7 @@
 
 #include "content/EffectDefs.h"
 #include "content/EnemyContent.h"
+#include "content/GraphicsDef.h"
 #include "content/HudContent.h"
 #include "content/LevelLayout.h"
 #include "content/ProjectileContent.h"
@@ -252,6 +253,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"navMesh", ReadNavMeshEntry},
         {"arenaLevel", ReadArenaLevelEntry},
         {"light", ReadLightEntry},
+        {"environment", ReadEnvironmentEntry},
         {"block", ReadBlockEntry},
         {"cover", ReadCoverEntry},
         {"remover", ReadRemoverEntry},
