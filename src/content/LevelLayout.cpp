@@ -7,6 +7,9 @@
 #include "content/EnemyContent.h"
 #include "enemies/GenericEnemy.h"
 #include "mission/AirplaneController.h"
+#include "mission/ChangeCinematicState.h"
+#include "mission/CinematicTrigger.h"
+#include "mission/CutsceneCharacterController.h"
 #include "mission/LevelController.h"
 #include "mission/SpawnPoint.h"
 #include "mission/StageController.h"
@@ -17,6 +20,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/Resources.h"
 #include "player/CheckpointController.h"
@@ -99,6 +103,17 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, GoB
     r.Get(j, path, "position", d.volume.position);
     r.Optional(j, path, "size", d.volume.size);
     r.Optional(j, path, "tutorial", d.tutorial);
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, CutsceneDef& d) {
+    r.Only(j, path, {"position", "size", "speed", "saturation", "contrast", "tint"});
+    r.Get(j, path, "position", d.volume.position);
+    r.Optional(j, path, "size", d.volume.size);
+    r.Optional(j, path, "speed", d.speed);
+    r.Range(DataReader::Join(path, "speed"), d.speed, 0.1f, 200);
+    r.Optional(j, path, "saturation", d.saturation);
+    r.Optional(j, path, "contrast", d.contrast);
+    r.Optional(j, path, "tint", d.tint);
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, PlaneDef& d) {
@@ -197,7 +212,7 @@ LevelLayoutDef LoadLevelLayout(const std::string& file, const std::string& name,
     r.Only(j, "",
            {"materials", "entries", "markerMaterial", "initialPlayerPosition", "prespawnedEnemiesLevel",
             "warZones", "waves", "deployedGroups", "checkpoints", "secondaryCheckpoints", "coverArrows",
-            "goBackTriggers", "planes"});
+            "goBackTriggers", "planes", "cutscenes"});
     LevelLayoutDef d;
     d.name = name;
     d.scenery.name = name;
@@ -219,6 +234,9 @@ LevelLayoutDef LoadLevelLayout(const std::string& file, const std::string& name,
     r.Optional(j, "", "coverArrows", d.coverArrows);
     r.Optional(j, "", "goBackTriggers", d.goBackTriggers);
     r.Optional(j, "", "planes", d.planes);
+    r.Optional(j, "", "cutscenes", d.cutscenes);
+    if (!d.cutscenes.empty() && d.warZones.size() < 2)
+        r.Fail("cutscenes", "expected at least two war zones for a cutscene to fly between");
     // References: enemies by template name, spawn points by wave number.
     for (size_t w = 0; w < d.waves.size(); ++w)
         for (size_t e = 0; e < d.waves[w].enemies.size(); ++e)
@@ -325,6 +343,32 @@ void BuildLevelLayout(GameObject& root, const LevelLayoutDef& d) {
             body.transform().SetLocalScale({6, 1, 10});
             body.AddComponent<MeshRenderer>(PrimitiveType::Box, FindMaterial(d.markerMaterial));
         }
+    }
+
+    for (size_t i = 0; i < d.cutscenes.size(); ++i) {
+        const CutsceneDef& c = d.cutscenes[i];
+        GameObject& cinematic = root.CreateChild("Cinematic " + std::to_string(i + 1));
+        auto* state = cinematic.AddComponent<ChangeCinematicState>();
+        state->lutLv2.saturation = c.saturation;
+        state->lutLv2.contrast = c.contrast;
+        state->lutLv2.tint = c.tint;
+        const std::string material = d.markerMaterial;
+        const float speed = c.speed;
+        state->playerCutscene.push_back(
+            Template{"CutsceneSuit", [material, speed](GameObject& suit) {
+                         auto* body = suit.AddComponent<Rigidbody>();
+                         body->SetIsKinematic(true);
+                         suit.AddComponent<CutsceneCharacterController>()->transitionSpeed = speed;
+                         if (material.empty()) return;
+                         GameObject& look = suit.CreateChild("Body");
+                         look.transform().SetLocalPosition({0, 1, 0});
+                         look.transform().SetLocalScale({1, 2, 1});
+                         look.AddComponent<MeshRenderer>(PrimitiveType::Box, FindMaterial(material));
+                     }});
+        cinematic.SetActive(false);
+        MakeVolume(top, "CinematicTrigger " + std::to_string(i + 1), "", c.volume, "")
+            .AddComponent<CinematicTrigger>()
+            ->cinematic = &cinematic;
     }
 
     // The controllers take the layout's pieces before they are created.

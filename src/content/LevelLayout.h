@@ -70,6 +70,15 @@ struct GoBackTriggerDef {
     bool tutorial = false;
 };
 
+// The transition cutscene: a volume that starts it and the stand-in's flight.
+struct CutsceneDef {
+    LayoutVolumeDef volume;
+    float speed = 14;  // units per second
+    float saturation = 0.55f;
+    float contrast = 1.2f;
+    Color tint{1.0f, 0.92f, 0.8f, 1};
+};
+
 struct PlaneDef {
     Vec3 position{};
     float yaw = 0;
@@ -91,6 +100,7 @@ struct LevelLayoutDef {
     std::vector<CoverArrowDef> coverArrows;
     std::vector<GoBackTriggerDef> goBackTriggers;
     std::vector<PlaneDef> planes;
+    std::vector<CutsceneDef> cutscenes;
 };
 
 // Reads one layout file; `mission` (when given) is the mission it lays out, whose objectives it is

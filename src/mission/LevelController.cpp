@@ -328,6 +328,12 @@ void LevelController::MoveToNextWarZone() {
         waves->numberOfWave += 1;
     }
     currentWarZone += 1;
+    // The next move lands at the arrival point of the zone after this one.
+    for (GameObject* o : world().FindObjectsWithTag("SubwayDestination"))
+        o->SetTag("Untagged");
+    if (currentWarZone + 1 < static_cast<int>(warZoneTransforms.size()))
+        if (Transform* next = warZoneTransforms[static_cast<size_t>(currentWarZone + 1)].Get())
+            if (next->childCount() > 0) next->GetChild(0)->gameObject().SetTag("SubwayDestination");
     // The old zone's enemies go without paying the player: walking away is not a kill.
     for (GameObject* o : world().FindObjectsWithTag("Enemy"))
         if (GenericEnemy* e = o->GetComponent<GenericEnemy>(); e && !e->death) e->KillEnemy(false);
