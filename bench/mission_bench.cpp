@@ -105,12 +105,14 @@ void MissionFrame(benchmark::State& state) {
     const long long before = static_cast<long long>(bench::Allocations());
     long long frames = 0;
     double seconds = 0;
+    bench::TraceAllocations(true);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         world.Step(1.0f / 60);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++frames;
     }
+    bench::TraceAllocations(false);
     const long long allocations = static_cast<long long>(bench::Allocations()) - before;
     int live = 0;
     for (GenericEnemy* e : world.FindObjectsOfType<GenericEnemy>())
