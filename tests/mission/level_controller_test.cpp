@@ -341,3 +341,36 @@ TEST_F(LevelControllerTest, AMissionStartIsReportedToTheAnalytics) {
 
 }  // namespace
 }  // namespace bulwark::test
+
+namespace bulwark::test {
+namespace {
+
+TEST_F(LevelControllerTest, PowerUpDropsFollowTheIntervalAFifthOfASecondApartAndSkipNone) {
+    Boot(1);
+    Replay(0, {Make(ObjectiveType::GoTo)});
+    GameObject& at = world.CreateObject("Dying enemy");
+    at.transform().SetPosition({3, 0, 4});
+    struct Case {
+        Vec2 interval;
+        std::vector<PowerUps> kinds;
+        int raises;
+    };
+    for (const Case& c : {Case{{1, 3}, {PowerUps::Health}, 3}, Case{{0, 0}, {PowerUps::Parts}, 1},
+                          Case{{2, 1}, {PowerUps::Health}, 0}, Case{{1, 2}, {}, 0}}) {
+        SCOPED_TRACE(c.raises);
+        std::vector<float> times;
+        ScopedListener<Transform&, PowerUps> heard(LevelController::onGeneratePowerUp,
+                                                   [&](Transform& t, PowerUps) {
+                                                       EXPECT_EQ(&t, &at.transform());
+                                                       times.push_back(static_cast<float>(world.time().time));
+                                                   });
+        Level().SpawnPowerups(c.interval, c.kinds, at.transform());
+        Seconds(1.5f);
+        ASSERT_EQ(static_cast<int>(times.size()), c.raises);
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_NEAR(times[i] - times[i - 1], 0.3f, 0.02f);
+    }
+}
+
+}  // namespace
+}  // namespace bulwark::test
