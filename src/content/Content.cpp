@@ -3,6 +3,8 @@
 #include "content/AudioDef.h"
 #include "content/EnemyContent.h"
 #include "content/MenuContent.h"
+#include "content/LevelLayout.h"
+#include "content/MissionContent.h"
 #include "content/NavigationDef.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
@@ -26,6 +28,8 @@ void RegisterAllContent(World& world) {
     RegisterProjectileContent();
     RegisterEnemyContent();
     RegisterSuitContent();
+    RegisterMissionContent();
+    RegisterLevelLayouts();
     RegisterAllScenes(world);
 }
 

@@ -39,7 +39,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Par
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, LightDef& d) {
-    r.Only(j, path, {"type", "color", "intensity", "range"});
+    r.Only(j, path, {"type", "color", "intensity", "range", "shadows"});
+    r.Optional(j, path, "shadows", d.shadows);
     if (auto it = j.find("type"); it != j.end())
         d.type =
             static_cast<LightType>(r.Choice(*it, DataReader::Join(path, "type"), {"Directional", "Point"}));
@@ -138,6 +139,7 @@ Light& AddLight(GameObject& object, const LightDef& def) {
     light->color = def.color;
     light->intensity = def.intensity;
     light->range = def.range;
+    light->shadows = def.shadows;
     return *light;
 }
 

@@ -37,6 +37,7 @@ struct LightDef {
     Color color = Color::White();
     float intensity = 1.0f;
     float range = 10.0f;
+    bool shadows = false;  // directional: casts the scene's shadow
 };
 
 struct MuzzleFlashDef {

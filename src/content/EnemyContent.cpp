@@ -215,7 +215,15 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Ene
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnemyContentData& d) {
-    r.Only(j, path, {"levelLooks", "enemies"});
+    r.Only(j, path, {"levelLooks", "enemies", "surfaces"});
+    if (auto it = j.find("surfaces"); it != j.end()) {
+        const std::string at = r.Join(path, "surfaces");
+        r.Only(*it, at, {"body", "accent", "gun", "leg"});
+        r.Optional(*it, at, "body", d.bodySurface);
+        r.Optional(*it, at, "accent", d.accentSurface);
+        r.Optional(*it, at, "gun", d.gunSurface);
+        r.Optional(*it, at, "leg", d.legSurface);
+    }
     r.Get(j, path, "levelLooks", d.levelLooks);
     if (d.levelLooks.size() != kLevels)
         r.Fail("levelLooks", "expected " + std::to_string(kLevels) + " looks, one per enemy level");
@@ -243,10 +251,12 @@ EnemyContentData& Loaded() {
 
 // ====================================================================================== the builder
 
-std::shared_ptr<Material> Paint(const std::string& name, Color c, bool glow = false) {
+std::shared_ptr<Material> Paint(const std::string& name, Color c, bool glow = false,
+                                const SurfaceDef& surface = {}) {
     if (auto m = Material::Find(name)) return m;
     auto m = Material::CreateRegistered(name, c);
     if (glow) m->emission = c * 0.9f;
+    ApplySurface(*m, surface);
     return m;
 }
 
@@ -292,7 +302,7 @@ WeaponProperties& BuildMount(GameObject& on, const std::string& name, const Enem
         const EnemyLevelLook& look = looks[static_cast<size_t>(level)];
         GameObject& model = levels.CreateChild("Level" + std::to_string(level + 1));
         const Color c(m.color.r * look.tint.r, m.color.g * look.tint.g, m.color.b * look.tint.b, 1);
-        auto metal = Paint(MatName(d, "Gun") + std::to_string(level) + name, c);
+        auto metal = Paint(MatName(d, "Gun") + std::to_string(level) + name, c, false, Loaded().gunSurface);
         const float length = m.barrelLength * look.lengthScale;
         Part(model, "Breech", PrimitiveType::Box, metal, {0, 0, 0},
              {m.barrelWidth * 2.2f, m.barrelWidth * 2, m.barrelWidth * 3});
@@ -370,8 +380,8 @@ WeaponProperties& BuildMount(GameObject& on, const std::string& name, const Enem
 }
 
 void BuildLegs(GameObject& hips, const EnemyDefinition& d, EnemyRig& rig) {
-    auto leg = Paint(MatName(d, "Leg"), d.accentColor);
-    auto foot = Paint(MatName(d, "Foot"), d.bodyColor * 0.7f);
+    auto leg = Paint(MatName(d, "Leg"), d.accentColor, false, Loaded().legSurface);
+    auto foot = Paint(MatName(d, "Foot"), d.bodyColor * 0.7f, false, Loaded().legSurface);
     const float len = d.legLength;
     for (int i = 0; i < d.legs; ++i) {
         GameObject* pivot = nullptr;
@@ -401,8 +411,8 @@ void BuildLegs(GameObject& hips, const EnemyDefinition& d, EnemyRig& rig) {
 
 Built BuildModel(GameObject& root, const EnemyDefinition& d) {
     Built b;
-    auto body = Paint(MatName(d, "Body"), d.bodyColor);
-    auto accent = Paint(MatName(d, "Accent"), d.accentColor);
+    auto body = Paint(MatName(d, "Body"), d.bodyColor, false, Loaded().bodySurface);
+    auto accent = Paint(MatName(d, "Accent"), d.accentColor, false, Loaded().accentSurface);
     auto eye = Paint(MatName(d, "Eye"), d.eyeColor, true);
     GameObject& model = root.CreateChild("Model");
     b.model = &model;

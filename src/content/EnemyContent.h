@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ModelDef.h"
 #include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
 #include "shell/GameEnums.h"
@@ -122,6 +123,8 @@ struct EnemyContentData {
     // Entry i is level i + 1.
     std::vector<EnemyLevelLook> levelLooks;
     std::vector<EnemyDefinition> enemies;
+    // How every enemy's paint answers the light, by part ("surfaces": {"body": {...}, ...}).
+    SurfaceDef bodySurface{}, accentSurface{}, gunSurface{}, legSurface{};
 
     // The template carrying `type`, or null.
     const EnemyDefinition* Find(EnemyType type) const;

@@ -8,11 +8,49 @@ namespace bulwark {
 
 void ReadShape(const DataReader& r, const DataReader::Json& j, const std::string& path, PrimitiveType& out) {
     out = static_cast<PrimitiveType>(
-        r.Choice(j, path, {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"}));
+        r.Choice(j, path, {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "Wedge", "BevelBox"}));
+}
+
+const std::vector<const char*>& SurfaceKeys() {
+    static const std::vector<const char*> keys = {"specular", "shininess", "reflectivity", "detail",
+                                                  "detailStrength"};
+    return keys;
+}
+
+void ReadSurfaceKeys(const DataReader& r, const DataReader::Json& j, const std::string& path, SurfaceDef& d) {
+    r.Optional(j, path, "specular", d.specular);
+    r.Optional(j, path, "shininess", d.shininess);
+    r.Optional(j, path, "reflectivity", d.reflectivity);
+    if (auto it = j.find("detail"); it != j.end())
+        d.detail = static_cast<SurfaceDetail>(
+            r.Choice(*it, DataReader::Join(path, "detail"), {"None", "Panels", "Ground"}));
+    r.Optional(j, path, "detailStrength", d.detailStrength);
+    if (d.specular < 0) r.Fail(DataReader::Join(path, "specular"), "expected a value >= 0");
+    if (d.shininess < 1) r.Fail(DataReader::Join(path, "shininess"), "expected a value >= 1");
+    if (d.reflectivity < 0 || d.reflectivity > 1)
+        r.Fail(DataReader::Join(path, "reflectivity"), "expected a value from 0 to 1");
+    if (d.detailStrength < 0 || d.detailStrength > 1)
+        r.Fail(DataReader::Join(path, "detailStrength"), "expected a value from 0 to 1");
+}
+
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, SurfaceDef& d) {
+    r.Only(j, path, SurfaceKeys());
+    ReadSurfaceKeys(r, j, path, d);
+}
+
+void ApplySurface(Material& m, const SurfaceDef& s) {
+    m.specular = s.specular;
+    m.shininess = s.shininess;
+    m.reflectivity = s.reflectivity;
+    m.detail = s.detail;
+    m.detailStrength = s.detailStrength;
 }
 
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, MaterialDef& d) {
-    r.Only(j, path, {"name", "color", "blend", "emission", "unlit"});
+    std::vector<const char*> keys = {"name", "color", "blend", "emission", "unlit"};
+    keys.insert(keys.end(), SurfaceKeys().begin(), SurfaceKeys().end());
+    r.Only(j, path, keys);
+    ReadSurfaceKeys(r, j, path, d.surface);
     r.Get(j, path, "name", d.name);
     r.Optional(j, path, "color", d.color);
     if (auto it = j.find("blend"); it != j.end())
@@ -39,6 +77,7 @@ std::shared_ptr<Material> MakeMaterial(const MaterialDef& def) {
     m->blend = def.blend;
     m->emission = def.emission > 0 ? def.color * def.emission : Color::Black();
     m->unlit = def.unlit;
+    ApplySurface(*m, def.surface);
     return m;
 }
 

@@ -20,6 +20,16 @@ namespace bulwark {
 
 class GameObject;
 
+// How a lit surface answers the light beyond its colour (see Material).
+//   {"specular": 0.6, "shininess": 48, "reflectivity": 0.3, "detail": "Panels", "detailStrength": 0.8}
+struct SurfaceDef {
+    float specular = 0;
+    float shininess = 32;
+    float reflectivity = 0;
+    SurfaceDetail detail = SurfaceDetail::None;
+    float detailStrength = 1;
+};
+
 struct MaterialDef {
     std::string name;
     Color color = Color::White();
@@ -28,6 +38,7 @@ struct MaterialDef {
     float emission = 0;
     // Drawn without lighting (flashes and flames).
     bool unlit = false;
+    SurfaceDef surface{};
 };
 
 struct PartDef {
@@ -42,6 +53,13 @@ struct PartDef {
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, MaterialDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, PartDef& d);
 void ReadShape(const DataReader& r, const DataReader::Json& j, const std::string& path, PrimitiveType& out);
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, SurfaceDef& d);
+// The surface keys of an object that also holds other keys (a material's), read in place.
+void ReadSurfaceKeys(const DataReader& r, const DataReader::Json& j, const std::string& path, SurfaceDef& d);
+// The surface keys, for a reader's list of allowed keys.
+const std::vector<const char*>& SurfaceKeys();
+// Puts a surface's values on a material.
+void ApplySurface(Material& m, const SurfaceDef& surface);
 
 // The registered material of that name, made (or brought up to date) from the definition.
 std::shared_ptr<Material> MakeMaterial(const MaterialDef& def);

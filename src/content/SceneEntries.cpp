@@ -4,8 +4,10 @@
 
 #include "content/EffectDefs.h"
 #include "content/EnemyContent.h"
+#include "content/GraphicsDef.h"
 #include "content/HudContent.h"
 #include "content/MenuContent.h"
+#include "content/LevelLayout.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -342,6 +344,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"navMesh", ReadNavMeshEntry},
         {"arenaLevel", ReadArenaLevelEntry},
         {"light", ReadLightEntry},
+        {"environment", ReadEnvironmentEntry},
         {"block", ReadBlockEntry},
         {"cover", ReadCoverEntry},
         {"remover", ReadRemoverEntry},
@@ -353,6 +356,8 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"desktopPlay", ReadDesktopPlayEntry},
         {"backdropCamera", ReadBackdropCameraEntry},
         {"backdropSuit", ReadBackdropSuitEntry},
+        {"stageLoader", ReadStageLoaderEntry},
+        {"levelController", ReadLevelControllerEntry},
     };
     return kinds;
 }

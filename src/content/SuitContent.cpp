@@ -17,6 +17,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/character/Animator.h"
 #include "platform/character/CameraController.h"
+#include "platform/character/CameraFraming.h"
 #include "platform/character/CharacterRig.h"
 #include "platform/character/CoverAbility.h"
 #include "platform/character/Damageable.h"
@@ -95,14 +96,15 @@ GameObject& Part(GameObject& parent, const std::string& name, PrimitiveType shap
 struct SuitLook {
     std::shared_ptr<Material> armour, accent, joint, visor, thruster, coil;
 
-    explicit SuitLook(const SuitDef& d) {
+    SuitLook(const SuitDef& d, const SuitCommonDef& common) {
         const std::string& n = d.name;
-        armour = MakeMaterial({d.skins[0].name, d.skins[0].armour});
-        accent = MakeMaterial({n + " Accent", d.accent});
-        joint = MakeMaterial({n + " Joint", d.joint});
-        visor = MakeMaterial({n + " Visor", d.visor, BlendMode::Opaque, kGlow});
+        armour = MakeMaterial(
+            {d.skins[0].name, d.skins[0].armour, BlendMode::Opaque, 0, false, common.armourSurface});
+        accent = MakeMaterial({n + " Accent", d.accent, BlendMode::Opaque, 0, false, common.accentSurface});
+        joint = MakeMaterial({n + " Joint", d.joint, BlendMode::Opaque, 0, false, common.jointSurface});
+        visor = MakeMaterial({n + " Visor", d.visor, BlendMode::Opaque, common.visorGlow});
         thruster = MakeMaterial({n + " Thruster", d.thruster, BlendMode::Additive, 0, true});
-        coil = MakeMaterial({n + " Coil", d.visor, BlendMode::Opaque, kGlow});
+        coil = MakeMaterial({n + " Coil", d.visor, BlendMode::Opaque, common.visorGlow});
     }
     const std::shared_ptr<Material>& Role(const std::string& role) const {
         if (role == "armour") return armour;
@@ -116,9 +118,6 @@ struct SuitLook {
         for (const PartDef& p : parts)
             Part(parent, p.name, p.shape, Role(p.material), p.position, p.scale, p.euler);
     }
-
-    // How strongly the visor and the coil glow.
-    static constexpr float kGlow = 0.9f;
 };
 
 // What the configuration holds of a suit, at the first level: the template's starting values.
@@ -241,7 +240,7 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
         all.suits[static_cast<size_t>(std::clamp(suit, 0, static_cast<int>(all.suits.size()) - 1))];
     const SuitCommonDef& common = all.common;
     const SuitConfig config = ReadSuitConfig(suit);
-    const SuitLook look(d);
+    const SuitLook look(d, common);
 
     root.SetTag("Player");
     root.SetLayer(LayerMask::NameToLayer("Player"));
@@ -266,7 +265,8 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     controller->groundLayers = LayerMaskOf(common.groundLayers);
 
     // Child 0: the camera anchor. Child 1: the body.
-    BuildPivot(root, "CameraAnchor", common.cameraAnchor);
+    BuildPivot(root, "CameraAnchor", common.cameraAnchor).AddComponent<CameraFraming>()->lookOffset =
+        common.cameraOffset;
     GameObject& model = BuildPivot(root, "Body", {});
     auto* rig = model.AddComponent<CharacterRig>();
 
@@ -401,6 +401,7 @@ void BuildMainCamera(GameObject& root, const CameraDef& def) {
     auto* cam = root.AddComponent<Camera>();
     cam->fieldOfView = def.fieldOfView;
     cam->farClipPlane = def.farClipPlane;
+    if (def.sky) cam->clearFlags = CameraClearFlags::Skybox;
     root.AddComponent<AudioListener>();
     auto* rig = root.AddComponent<CameraController>();
     rig->lookOffset = def.lookOffset;
@@ -474,7 +475,7 @@ void RegisterSuitContent() {
     // Skin materials by the configuration's names; the suit templates use the first as their armour.
     for (const SuitDef& d : suits->suits)
         for (const SkinDef& skin : d.skins)
-            MakeMaterial({skin.name, skin.armour});
+            MakeMaterial({skin.name, skin.armour, BlendMode::Opaque, 0, false, suits->common.armourSurface});
     for (const MaterialDef& m : fx->materials)
         MakeMaterial(m);
 

@@ -151,6 +151,9 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
             "moveSpeed",
             "motorSpeed",
             "cameraAnchor",
+            "cameraOffset",
+            "surfaces",
+            "visorGlow",
             "handWeaponMount",
             "handWeaponEuler",
             "muzzleHeight",
@@ -178,6 +181,15 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sui
     r.Optional(j, path, "moveSpeed", d.moveSpeed);
     r.Optional(j, path, "motorSpeed", d.motorSpeed);
     r.Optional(j, path, "cameraAnchor", d.cameraAnchor);
+    r.Optional(j, path, "cameraOffset", d.cameraOffset);
+    r.Optional(j, path, "visorGlow", d.visorGlow);
+    if (auto it = j.find("surfaces"); it != j.end()) {
+        const std::string at = DataReader::Join(path, "surfaces");
+        r.Only(*it, at, {"armour", "accent", "joint"});
+        r.Optional(*it, at, "armour", d.armourSurface);
+        r.Optional(*it, at, "accent", d.accentSurface);
+        r.Optional(*it, at, "joint", d.jointSurface);
+    }
     r.Optional(j, path, "handWeaponMount", d.handWeaponMount);
     r.Optional(j, path, "handWeaponEuler", d.handWeaponEuler);
     r.Optional(j, path, "muzzleHeight", d.muzzleHeight);
@@ -230,10 +242,11 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Cam
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, CameraDef& d) {
     r.Only(j, path,
-           {"fieldOfView", "farClipPlane", "lookOffset", "startPitch", "minPitch", "maxPitch",
+           {"fieldOfView", "farClipPlane", "sky", "lookOffset", "startPitch", "minPitch", "maxPitch",
             "stateBlendTime", "positionSmoothing", "degreesPerUnit", "obstructionLayers", "states"});
     r.Optional(j, path, "fieldOfView", d.fieldOfView);
     r.Optional(j, path, "farClipPlane", d.farClipPlane);
+    r.Optional(j, path, "sky", d.sky);
     r.Optional(j, path, "lookOffset", d.lookOffset);
     r.Optional(j, path, "startPitch", d.startPitch);
     r.Optional(j, path, "minPitch", d.minPitch);

@@ -89,6 +89,12 @@ struct SuitCommonDef {
     float moveSpeed = 4.0f;
     float motorSpeed = 5.0f;
     Vec3 cameraAnchor{0, 1.65f, 0};
+    // The camera rig's resting offset from the anchor: over the right shoulder, up and behind.
+    Vec3 cameraOffset{0, 0, -3};
+    // How the suits' paint answers the light, by role ("surfaces": {"armour": {...}, ...}), and how
+    // brightly visors and coils glow (a fraction of their colour).
+    SurfaceDef armourSurface{}, accentSurface{}, jointSurface{};
+    float visorGlow = 0.9f;
     // Where the hand weapon sits on the right arm, and how high its muzzle is along the barrel.
     Vec3 handWeaponMount{0, -0.58f, 0.05f};
     Vec3 handWeaponEuler{90, 0, 0};
@@ -126,6 +132,8 @@ struct SuitContentDef {
 struct CameraDef {
     float fieldOfView = 60;
     float farClipPlane = 400;
+    // Clears to the scene's sky, and takes its fog and sun shadow (else a plain colour).
+    bool sky = false;
     Vec3 lookOffset{0, 0, -3};
     float startPitch = 0;
     float minPitch = -80;

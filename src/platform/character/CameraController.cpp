@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/character/CameraFraming.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/TouchPad.h"
@@ -37,6 +39,9 @@ void CameraController::Awake() {
 void CameraController::SetAnchor(Transform* anchor) {
     anchor_ = anchor;
     placed_ = false;
+    if (!anchor) return;
+    if (const CameraFraming* framing = anchor->gameObject().GetComponent<CameraFraming>())
+        lookOffset = framing->lookOffset;
 }
 
 CameraState* CameraController::FindState(std::string_view name) {

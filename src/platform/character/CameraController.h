@@ -59,6 +59,7 @@ public:
     std::vector<CameraState> states;
 
     Transform* anchor() const { return anchor_.Get(); }
+    // A new anchor; when its object carries a CameraFraming, that framing becomes the rig's lookOffset.
     void SetAnchor(Transform* anchor);
 
     // Switches a named state on or off; false when no state has that name.

@@ -12,6 +12,7 @@ namespace bulwark {
 
 enum class CameraClearFlags {
     SolidColor,  // clear colour and depth
+    Skybox,      // clear depth and draw the sky; the scene's fog and sun shadow apply to this view
     Depth,       // keep what earlier cameras drew, clear depth (overlay cameras)
     Nothing,
 };

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/ColorGrading.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 
 namespace bulwark {
@@ -82,6 +84,16 @@ struct CameraPass {
     std::vector<DrawLight> lights;  // directional first, then the nearest point lights
     std::vector<DrawItem> opaque;   // grouped by material and mesh
     std::vector<DrawItem> blended;  // far to near
+    // The scene's look in this view. Sky, fog and shadow apply to cameras that clear to the sky.
+    RenderSettings settings{};
+    bool drawSky = false;
+    bool fog = false;
+    int sunLight = -1;     // index into lights of the first directional light, -1: none
+    int shadowLight = -1;  // the light the shadow map is drawn for, -1: no shadow map this pass
+    Mat4 shadowViewProj{};
+    std::vector<DrawItem> shadowCasters;  // opaque draws inside the shadow map's box
+    // The camera's colour grade, applied over its viewport after its draws (identity: no grade pass).
+    ColorGrade::Matrix3x4 grade{};
 };
 
 struct DrawStats {

@@ -17,39 +17,70 @@ namespace {
 
 constexpr int kMaxLights = DrawItem::kMaxLights;
 
-// Lighting runs per vertex: a software rasteriser spends its time per pixel, and the game's primitives
-// are flat-faced or small. Planes are subdivided so point lights still fall off across a floor.
 // Everything that holds for a whole camera pass, in one uniform buffer: the projection, the ambient
-// term and the pass's lights. Draws pick their lights from it by index.
+// term, the sky and fog, the shadow map's transform and the pass's lights. Draws pick their lights from
+// it by index. Both stages see it (fog and the sky are coloured per pixel).
 const char* kFrameBlock = R"(
 layout(std140) uniform Frame {
     mat4 uViewProj;
+    mat4 uInvViewProj;
+    mat4 uShadowViewProj;  // world to the light's clip space
+    mat4 uShadowMatrix;    // world to the shadow map's texture space, depth bias applied
     vec4 uAmbient;
+    vec4 uGroundAmbient;   // w = 1: blend towards this for downward normals
+    vec4 uCamPos;          // w = 1: procedural surface detail on
+    vec4 uSunDir;          // direction the sun's light travels; w = its light index, -1: none
+    vec4 uSkyZenith;       // w = 1: the sky is drawn
+    vec4 uSkyHorizon;      // w = cosine of the sun disc's radius
+    vec4 uSkyGround;       // w = strength of the sun's halo
+    vec4 uSunColor;
+    vec4 uFog;             // x = 1 on, y start, z density, w most it hides
+    vec4 uFogColor;        // without a sky
+    vec4 uShadow;          // x = light index, -1: none; y texel size, z taps, w strength
     vec4 uLightPos[16];    // xyz; w = 0 directional, 1 point
     vec4 uLightDir[16];    // directional: direction the light travels
     vec4 uLightColor[16];  // rgb times intensity; w = range
 };
+// The sky's colour looking along `d`: horizon to zenith above, a darker ground below, a halo about the
+// sun and, for the sky itself, its disc.
+vec3 SkyColor(vec3 d, bool disc) {
+    vec3 c = d.y >= 0.0 ? mix(uSkyHorizon.rgb, uSkyZenith.rgb, pow(d.y, 0.6))
+                        : mix(uSkyHorizon.rgb, uSkyGround.rgb, min(1.0, -d.y * 5.0));
+    if (uSunDir.w >= 0.0) {
+        float s = max(dot(d, -uSunDir.xyz), 0.0);
+        c += uSunColor.rgb * (uSkyGround.w * pow(s, 12.0));
+        if (disc) c += uSunColor.rgb * smoothstep(uSkyHorizon.w - 0.0004, uSkyHorizon.w + 0.0004, s);
+    }
+    return c;
+}
 )";
 
 // Lighting runs per vertex: a software rasteriser spends its time per pixel, and the game's primitives
-// are flat-faced or small. Planes are subdivided so point lights still fall off across a floor. Meshes
-// are drawn instanced: the transform, its normal matrix and the material's colours come per instance,
-// from a uniform buffer (read once per instance, where vertex attributes would be fetched per vertex).
-const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
+// are flat-faced or small. Planes are subdivided so point lights still fall off across a floor. Per
+// pixel are only what must be: the sun's shadow, the fog and the procedural detail, and only in the
+// SCENE variant that views with the scene's sky use; other views (plain tests, minimaps, prop fields
+// without a sky) keep the cheap path. Meshes are drawn
+// instanced: the transform, its normal matrix and the material's values come per instance, from a
+// uniform buffer (read once per instance, where vertex attributes would be fetched per vertex).
+const char* kInstanceBlock = R"(
 struct InstanceData {
     mat4 model;
     vec4 normal0;  // normal matrix columns
     vec4 normal1;
     vec4 normal2;
     vec4 color;
-    vec4 emission;
+    vec4 emission;  // w = reflectivity
+    vec4 surface;   // specular, shininess, detail kind, detail strength
 };
 layout(std140) uniform Instances {
     InstanceData uInstances[INSTANCES];
 };
+)";
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform int uLit;
 uniform int uDoubleSided;
 uniform int uLightCount;
@@ -58,13 +89,25 @@ out vec3 vLight;
 out vec3 vBackLight;
 flat out vec4 vColor;
 flat out vec3 vEmission;
-#ifdef TEXTURED
+#ifdef SCENE
+out vec3 vSun;
+out vec3 vSpec;
+out vec3 vWorld;
+out vec3 vShadowCoord;
+flat out vec4 vSurface;
+#endif
+#if defined(TEXTURED) || defined(SCENE)
 out vec2 vUv;
 #endif
-vec3 Shade(vec3 world, vec3 n) {
-    vec3 light = uAmbient.rgb;
+vec3 Ambient(vec3 n) {
+    return uGroundAmbient.w > 0.5 ? mix(uGroundAmbient.rgb, uAmbient.rgb, n.y * 0.5 + 0.5) : uAmbient.rgb;
+}
+// Every light of the draw except `skip` (the shadowed sun, lit per pixel).
+vec3 Shade(vec3 world, vec3 n, int skip) {
+    vec3 light = Ambient(n);
     for (int k = 0; k < uLightCount; ++k) {
         int i = uLightIndex[k];
+        if (i == skip) continue;
         vec3 l;
         float att = 1.0;
         if (uLightPos[i].w < 0.5) {
@@ -81,21 +124,48 @@ vec3 Shade(vec3 world, vec3 n) {
     return light;
 }
 void main() {
-    mat4 model = uInstances[gl_InstanceID].model;
-    vec4 w = model * vec4(aPos, 1.0);
+    InstanceData inst = uInstances[gl_InstanceID];
+    vec4 w = inst.model * vec4(aPos, 1.0);
+#ifdef SCENE
+    vSun = vec3(0.0);
+    vSpec = vec3(0.0);
+    int shadowed = int(uShadow.x);
+#else
+    int shadowed = -1;
+#endif
     if (uLit != 0) {
-        vec3 n = normalize(mat3(uInstances[gl_InstanceID].normal0.xyz, uInstances[gl_InstanceID].normal1.xyz,
-                                uInstances[gl_InstanceID].normal2.xyz) *
-                           aNormal);
-        vLight = Shade(w.xyz, n);
-        vBackLight = uDoubleSided != 0 ? Shade(w.xyz, -n) : vLight;  // seen from behind
+        vec3 n = normalize(mat3(inst.normal0.xyz, inst.normal1.xyz, inst.normal2.xyz) * aNormal);
+        vLight = Shade(w.xyz, n, shadowed);
+        vBackLight = uDoubleSided != 0 ? Shade(w.xyz, -n, -1) : vLight;  // seen from behind
+#ifdef SCENE
+        if (shadowed >= 0) vSun = uLightColor[shadowed].rgb * max(dot(n, -uLightDir[shadowed].xyz), 0.0);
+        int sun = int(uSunDir.w);
+        vec3 v = normalize(uCamPos.xyz - w.xyz);
+        if (sun >= 0) {
+            float nl = dot(n, -uSunDir.xyz);
+            if (inst.surface.x > 0.0 && nl > 0.0) {
+                vec3 h = normalize(v - uSunDir.xyz);
+                vSpec = uLightColor[sun].rgb * (inst.surface.x * pow(max(dot(n, h), 0.0), inst.surface.y));
+            }
+        }
+        // Metal mirrors the sky, tinted by its own colour, more so at grazing angles.
+        if (inst.emission.w > 0.0) {
+            float f = inst.emission.w * (0.35 + 0.65 * pow(1.0 - max(dot(n, v), 0.0), 3.0));
+            vLight += SkyColor(reflect(-v, n), false) * f;
+        }
+#endif
     } else {
         vLight = vec3(1.0);
         vBackLight = vec3(1.0);
     }
-    vColor = uInstances[gl_InstanceID].color;
-    vEmission = uInstances[gl_InstanceID].emission.rgb;
-#ifdef TEXTURED
+    vColor = inst.color;
+    vEmission = inst.emission.rgb;
+#ifdef SCENE
+    vWorld = w.xyz;
+    vShadowCoord = (uShadowMatrix * w).xyz;
+    vSurface = inst.surface;
+#endif
+#if defined(TEXTURED) || defined(SCENE)
     vUv = aUv;
 #endif
     gl_Position = uViewProj * w;
@@ -107,18 +177,105 @@ in vec3 vLight;
 in vec3 vBackLight;
 flat in vec4 vColor;
 flat in vec3 vEmission;
-#ifdef TEXTURED
+#if defined(TEXTURED) || defined(SCENE)
 in vec2 vUv;
+#endif
+#ifdef TEXTURED
 uniform sampler2D uTex;
 #endif
 out vec4 fragColor;
+#ifdef SCENE
+in vec3 vSun;
+in vec3 vSpec;
+in vec3 vWorld;
+in vec3 vShadowCoord;
+flat in vec4 vSurface;
+uniform int uLit;
+uniform sampler2DShadow uShadowMap;
+float Hash(vec3 p) {
+    return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+}
+// Brightness factor of the procedural detail.
+float Detail() {
+    if (vSurface.z < 1.5) {
+        // Panels: dark seams at the face edges and across the middle, speckled wear.
+        vec2 e = min(vUv, 1.0 - vUv);
+        float seam = smoothstep(0.012, 0.04, min(e.x, e.y)) * smoothstep(0.004, 0.016, abs(vUv.y - 0.5));
+        float wear = Hash(floor(vWorld * 9.0));
+        return mix(1.0, mix(0.55, 1.0, seam) * (0.9 + 0.14 * wear), vSurface.w);
+    }
+    // Ground: tiles four metres across, each a little different, with grain.
+    vec2 g = vWorld.xz * 0.25;
+    vec2 f = abs(fract(g) - 0.5);
+    float joint = smoothstep(0.486, 0.495, max(f.x, f.y));
+    float tile = Hash(vec3(floor(g), 1.0));
+    float grain = Hash(floor(vWorld * 3.0));
+    return mix(1.0, (1.0 - 0.3 * joint) * (0.88 + 0.16 * tile) * (0.96 + 0.05 * grain), vSurface.w);
+}
+float Shadow() {
+    vec3 c = vShadowCoord;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float s;
+    if (uShadow.z > 1.5) {
+        float t = uShadow.y;
+        s = 0.25 * (texture(uShadowMap, c + vec3(-t, -t, 0.0)) + texture(uShadowMap, c + vec3(t, -t, 0.0)) +
+                    texture(uShadowMap, c + vec3(-t, t, 0.0)) + texture(uShadowMap, c + vec3(t, t, 0.0)));
+    } else {
+        s = texture(uShadowMap, c);
+    }
+    return mix(1.0, s, uShadow.w);
+}
+#endif
 void main() {
     vec4 base = vColor;
 #ifdef TEXTURED
     base *= texture(uTex, vUv);
 #endif
+#ifndef SCENE
     vec3 light = gl_FrontFacing ? vLight : vBackLight;
     fragColor = vec4(base.rgb * light + vEmission, base.a);
+#else
+    if (vSurface.z > 0.5 && uCamPos.w > 0.5) base.rgb *= Detail();
+    float shadow = uShadow.x >= 0.0 && uLit != 0 ? Shadow() : 1.0;
+    vec3 light = (gl_FrontFacing ? vLight : vBackLight) + vSun * shadow;
+    vec3 color = base.rgb * light + vSpec * shadow + vEmission;
+    if (uFog.x > 0.5 && uLit != 0) {
+        vec3 d = vWorld - uCamPos.xyz;
+        float dist = length(d);
+        float f = min(1.0 - exp(-max(dist - uFog.y, 0.0) * uFog.z), uFog.w);
+        vec3 fogColor = uSkyZenith.w > 0.5 ? SkyColor(d / max(dist, 1e-4), false) : uFogColor.rgb;
+        color = mix(color, fogColor, f);
+    }
+    fragColor = vec4(color, base.a);
+#endif
+}
+)";
+
+// Shadow casters: depth only, from the light.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+void main() {
+    gl_Position = uShadowViewProj * (uInstances[gl_InstanceID].model * vec4(aPos, 1.0));
+}
+)";
+const char* kShadowFragment = R"(
+void main() {}
+)";
+
+// The sky where nothing was drawn: a triangle over the viewport at the far plane.
+const char* kSkyVertex = R"(
+out vec4 vFar;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+const char* kSkyFragment = R"(
+in vec4 vFar;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(SkyColor(normalize(vFar.xyz / vFar.w - uCamPos.xyz), true), 1.0);
 }
 )";
 
@@ -150,10 +307,33 @@ void main() { fragColor = vColor; }
 #endif
 )";
 
-unsigned Compile(GLenum type, const char* defines, const char* src, std::string& error) {
+// Full-screen passes: one triangle that covers the viewport, its texture coordinates 0..1 across it.
+const char* kScreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The colour grade: one 3x4 matrix on the camera's picture.
+const char* kGradeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uGrade[3];
+out vec4 fragColor;
+void main() {
+    vec4 c = vec4(texture(uTex, vUv).rgb, 1.0);
+    fragColor = vec4(clamp(vec3(dot(uGrade[0], c), dot(uGrade[1], c), dot(uGrade[2], c)), 0.0, 1.0), 1.0);
+}
+)";
+
+unsigned Compile(GLenum type, const char* defines, const char* src, bool instanced, std::string& error) {
     GLuint s = glCreateShader(type);
-    const char* parts[] = {"#version 330 core\n", defines, type == GL_VERTEX_SHADER ? kFrameBlock : "", src};
-    glShaderSource(s, 4, parts, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, kFrameBlock,
+                           instanced && type == GL_VERTEX_SHADER ? kInstanceBlock : "", src};
+    glShaderSource(s, 5, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -167,10 +347,11 @@ unsigned Compile(GLenum type, const char* defines, const char* src, std::string&
     return s;
 }
 
-unsigned Link(const char* defines, const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
+unsigned Link(const char* defines, const char* vs, const char* fs, std::string& error,
+              bool instanced = false) {
+    GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, instanced, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, instanced, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -235,14 +416,27 @@ struct GlBackend::Uniforms {
     struct Lit {
         GLint lit, doubleSided, tex, lightCount, lightIndex;
     };
-    Lit lit[2];  // untextured, textured
+    Lit lit[4];  // by variant: untextured, textured; plain view, scene view
     GLint dynTex = -1;
 };
 
 // The pass block as std140 lays it out.
 struct GlBackend::FrameBlock {
     float viewProj[16] = {};
+    float invViewProj[16] = {};
+    float shadowViewProj[16] = {};
+    float shadowMatrix[16] = {};
     float ambient[4] = {};
+    float groundAmbient[4] = {};
+    float camPos[4] = {};
+    float sunDir[4] = {0, -1, 0, -1};
+    float skyZenith[4] = {};
+    float skyHorizon[4] = {};
+    float skyGround[4] = {};
+    float sunColor[4] = {};
+    float fog[4] = {};
+    float fogColor[4] = {};
+    float shadow[4] = {-1, 0, 1, 0};
     float lightPos[kFrameLights][4] = {};
     float lightDir[kFrameLights][4] = {};
     float lightColor[kFrameLights][4] = {};
@@ -253,9 +447,10 @@ struct GlBackend::Instance {
     float model[16] = {};
     float normal[3][4] = {};
     float color[4] = {};
-    float emission[4] = {};
+    float emission[4] = {};  // w: reflectivity
+    float surface[4] = {};
 };
-static_assert(sizeof(float) * 36 == 144, "std140 instance layout");
+static_assert(sizeof(GlBackend::Instance) == sizeof(float) * 40, "std140 instance layout");
 
 GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     if (epoxy_gl_version() < 33) {
@@ -274,27 +469,51 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     instancesPerCall_ =
         std::max(step, std::min<size_t>(256, static_cast<size_t>(maxBlock) / sizeof(Instance)) / step * step);
     const std::string instances = "#define INSTANCES " + std::to_string(instancesPerCall_) + "\n";
-    // Two variants, so untextured surfaces never pay for a texture lookup.
-    litPrograms_[0] = Link(instances.c_str(), kLitVertex, kLitFragment, error_);
-    litPrograms_[1] = Link((instances + "#define TEXTURED\n").c_str(), kLitVertex, kLitFragment, error_);
+    // Variants, so untextured surfaces never pay for a texture lookup and plain views never for the sky,
+    // fog, shadow and detail.
+    for (int v = 0; v < kLitVariants; ++v)
+        litPrograms_[v] =
+            Link((instances + (v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SCENE\n" : "")).c_str(),
+                 kLitVertex, kLitFragment, error_, true);
+    shadowProgram_ = Link(instances.c_str(), kShadowVertex, kShadowFragment, error_, true);
+    skyProgram_ = Link("", kSkyVertex, kSkyFragment, error_);
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
     dynPrograms_[1] = Link("#define TEXTURED\n", kDynVertex, kDynFragment, error_);
-    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1]) return;
-    for (int v = 0; v < 2; ++v) {
+    gradeProgram_ = Link("", kScreenVertex, kGradeFragment, error_);
+    if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        const std::string name = renderer;
+        software_ = name.find("llvmpipe") != std::string::npos ||
+                    name.find("softpipe") != std::string::npos ||
+                    name.find("Software") != std::string::npos || name.find("swrast") != std::string::npos;
+    }
+    if (std::find(litPrograms_, litPrograms_ + kLitVariants, 0u) != litPrograms_ + kLitVariants ||
+        !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_ || !shadowProgram_ || !skyProgram_)
+        return;
+    glUseProgram(gradeProgram_);
+    glUniform1i(glGetUniformLocation(gradeProgram_, "uTex"), 0);
+    gradeRows_ = glGetUniformLocation(gradeProgram_, "uGrade");
+    glGenVertexArrays(1, &screenVao_);
+    for (int v = 0; v < kLitVariants; ++v) {
         auto L = [&](const char* n) { return glGetUniformLocation(litPrograms_[v], n); };
         u_->lit[v] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
         glUseProgram(litPrograms_[v]);
         glUniform1i(u_->lit[v].tex, 0);
+        glUniform1i(L("uShadowMap"), 1);
     }
     u_->dynTex = glGetUniformLocation(dynPrograms_[1], "uTex");
     glUseProgram(dynPrograms_[1]);
     glUniform1i(u_->dynTex, 0);
     glUseProgram(0);
-    for (unsigned* set : {litPrograms_, dynPrograms_})
-        for (int v = 0; v < 2; ++v)
-            glUniformBlockBinding(set[v], glGetUniformBlockIndex(set[v], "Frame"), 0);
-    for (int v = 0; v < 2; ++v)
-        glUniformBlockBinding(litPrograms_[v], glGetUniformBlockIndex(litPrograms_[v], "Instances"), 1);
+    for (unsigned p : {litPrograms_[0], litPrograms_[1], litPrograms_[2], litPrograms_[3], dynPrograms_[0],
+                       dynPrograms_[1], gradeProgram_, shadowProgram_, skyProgram_})
+        if (GLuint block = glGetUniformBlockIndex(p, "Frame"); block != GL_INVALID_INDEX)
+            glUniformBlockBinding(p, block, 0);
+    for (unsigned p : {litPrograms_[0], litPrograms_[1], litPrograms_[2], litPrograms_[3], shadowProgram_})
+        glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Instances"), 1);
+    // The shadow map starts as one texel far away (nothing shadowed), so the lit programs always sample a
+    // depth texture.
+    glGenTextures(1, &shadowTexture_);
+    AllocateShadowMap(1);
     glGenBuffers(1, &frameUbo_);
     uboStride_ = (sizeof(FrameBlock) + static_cast<size_t>(alignment) - 1) / static_cast<size_t>(alignment) *
                  static_cast<size_t>(alignment);
@@ -329,7 +548,9 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::ReleaseGpu() {
-    if (!ok_ && !litPrograms_[0] && !litPrograms_[1] && !dynPrograms_[0] && !dynPrograms_[1]) return;
+    if (!ok_ && !litPrograms_[0] && !litPrograms_[1] && !litPrograms_[2] && !litPrograms_[3] &&
+        !dynPrograms_[0] && !dynPrograms_[1])
+        return;
     meshes_.clear();
     textures_.clear();
     Free(frameTarget_);
@@ -339,11 +560,25 @@ void GlBackend::ReleaseGpu() {
     if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
     if (frameUbo_) glDeleteBuffers(1, &frameUbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-    for (unsigned* set : {litPrograms_, dynPrograms_})
-        for (int v = 0; v < 2; ++v) {
-            if (set[v]) glDeleteProgram(set[v]);
-            set[v] = 0;
-        }
+    if (gradeTexture_) glDeleteTextures(1, &gradeTexture_);
+    if (screenVao_) glDeleteVertexArrays(1, &screenVao_);
+    if (gradeProgram_) glDeleteProgram(gradeProgram_);
+    if (shadowProgram_) glDeleteProgram(shadowProgram_);
+    if (skyProgram_) glDeleteProgram(skyProgram_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    gradeTexture_ = screenVao_ = gradeProgram_ = shadowProgram_ = skyProgram_ = shadowFbo_ = shadowTexture_ =
+        0;
+    shadowSize_ = 0;
+    gradeWidth_ = gradeHeight_ = 0;
+    for (unsigned& program : litPrograms_) {
+        if (program) glDeleteProgram(program);
+        program = 0;
+    }
+    for (unsigned& program : dynPrograms_) {
+        if (program) glDeleteProgram(program);
+        program = 0;
+    }
     whiteTexture_ = dynVbo_ = dynVao_ = frameUbo_ = instanceVbo_ = 0;
     ok_ = false;
 }
@@ -460,13 +695,53 @@ bool BatchOrder(const DrawItem& a, const DrawItem& b) {
 
 }  // namespace
 
+namespace {
+
+void Put(float out[4], const Color& c, float w) {
+    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = w;
+}
+
+}  // namespace
+
 int GlBackend::FillFrameBlock(FrameBlock& block, const Mat4& viewProj, const CameraPass* pass) {
     block = FrameBlock{};
     std::memcpy(block.viewProj, viewProj.m, sizeof block.viewProj);
     int count = 0;
     if (!pass) return 0;
-    block.ambient[0] = pass->ambient.r, block.ambient[1] = pass->ambient.g,
-    block.ambient[2] = pass->ambient.b;
+    const RenderSettings& s = pass->settings;
+    const Mat4 inverse = viewProj.Inverse();
+    std::memcpy(block.invViewProj, inverse.m, sizeof block.invViewProj);
+    Put(block.ambient, pass->ambient, 0);
+    Put(block.groundAmbient, s.groundAmbient, s.hemisphereAmbient ? 1.0f : 0.0f);
+    block.camPos[0] = pass->position.x, block.camPos[1] = pass->position.y,
+    block.camPos[2] = pass->position.z;
+    block.camPos[3] = s.surfaceDetail ? 1.0f : 0.0f;
+    if (pass->sunLight >= 0 && pass->sunLight < static_cast<int>(pass->lights.size())) {
+        const Vec3 d = pass->lights[static_cast<size_t>(pass->sunLight)].direction.Normalized();
+        block.sunDir[0] = d.x, block.sunDir[1] = d.y, block.sunDir[2] = d.z;
+        block.sunDir[3] = static_cast<float>(pass->sunLight);
+    }
+    Put(block.skyZenith, s.sky.zenith, pass->drawSky ? 1.0f : 0.0f);
+    Put(block.skyHorizon, s.sky.horizon, std::cos(s.sky.sunSize * kDeg2Rad));
+    Put(block.skyGround, s.sky.ground, s.sky.sunGlow);
+    Put(block.sunColor, s.sky.sunColor, 0);
+    block.fog[0] = pass->fog ? 1.0f : 0.0f, block.fog[1] = s.fog.start, block.fog[2] = s.fog.density,
+    block.fog[3] = s.fog.maxOpacity;
+    Put(block.fogColor, pass->background, 0);
+    if (pass->shadowLight >= 0 && pass->shadowLight < kFrameLights) {
+        // Clip space to texture space, the depth pulled towards the light by the bias.
+        Mat4 toTexture;
+        toTexture.At(0, 0) = toTexture.At(1, 1) = toTexture.At(2, 2) = 0.5f;
+        toTexture.At(0, 3) = toTexture.At(1, 3) = 0.5f;
+        toTexture.At(2, 3) = 0.5f - s.shadows.depthBias;
+        const Mat4 shadow = toTexture * pass->shadowViewProj;
+        std::memcpy(block.shadowViewProj, pass->shadowViewProj.m, sizeof block.shadowViewProj);
+        std::memcpy(block.shadowMatrix, shadow.m, sizeof block.shadowMatrix);
+        block.shadow[0] = static_cast<float>(pass->shadowLight);
+        block.shadow[1] = 0.75f / static_cast<float>(std::max(1, s.shadows.mapSize));
+        block.shadow[2] = static_cast<float>(s.shadows.filterTaps);
+        block.shadow[3] = std::clamp(s.shadows.strength, 0.0f, 1.0f);
+    }
     for (const DrawLight& l : pass->lights) {
         if (count >= kFrameLights) break;
         float* p = block.lightPos[count];
@@ -511,7 +786,8 @@ void GlBackend::UseFrameBlock(size_t index) {
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, frameUbo_, static_cast<GLintptr>(index * uboStride_),
                       sizeof(FrameBlock));
     passLightCount_ = frameBlockLights_[index];
-    lastLights_[0].valid = lastLights_[1].valid = false;
+    for (LightSet& set : lastLights_)
+        set.valid = false;
 }
 
 void GlBackend::UploadLights(int variant, const DrawItem& item) {
@@ -532,7 +808,7 @@ void GlBackend::UploadLights(int variant, const DrawItem& item) {
 }
 
 void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass,
-                          bool depthTest) {
+                          bool depthTest, bool shadowPass) {
     // Blended draws keep their order (back to front); opaque ones are grouped into batches.
     order_.clear();
     for (uint32_t i = 0; i < items.size(); ++i)
@@ -567,6 +843,9 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
         in.color[0] = m->color.r, in.color[1] = m->color.g, in.color[2] = m->color.b,
         in.color[3] = m->color.a;
         in.emission[0] = m->emission.r, in.emission[1] = m->emission.g, in.emission[2] = m->emission.b;
+        in.emission[3] = m->reflectivity;
+        in.surface[0] = m->specular, in.surface[1] = std::max(1.0f, m->shininess);
+        in.surface[2] = static_cast<float>(m->detail), in.surface[3] = m->detailStrength;
     }
     // Opaque batches go nearest first (by their nearest member), so the depth test turns away hidden
     // surfaces before they are shaded, which is where a software rasteriser spends its time.
@@ -611,16 +890,19 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* 
         glBindTexture(GL_TEXTURE_2D, item.texture ? TextureFor(item.texture) : whiteTexture_);
         if (item.kind == DrawKind::Mesh && item.mesh) {
             const Material* m = item.material ? item.material : Material::Default().get();
-            int variant = item.texture ? 1 : 0;
+            const int variant = (item.texture ? 1 : 0) + (scenePass_ ? 2 : 0);
             const Uniforms::Lit& u = u_->lit[variant];
-            if (current != litPrograms_[variant]) glUseProgram(current = litPrograms_[variant]);
+            const GLuint program = shadowPass ? shadowProgram_ : litPrograms_[variant];
+            if (current != program) glUseProgram(current = program);
             if (m->doubleSided)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            glUniform1i(u.lit, item.lit ? 1 : 0);
-            if (item.lit && pass) UploadLights(variant, item);
-            glUniform1i(u.doubleSided, m->doubleSided ? 1 : 0);
+            if (!shadowPass) {
+                glUniform1i(u.lit, item.lit ? 1 : 0);
+                if (item.lit && pass) UploadLights(variant, item);
+                glUniform1i(u.doubleSided, m->doubleSided ? 1 : 0);
+            }
             const GpuMesh* gm = MeshFor(item.mesh);
             SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
             uint32_t count = std::min<uint32_t>(
@@ -682,8 +964,15 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
 
     frameInstances_ = 0;
     UploadFrameBlocks(list);
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
     for (size_t p = 0; p < list.passes.size(); ++p) {
         const CameraPass& pass = list.passes[p];
+        if (pass.shadowLight >= 0) DrawShadowMap(p, pass, static_cast<unsigned>(target));
+        scenePass_ = pass.drawSky || pass.fog || pass.shadowLight >= 0;
         glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
         if (pass.clearColor || pass.clearDepth) {
             glEnable(GL_SCISSOR_TEST);
@@ -696,10 +985,14 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
         }
         UseFrameBlock(p);
         DrawItems(pass.opaque, &pass, false, true);
+        // The sky after the opaque draws, only where the depth test finds nothing nearer.
+        if (pass.drawSky) DrawSky();
         DrawItems(pass.blended, &pass, true, true);
+        if (!pass.grade.IsIdentity()) ApplyGrade(pass);
     }
 
     // The UI in screen pixels over everything.
+    scenePass_ = false;
     if (!list.ui.empty()) {
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
@@ -710,6 +1003,108 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     glDisable(GL_BLEND);
     glUseProgram(0);
     Sweep();
+}
+
+void GlBackend::AllocateShadowMap(int size) {
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    if (size == 1) {
+        const float far = 1.0f;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+    }
+    // Hardware comparison with a linear filter: every lookup is a 2x2 filtered test.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    shadowSize_ = size;
+}
+
+void GlBackend::DrawShadowMap(size_t passIndex, const CameraPass& pass, unsigned target) {
+    const int size = std::clamp(pass.settings.shadows.mapSize, 16, 8192);
+    glActiveTexture(GL_TEXTURE1);
+    if (size != shadowSize_) AllocateShadowMap(size);
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    // The map is written while a unit still samples it in the lit programs: unbind it for the pass.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    UseFrameBlock(passIndex);
+    // Back faces cast (front faces would shadow themselves), nudged a little further away.
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    DrawItems(pass.shadowCasters, &pass, false, true, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (target == 0) {
+        glDrawBuffer(GL_BACK);
+        glReadBuffer(GL_BACK);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlBackend::DrawSky() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    glBindVertexArray(screenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
+
+// Copies the pass's viewport out of the target and draws it back through the grade.
+void GlBackend::ApplyGrade(const CameraPass& pass) {
+    glActiveTexture(GL_TEXTURE0);
+    if (!gradeTexture_) {
+        glGenTextures(1, &gradeTexture_);
+        glBindTexture(GL_TEXTURE_2D, gradeTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, gradeTexture_);
+    if (gradeWidth_ != pass.viewportWidth || gradeHeight_ != pass.viewportHeight) {
+        gradeWidth_ = pass.viewportWidth;
+        gradeHeight_ = pass.viewportHeight;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, gradeWidth_, gradeHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pass.viewportX, pass.viewportY, pass.viewportWidth,
+                        pass.viewportHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(gradeProgram_);
+    float rows[12] = {};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k)
+            rows[r * 4 + k] = pass.grade.m[r][k];
+    glUniform4fv(gradeRows_, 3, rows);
+    glBindVertexArray(screenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
 }
 
 bool GlBackend::Bind(Target& t, int width, int height, bool withDepth) {

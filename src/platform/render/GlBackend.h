@@ -34,6 +34,7 @@ public:
 
     const char* name() const override { return "opengl"; }
     bool drawsFrames() const override { return ok_; }
+    bool softwareRasterizer() const override { return software_; }
     void DrawFrame(const DrawList& list) override;
     bool DrawToImage(const DrawList& list, Image& out) override;
 
@@ -61,27 +62,47 @@ private:
     struct GpuTexture;
     void Draw(const DrawList& list, int targetWidth, int targetHeight);
     struct FrameBlock;
+
+public:
+    // One mesh instance as the lit programs read it.
     struct Instance;
+
+private:
     // Draws `items`; opaque lists are regrouped into instanced batches, blended ones keep their order.
     void DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass,
-                   bool depthTest);
+                   bool depthTest, bool shadowPass = false);
     // The projection, ambient and lights of every pass of the frame (and the UI's projection), written to
     // the uniform buffer once per frame; each pass then binds its own block.
     static int FillFrameBlock(FrameBlock& block, const Mat4& viewProj, const CameraPass* pass);
     void UploadFrameBlocks(const DrawList& list);
     void UseFrameBlock(size_t index);
     void UploadLights(int variant, const DrawItem& item);
+    void ApplyGrade(const CameraPass& pass);
+    void AllocateShadowMap(int size);
+    // Draws the pass's shadow casters into the shadow map, then binds `target` again.
+    void DrawShadowMap(size_t passIndex, const CameraPass& pass, unsigned target);
+    void DrawSky();
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture>& texture);
     void Sweep();
 
     bool ok_ = false;
+    bool software_ = false;
     std::string error_;
-    unsigned litPrograms_[2] = {0, 0};  // plain, textured
+    // Lit programs: bit 0 textured, bit 1 the scene's look (sky, fog, shadow, detail).
+    static constexpr int kLitVariants = 4;
+    unsigned litPrograms_[kLitVariants] = {};
+    bool scenePass_ = false;
     unsigned dynPrograms_[2] = {0, 0};  // plain, textured
     unsigned dynVao_ = 0, dynVbo_ = 0;
     size_t dynCapacity_ = 0;
     unsigned whiteTexture_ = 0;
+    unsigned gradeProgram_ = 0, gradeTexture_ = 0, screenVao_ = 0;
+    unsigned shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 0;
+    int gradeRows_ = -1;
+    int gradeWidth_ = 0, gradeHeight_ = 0;
     static constexpr int kFrameLights = 16;
     size_t instancesPerCall_ = 1;
     size_t instanceStep_ = 1;  // instances between aligned block starts
@@ -123,7 +144,7 @@ private:
         uint8_t count = 0;
         uint8_t index[DrawItem::kMaxLights] = {};
     };
-    LightSet lastLights_[2];
+    LightSet lastLights_[kLitVariants];
     uint64_t frame_ = 0;
     Stats stats_;
     struct Uniforms;

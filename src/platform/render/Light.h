@@ -18,6 +18,9 @@ public:
     Color color = Color::White();
     float intensity = 1.0f;
     float range = 10.0f;  // point lights
+    // Directional lights: the first that casts shadows gets the shadow map (when the renderer's
+    // settings enable shadows).
+    bool shadows = false;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -12,6 +12,13 @@
 
 namespace bulwark {
 
+// Procedural detail the lit shader adds to a plain colour.
+enum class SurfaceDetail {
+    None,
+    Panels,  // seams along the face edges and across the middle, and speckled wear
+    Ground,  // tiles laid in world space with grain
+};
+
 enum class BlendMode {
     Opaque,       // depth written, no blending
     Transparent,  // alpha blended, drawn back to front after the opaque pass
@@ -32,6 +39,13 @@ public:
     bool doubleSided = false;
     std::shared_ptr<Texture> mainTexture;  // null: plain colour
     int renderQueue = 0;                   // within its pass: lower first
+    // Lit surfaces: a highlight from the sun (0: matte) and its tightness, a reflection of the sky
+    // (metal), and procedural detail of the given strength (0..1).
+    float specular = 0;
+    float shininess = 32;
+    float reflectivity = 0;
+    SurfaceDetail detail = SurfaceDetail::None;
+    float detailStrength = 1;
 
     bool transparent() const { return blend != BlendMode::Opaque; }
     // A copy with " (Instance)" appended, for per-renderer changes.

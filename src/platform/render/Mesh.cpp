@@ -19,6 +19,67 @@ void AddQuad(Mesh& m, const Vec3& center, const Vec3& u, const Vec3& v, const Ve
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// A flat convex polygon as a fan (FixWinding turns its triangles to face `normal`); texture coordinates
+// from the polygon's plane, 0..1 across a unit face.
+void AddPolygon(Mesh& m, std::initializer_list<Vec3> points, const Vec3& normal) {
+    const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    const Vec3 u = std::fabs(normal.y) > 0.9f ? Vec3::Right() : Vec3::Cross(Vec3::Up(), normal).Normalized();
+    const Vec3 v = Vec3::Cross(normal, u);
+    for (const Vec3& p : points) {
+        m.vertices.push_back(p);
+        m.normals.push_back(normal);
+        m.uv.push_back({Vec3::Dot(p, u) + 0.5f, Vec3::Dot(p, v) + 0.5f});
+    }
+    for (uint32_t k = 1; k + 1 < static_cast<uint32_t>(points.size()); ++k)
+        m.indices.insert(m.indices.end(), {base, base + k, base + k + 1});
+}
+
+// The unit box with every edge cut at 45 degrees, `b` in from each face.
+void AddBevelBox(Mesh& m, float b) {
+    const float h = 0.5f, i = 0.5f - b;
+    // Faces: the inner square of each side.
+    for (int axis = 0; axis < 3; ++axis)
+        for (float s : {-1.0f, 1.0f}) {
+            auto P = [&](float a, float c) {
+                Vec3 p{};
+                p[axis] = s * h;
+                p[(axis + 1) % 3] = a;
+                p[(axis + 2) % 3] = c;
+                return p;
+            };
+            Vec3 n{};
+            n[axis] = s;
+            AddPolygon(m, {P(-i, -i), P(-i, i), P(i, i), P(i, -i)}, n);
+        }
+    // Edges: one strip between each pair of neighbouring faces.
+    for (int a = 0; a < 3; ++a) {
+        const int c = (a + 1) % 3, other = (a + 2) % 3;
+        for (float sa : {-1.0f, 1.0f})
+            for (float sc : {-1.0f, 1.0f}) {
+                auto P = [&](float pa, float pc, float po) {
+                    Vec3 p{};
+                    p[a] = pa;
+                    p[c] = pc;
+                    p[other] = po;
+                    return p;
+                };
+                Vec3 n{};
+                n[a] = sa;
+                n[c] = sc;
+                AddPolygon(m,
+                           {P(sa * h, sc * i, -i), P(sa * h, sc * i, i), P(sa * i, sc * h, i),
+                            P(sa * i, sc * h, -i)},
+                           n.Normalized());
+            }
+    }
+    // Corners: a triangle where three strips meet.
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f})
+                AddPolygon(m, {{sx * h, sy * i, sz * i}, {sx * i, sy * h, sz * i}, {sx * i, sy * i, sz * h}},
+                           Vec3{sx, sy, sz}.Normalized());
+}
+
 // Triangles face the side their vertex normals point to (clockwise seen from there, left-handed).
 void FixWinding(Mesh& m) {
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
@@ -140,6 +201,20 @@ void Build(Mesh& m, PrimitiveType type, int level) {
             m.name = "Quad";
             AddQuad(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, Vec3::Back());
             break;
+        case PrimitiveType::Wedge: {
+            m.name = "Wedge";
+            const float h = 0.5f;
+            AddPolygon(m, {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}, Vec3::Down());
+            AddPolygon(m, {{-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}}, Vec3::Back());
+            AddPolygon(m, {{-h, h, -h}, {-h, -h, h}, {h, -h, h}, {h, h, -h}}, Vec3{0, 1, 1}.Normalized());
+            AddPolygon(m, {{h, -h, -h}, {h, h, -h}, {h, -h, h}}, Vec3::Right());
+            AddPolygon(m, {{-h, -h, -h}, {-h, h, -h}, {-h, -h, h}}, Vec3::Left());
+            break;
+        }
+        case PrimitiveType::BevelBox:
+            m.name = "Bevelled Box";
+            AddBevelBox(m, 0.08f);
+            break;
     }
     FixWinding(m);
     m.RecalculateBounds();
@@ -193,7 +268,7 @@ SubMesh Mesh::GetSubMesh(int index) const {
 }
 
 std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type, int level) {
-    static std::array<std::array<std::shared_ptr<const Mesh>, kDetailLevels>, 6> cache;
+    static std::array<std::array<std::shared_ptr<const Mesh>, kDetailLevels>, 8> cache;
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     bool round =

@@ -1,7 +1,9 @@
 #pragma once
 // Triangle meshes: the primitives the game's art is built from (box, sphere, capsule, cylinder,
-// plane, quad) and custom meshes built in code. Primitives are unit sized like their colliders: a box of
-// side 1, a sphere of diameter 1, a capsule and a cylinder 2 high and 1 wide, a plane of 10 x 10 facing up.
+// plane, quad, wedge, bevelled box) and custom meshes built in code. Primitives are unit sized like their
+// colliders: a box of side 1, a sphere of diameter 1, a capsule and a cylinder 2 high and 1 wide, a plane of
+// 10 x 10 facing up. A wedge fills the box's lower half diagonally: full height at the back (-z), a sharp
+// edge along the bottom front (+z). A bevelled box is the box with its edges and corners cut off.
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +14,7 @@
 
 namespace bulwark {
 
-enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad, Wedge, BevelBox };
 
 // Axis-aligned box by centre and half size.
 struct MeshBounds {

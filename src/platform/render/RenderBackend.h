@@ -15,6 +15,8 @@ public:
     virtual const char* name() const = 0;
     // False: the renderer skips building per-frame draw lists.
     virtual bool drawsFrames() const = 0;
+    // True when frames are drawn on the CPU (a software rasteriser), where every pixel counts.
+    virtual bool softwareRasterizer() const { return false; }
     // Draws a frame into the default target (the window) at the list's size.
     virtual void DrawFrame(const DrawList& list) = 0;
     // Draws into an off-screen target of the list's size (24-bit depth) and reads it back as RGBA.

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ColorGrading.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -277,14 +278,17 @@ CameraPass& Renderer::NextPass() {
     CameraPass& pass = list_.passes.emplace_back(std::move(sparePasses_.back()));
     sparePasses_.pop_back();
     std::vector<DrawLight> lights = std::move(pass.lights);
-    std::vector<DrawItem> opaque = std::move(pass.opaque), blended = std::move(pass.blended);
+    std::vector<DrawItem> opaque = std::move(pass.opaque), blended = std::move(pass.blended),
+                          casters = std::move(pass.shadowCasters);
     lights.clear();
     opaque.clear();
     blended.clear();
+    casters.clear();
     pass = CameraPass{};
     pass.lights = std::move(lights);
     pass.opaque = std::move(opaque);
     pass.blended = std::move(blended);
+    pass.shadowCasters = std::move(casters);
     return pass;
 }
 
@@ -399,10 +403,17 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     float aspect = static_cast<float>(pass.viewportWidth) / static_cast<float>(pass.viewportHeight);
     pass.view = cam.worldToCameraMatrix();
     pass.projection = cam.ProjectionMatrix(aspect);
-    pass.clearColor = cam.clearFlags == CameraClearFlags::SolidColor;
+    pass.clearColor =
+        cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox;
+    pass.settings = settings;
+    const bool worldView = cam.clearFlags == CameraClearFlags::Skybox;
+    pass.drawSky = worldView && settings.sky.enabled;
+    pass.fog = worldView && settings.fog.enabled;
     pass.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
     pass.background = cam.backgroundColor;
     pass.ambient = ambientLight;
+    if (const ColorGrading* grading = cam.GetComponent<ColorGrading>())
+        pass.grade = grading->EffectiveMatrix();
     const Transform& ct = cam.transform();
     Vec3 camPos = ct.position();
     Quat camRot = ct.rotation();
@@ -420,9 +431,16 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     // Lights: every directional one, then the point lights that reach nearest to the camera.
     std::vector<std::pair<float, const Light*>>& points = pointLights_;
     points.clear();
+    const Light* shadowCaster = nullptr;
     for (const Light* l : lights_) {
         if (!inMask(*l)) continue;
         if (l->type == LightType::Directional) {
+            if (pass.sunLight < 0) pass.sunLight = static_cast<int>(pass.lights.size());
+            if (l->shadows && !shadowCaster && worldView && settings.shadows.enabled &&
+                settings.shadows.mapSize > 0) {
+                shadowCaster = l;
+                pass.shadowLight = static_cast<int>(pass.lights.size());
+            }
             pass.lights.push_back(
                 {LightType::Directional, {}, l->transform().forward(), l->color, l->intensity, 0});
         } else {
@@ -435,6 +453,38 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         pass.lights.push_back(
             {LightType::Point, l->transform().position(), {}, l->color, l->intensity, l->range});
     }
+
+    // The shadow map covers a box around what the camera sees up to the shadow distance, seen from the
+    // light; its centre moves in whole texels so edges do not crawl as the camera moves.
+    std::array<Plane, 6> shadowPlanes{};
+    if (shadowCaster) {
+        const float radius = std::max(1.0f, settings.shadows.distance * 0.5f);
+        const Vec3 dir = shadowCaster->transform().forward();
+        const Quat rot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+        const Quat inv = rot.Inverse();
+        Vec3 centre = inv * (camPos + forward * radius);
+        const float texel = 2.0f * radius / static_cast<float>(settings.shadows.mapSize);
+        centre.x = std::floor(centre.x / texel) * texel;
+        centre.y = std::floor(centre.y / texel) * texel;
+        // Casters up to this far behind the box still throw their shadow into it.
+        const float behind = radius + 60.0f;
+        Mat4 view = Mat4::TRS(Vec3{}, inv, Vec3::One());
+        view.At(0, 3) = -centre.x;
+        view.At(1, 3) = -centre.y;
+        view.At(2, 3) = -centre.z + behind;
+        pass.shadowViewProj =
+            Mat4::Orthographic(-radius, radius, -radius, radius, 0.0f, behind + radius) * view;
+        shadowPlanes = FrustumPlanes(pass.shadowViewProj);
+    }
+    auto addCaster = [&](const DrawItem& item) {
+        DrawItem& c = pass.shadowCasters.emplace_back();
+        c.kind = DrawKind::Mesh;
+        c.mesh = item.mesh;
+        c.subMesh = item.subMesh;
+        c.model = item.model;
+        c.material = item.material;
+        c.lit = false;
+    };
 
     // Lit draws take the lights that reach their bounds: per-vertex lighting is the software rasteriser's
     // serial part.
@@ -450,7 +500,11 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
 
     // Static batches.
     for (const StaticBatch& batch : staticBatches_) {
-        if ((cam.cullingMask & (1 << (batch.layer & 31))) == 0 || !Visible(planes, batch.bounds)) continue;
+        if ((cam.cullingMask & (1 << (batch.layer & 31))) == 0) continue;
+        const bool seen = Visible(planes, batch.bounds);
+        const bool casts =
+            shadowCaster && !batch.material->transparent() && Visible(shadowPlanes, batch.bounds);
+        if (!seen && !casts) continue;
         const Material* m = batch.material.get();
         DrawItem item;
         item.kind = DrawKind::Mesh;
@@ -461,6 +515,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         item.blend = m->blend;
         item.lit = !m->unlit;
         item.sortDepth = Vec3::Dot(batch.bounds.center - camPos, forward);
+        if (casts) addCaster(item);
+        if (!seen) continue;
         if (item.lit) pickLights(item, batch.bounds);
         list_.stats.triangles += batch.mesh->triangleCount();
         (m->transparent() ? pass.blended : pass.opaque).push_back(std::move(item));
@@ -473,16 +529,20 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         if (!mesh || mesh->indices.empty() || !inMask(*mr) || Batched(*mr)) continue;
         Mat4 model = mr->transform().localToWorldMatrix();
         MeshBounds wb = TransformBounds(mesh->bounds(), model);
-        if (!Visible(planes, wb)) continue;
         float depth = Vec3::Dot(wb.center - camPos, forward);
+        float radiusPx = wb.extents.Length() * pixelsPerUnitAt1 / std::max(depth, cam.nearClipPlane);
+        if (cam.orthographic) radiusPx = wb.extents.Length() * pixelsPerUnitAt1;
+        // Specks too small to read are skipped at the lower quality levels.
+        const bool seen = radiusPx >= settings.minScreenRadius && Visible(planes, wb);
+        const bool casts = shadowCaster && mr->castShadows && Visible(shadowPlanes, wb);
+        if (!seen && !casts) continue;
         // Small, far round primitives draw from coarser meshes: vertices are the serial cost of a software
         // rasteriser, and a sphere 20 pixels across looks the same with 8 segments as with 20.
         std::shared_ptr<const Mesh> drawn = mesh;
         PrimitiveType round{};
         if (Mesh::PrimitiveLevel(mesh.get(), round) >= 0) {
-            float radiusPx = wb.extents.Length() * pixelsPerUnitAt1 / std::max(depth, cam.nearClipPlane);
-            if (cam.orthographic) radiusPx = wb.extents.Length() * pixelsPerUnitAt1;
-            drawn = Mesh::Primitive(round, radiusPx > 150 ? 0 : radiusPx > 30 ? 1 : 2);
+            const float px = radiusPx / std::max(0.01f, settings.lodScale);
+            drawn = Mesh::Primitive(round, px > 150 ? 0 : px > 30 ? 1 : 2);
         }
         const auto& mats = mr->materials();
         size_t slots = std::max<size_t>(1, mats.size());
@@ -499,6 +559,8 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
             item.blend = m->blend;
             item.lit = !m->unlit;
             item.sortDepth = depth;
+            if (casts && !m->transparent()) addCaster(item);
+            if (!seen) continue;
             if (item.lit) pickLights(item, wb);
             list_.stats.triangles += drawn->GetSubMesh(item.subMesh).indexCount / 3;
             (m->transparent() ? pass.blended : pass.opaque).push_back(std::move(item));

@@ -19,6 +19,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSettings.h"
 
 namespace bulwark {
 
@@ -57,6 +58,8 @@ public:
     // Scene-wide settings.
     Color ambientLight{0.32f, 0.34f, 0.40f, 1.0f};
     Color clearColor = Color::Black();
+    // Sky, fog, shadow, surface detail and levels of detail (neutral until the game sets them).
+    RenderSettings settings{};
 
     // The UI drawn over the cameras, asked for whenever a list is built.
     void SetUiSource(UiSource source) { uiSource_ = std::move(source); }

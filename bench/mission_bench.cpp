@@ -1,0 +1,157 @@
+// The mission loop's costs. MissionFrame: one whole frame of "Stage1" in mission 1 (the suit, the level
+// controller and the spawner, N enemies of the waves in play, 1,000 projectiles in flight, the HUD the
+// scene has), its game-logic time and its heap allocations per frame in steady state. Target: under
+// 1 ms of game logic per frame on one core at 100 enemies and 1,000 projectiles. MissionHeadless:
+// missions 1-3 played by their win scripts in the headless mode, game time over wall time. Target: at
+// least 200 times faster than real time.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "app/App.h"
+#include "app/ScriptRunner.h"
+#include "enemies/GenericEnemy.h"
+#include "mission/LevelController.h"
+#include "mission/SpawnPoint.h"
+#include "mission/WavesController.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/storage/DataFolder.h"
+#include "player/MissionLevel.h"
+#include "player/PlayerControllerNew.h"
+#include "projectiles/GenericProjectile.h"
+#include "projectiles/PoolingController.h"
+#include "shell/GameController.h"
+#include "shell/GameStatus.h"
+
+using namespace bulwark;
+
+namespace {
+
+struct Mission {
+    std::filesystem::path folder;
+    World world;
+
+    explicit Mission(int mission) {
+        static int counter = 0;
+        folder = std::filesystem::temp_directory_path() /
+                 ("bulwark-mission-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(folder);
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = folder.string();
+        options.mission = mission;
+        BootGame(world, options);
+    }
+    ~Mission() {
+        DataFolder::Reset();
+        std::filesystem::remove_all(folder);
+    }
+};
+
+int LiveShots() {
+    int n = 0;
+    for (const Ref<GameObject>& r : PoolingController::current->projectileObjects)
+        if (GameObject* o = r.Get(); o && o->activeInHierarchy()) ++n;
+    return n;
+}
+
+void MissionFrame(benchmark::State& state) {
+    Log::SetEnabled(false);
+    const int enemies = static_cast<int>(state.range(0));
+    const int shots = static_cast<int>(state.range(1));
+    Mission m(1);
+    World& world = m.world;
+    // Mission 1's fight at its largest: one wave of `enemies` walkers, all alive at once, arriving at
+    // every spawn point of the zone without rest.
+    GameSaves& saves = GameController::current->GetGameStatus()->gameSaves;
+    GameConfigData::Objective attack;
+    attack.objectiveType = ObjectiveType::Attack;
+    attack.spawnWave = true;
+    attack.enemyNumber = 1 << 30;
+    GameController::current->GetGameConfig()->missions[0].objectives = {attack};
+    saves.currentObjective = 0;
+    world.LoadSceneNow("Stage1");
+    WavesController& waves = *world.Find("LevelController")->GetComponent<WavesController>();
+    Wave wave;
+    wave.numberOfActiveEnemyPerWave = enemies;
+    for (int i = 0; i < enemies; ++i)
+        wave.enemyOnWaves.push_back({i % 3 == 2 ? EnemyType::E2ShotGun : EnemyType::E1Cannon, 1 + i % 5});
+    waves.waves = {wave};
+    for (SpawnPointController* p : waves.CurrentSpawnPoints())
+        p->restSeconds = 0;
+    PlayerControllerNew* suit = world.FindWithTag("Player")->GetComponent<PlayerControllerNew>();
+    suit->invincible = true;
+    // The suit holds its fire, so the waves stay whole.
+    MissionLevel::gameWon = true;
+    world.StepSeconds(static_cast<float>(enemies) / 4.0f + 6.0f);
+    // The shots: slow, high over the field, so they stay in flight through the measured frames.
+    Random::Seed(3);
+    for (int i = 0; i < shots; ++i) {
+        GameObject* o = PoolingController::current->GetProjectileObject(ProjectileType::SmallBullet);
+        if (!o) break;
+        o->transform().SetPosition({Random::Range(-40.0f, 40.0f), 25, Random::Range(-20.0f, 80.0f)});
+        o->transform().SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
+        if (auto* p = o->GetComponent<GenericProjectile>()) p->speed = 0.5f;
+        o->SetActive(true);
+    }
+    world.StepSeconds(2.0f);
+    const long long before = static_cast<long long>(bench::Allocations());
+    long long frames = 0;
+    double seconds = 0;
+    bench::TraceAllocations(true);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.Step(1.0f / 60);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+    }
+    bench::TraceAllocations(false);
+    const long long allocations = static_cast<long long>(bench::Allocations()) - before;
+    int live = 0;
+    for (GenericEnemy* e : world.FindObjectsOfType<GenericEnemy>())
+        live += e->death ? 0 : 1;
+    state.counters["enemies"] = live;
+    state.counters["shots in flight"] = LiveShots();
+    state.counters["ms/frame"] = 1000.0 * seconds / static_cast<double>(frames);
+    state.counters["new/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    if (allocations != 0) state.SetLabel("ALLOCATES in steady state");
+}
+BENCHMARK(MissionFrame)->Args({0, 0})->Args({100, 1000})->Unit(benchmark::kMillisecond);
+
+void MissionHeadless(benchmark::State& state) {
+    Log::SetEnabled(false);
+    const int mission = static_cast<int>(state.range(0));
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        Mission m(mission);
+        ScriptRunner runner;
+        std::string error;
+        const std::string script = std::string(BULWARK_SOURCE_DIR) + "/tests/app/scripts/mission" +
+                                   std::to_string(mission) + "_win.txt";
+        if (!runner.LoadFile(script, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        std::ostringstream out;
+        const double startGame = m.world.time().time;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (runner.Run(m.world, out, error) != 0) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        gameSeconds += m.world.time().time - startGame;
+    }
+    state.counters["game s"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["x real time"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(MissionHeadless)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "mission/ChangeCinematicState.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "player/MissionTuning.h"
+#include "player/PlayerControllerNew.h"
+#include "shell/GameController.h"
+#include "shell/GameStatus.h"
+
+namespace bulwark {
+
+void ChangeCinematicState::ShowBody(GameObject& suit, bool on) {
+    for (MeshRenderer* r : suit.GetComponentsInChildren<MeshRenderer>(true))
+        r->SetEnabled(on);
+}
+
+void ChangeCinematicState::OnEnable() {
+    GameController* gc = GameController::current.Get();
+    if (gc) {
+        gameStatus = gc->GetGameStatus();
+        gameConfig = gc->GetGameConfig();
+    }
+    GameObject* suit = world().FindWithTag("Player");
+    if (!suit) return;
+    player = &suit->transform();
+    if (PlayerControllerNew* pc = suit->GetComponent<PlayerControllerNew>()) pc->inTransition = true;
+    if (Camera* main = Camera::main()) {
+        ColorGrading* grading = main->GetComponent<ColorGrading>();
+        if (!grading) grading = main->gameObject().AddComponent<ColorGrading>();
+        grading->grade = lutLv2;
+        grading->weight = MissionTuning::Current().cinematicBlend;
+    }
+    ShowBody(*suit, false);
+    if (playerCutscene.empty()) return;
+    const int index = gameStatus ? gameStatus->gameSaves.currentPlayer : 0;
+    const size_t i = std::min(static_cast<size_t>(std::max(index, 0)), playerCutscene.size() - 1);
+    currentPlayerCutscene =
+        world().Instantiate(playerCutscene[i], suit->transform().position(), suit->transform().rotation());
+}
+
+}  // namespace bulwark
