@@ -2,6 +2,7 @@
 
 #include "content/AudioDef.h"
 #include "content/EnemyContent.h"
+#include "content/MenuContent.h"
 #include "content/NavigationDef.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
@@ -22,6 +23,7 @@ void RegisterAllContent(World& world) {
     RegisterProjectileContent();
     RegisterEnemyContent();
     RegisterSuitContent();
+    RegisterMenuContent(world);
     RegisterAllScenes(world);
 }
 

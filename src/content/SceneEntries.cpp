@@ -5,6 +5,7 @@
 #include "content/EffectDefs.h"
 #include "content/EnemyContent.h"
 #include "content/HudContent.h"
+#include "content/MenuContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -258,6 +259,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"dummy", ReadDummyEntry},
         {"enemyPools", ReadEnemyPoolsEntry},
         {"offMeshLink", ReadOffMeshLinkEntry},
+        {"menuStage", ReadMenuStageEntry},
     };
     return kinds;
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The progression screens and the menu stage, from content/menus/upgrade.json and content/menu_stage.json:
+//   "Screens/Upgrade"      the upgrade screen with its panels, skin shop, weapon panels and the overlay
+//   "Screens/LevelSelect"  the same screen opened on the overlay's mission map
+//   "MissionPanel", "ObjectivePanel"   the mission map's and the objectives view's lines
+//   "MenuDummies/Suit0".."Suit4"       a suit template with a MenuDummy beside its inert controller
+// and a scene file's "menuStage" entry: the showcases of the five suits (trigger volumes tagged
+// "ArmorIndexZone"), the "StartZone", the "AutoStart", the "CoverArrow", the "PlayerCam" with its
+// targets, the overlay's model spot and camera, and the walking dummy of the equipped suit.
+
+#include <string>
+#include <vector>
+
+#include "content/ModelDef.h"
+#include "content/SceneDef.h"
+
+namespace bulwark {
+
+class World;
+
+void RegisterMenuContent(World& world);
+
+// The scene entry "menuStage" (the stage's layout is read from menu_stage.json when the scene file is read).
+SceneStep ReadMenuStageEntry(const DataReader& r, const DataReader::Json& j, const std::string& path,
+                             const std::vector<MaterialDef>& materials);
+
+}  // namespace bulwark
