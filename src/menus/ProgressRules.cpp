@@ -88,7 +88,8 @@ int CallOnComponents(World& world, std::string_view className, std::string_view 
 
 void PlayMenuSound(const char* sound) {
     if (GameController* gc = GameController::current.Get())
-        if (SoundController* s = gc->GetSoundController()) s->AddFxSound(GameController::soundHolder.Get(), sound, false);
+        if (SoundController* s = gc->GetSoundController())
+            s->AddFxSound(GameController::soundHolder.Get(), sound, false);
 }
 
 void SaveProgress(GameStatus* status) {
