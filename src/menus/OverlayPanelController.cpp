@@ -16,6 +16,7 @@
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "shell/AchievementsManager.h"
 #include "shell/GameController.h"
@@ -36,6 +37,13 @@ namespace {
 ui::Text* ChildText(GameObject& line, int child) {
     if (line.transform().childCount() <= child) return nullptr;
     return line.transform().GetChild(child)->gameObject().GetComponent<ui::Text>();
+}
+
+// Lines stack downwards from their parent, each its own height apart.
+void StackLine(GameObject& line, size_t index) {
+    const auto* rect = line.GetComponent<ui::RectTransform>();
+    const float h = rect ? rect->sizeDelta().y : 0.0f;
+    line.transform().SetLocalPosition({0, -(static_cast<float>(index) + 0.5f) * h, 0});
 }
 
 }  // namespace
@@ -320,6 +328,7 @@ void OverlayPanelController::UpdateMapPanelMenu() {
             GameObject* made = world().Instantiate(*line, content);
             if (!made) break;
             made->SetName("MissionPanel" + std::to_string(i));
+            StackLine(*made, i);
             if (auto* panel = made->GetComponent<MissionPanelController>())
                 panel->id = static_cast<int32_t>(i);
             missionPanels.push_back(made);
@@ -344,6 +353,7 @@ void OverlayPanelController::UpdateMapPanelMenu() {
     if (Transform* markers = mapMarkers.Get())
         for (int i = 0; i < markers->childCount(); ++i) {
             GameObject& dot = markers->GetChild(i)->gameObject();
+            if (markers->GetChild(i) == mapObjectiveTransform.Get()) continue;
             const GameConfigData::Mission* mission = gameConfig->MissionAt(i);
             dot.SetActive(mission != nullptr);
             if (!mission) continue;
@@ -410,6 +420,7 @@ void OverlayPanelController::UpdateMapPanelInGame() {
         GameObject* made = world().Instantiate(*line, content);
         if (!made) return;
         made->SetName("ObjectivePanel" + std::to_string(i));
+        StackLine(*made, i);
         objectivePanels.push_back(made);
     }
     for (size_t i = 0; i < objectivePanels.size(); ++i) {
