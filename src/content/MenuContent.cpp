@@ -270,9 +270,10 @@ void BuildSkinsPanel(GameObject& root, UpgradeScreenController& s, const Upgrade
                                  {area.x / 2 - 10, d.buttonSize.y}, d, "BUY", false);
     };
     GameObject& special = Box(panel, "SpecialWeaponPanel", areaAt, area, d.marker);
-    weaponPanel(*special.AddComponent<SpecialWeaponPanel>(), special, "Special", w / 4, "AIR STRIKE");
+    weaponPanel(*special.AddComponent<SpecialWeaponPanel>(), special, "SpecialWorkshop", w / 4, "AIR STRIKE");
     GameObject& primary = Box(panel, "PrimaryWorkshopPanel", areaAt, area, d.marker);
-    weaponPanel(*primary.AddComponent<PrimaryWeaponPanel>(), primary, "Primary", -w / 4, "HAND WEAPON");
+    weaponPanel(*primary.AddComponent<PrimaryWeaponPanel>(), primary, "PrimaryWorkshop", -w / 4,
+                "HAND WEAPON");
     s.skinsPanel = &Slides(panel, 1, d.bottomSlideOut, d.timeForTween);
 }
 

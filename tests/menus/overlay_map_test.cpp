@@ -35,15 +35,21 @@ TEST_F(OverlayTest, TheFourUpgradesSpendAPointEachOnTheEquippedSuitUpToTheirCaps
     };
     // Suit 1 is equipped while suit 3 is browsed: every check and every upgrade is about suit 1.
     const Case cases[] = {
-        {"OverlayArmorButton", [](GameSaves& s) -> int32_t& { return s.playerProperties[1].armorLevel.level; },
+        {"OverlayArmorButton",
+         [](GameSaves& s) -> int32_t& { return s.playerProperties[1].armorLevel.level; },
          [](const GameConfig& c) { return c.Player(1)->deffensiveProperties.suitProperties.life.size(); },
          &OverlayPanelController::UpgradeArmor},
-        {"OverlaySpecialButton", [](GameSaves& s) -> int32_t& { return s.playerProperties[1].specialLevel.level; },
-         [](const GameConfig& c) { return c.Player(1)->deffensiveProperties.specialWeaponProperties.damage.size(); },
+        {"OverlaySpecialButton",
+         [](GameSaves& s) -> int32_t& { return s.playerProperties[1].specialLevel.level; },
+         [](const GameConfig& c) {
+             return c.Player(1)->deffensiveProperties.specialWeaponProperties.damage.size();
+         },
          &OverlayPanelController::UpgradeSpecialWeapon},
         {"OverlayPrimaryButton",
          [](GameSaves& s) -> int32_t& { return s.playerProperties[1].primaryWeaponLevel.level; },
-         [](const GameConfig& c) { return c.Player(1)->deffensiveProperties.primaryWeaponProperties.damage.size(); },
+         [](const GameConfig& c) {
+             return c.Player(1)->deffensiveProperties.primaryWeaponProperties.damage.size();
+         },
          &OverlayPanelController::UpgradeWeapon},
         {"OverlaySecondaryButton", [](GameSaves& s) -> int32_t& { return s.currentRocketWeapon.level; },
          [](const GameConfig& c) { return c.SecondaryWeaponTable(1)->damage.size(); },
