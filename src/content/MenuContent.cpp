@@ -583,6 +583,17 @@ void BuildMenuStage(World& w, const MenuStageDef& d) {
 
 }  // namespace
 
+SceneStep ReadUpgradeScreenEntry(const DataReader& r, const Json& j, const std::string& path,
+                                 const std::vector<MaterialDef>&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) {
+        GameObject* canvas = c.canvas ? c.canvas : c.world.Find("Canvas");
+        if (GameObject* screen =
+                c.world.Instantiate("Screens/Upgrade", canvas ? &canvas->transform() : nullptr))
+            screen->SetName("Upgrade");
+    };
+}
+
 SceneStep ReadMenuStageEntry(const DataReader& r, const Json& j, const std::string& path,
                              const std::vector<MaterialDef>& materials) {
     r.Only(j, path, {"kind"});

@@ -20,6 +20,9 @@ class World;
 
 void RegisterMenuContent(World& world);
 
+// The scene entry "upgradeScreen": the upgrade screen on the main canvas, waiting behind the title screen.
+SceneStep ReadUpgradeScreenEntry(const DataReader& r, const DataReader::Json& j, const std::string& path,
+                                 const std::vector<MaterialDef>& materials);
 // The scene entry "menuStage" (the stage's layout is read from menu_stage.json when the scene file is read).
 SceneStep ReadMenuStageEntry(const DataReader& r, const DataReader::Json& j, const std::string& path,
                              const std::vector<MaterialDef>& materials);

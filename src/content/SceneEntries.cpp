@@ -260,6 +260,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"enemyPools", ReadEnemyPoolsEntry},
         {"offMeshLink", ReadOffMeshLinkEntry},
         {"menuStage", ReadMenuStageEntry},
+        {"upgradeScreen", ReadUpgradeScreenEntry},
     };
     return kinds;
 }

@@ -79,6 +79,13 @@ std::string GeneralNumber(float value) {
     return buf;
 }
 
+int CountComponents(World& world, std::string_view className) {
+    int found = 0;
+    for (Component* c : world.FindObjectsOfType<Component>())
+        if (c->ClassName() == className) ++found;
+    return found;
+}
+
 int CallOnComponents(World& world, std::string_view className, std::string_view op) {
     int called = 0;
     for (Component* c : world.FindObjectsOfType<Component>())

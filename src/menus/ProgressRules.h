@@ -53,6 +53,8 @@ void SaveProgress(GameStatus* status);
 std::string GeneralNumber(float value);
 // Calls the named operation on every live component of class `className` (a screen the menus reach
 // without depending on its type: the top bar's "UpdateMoney", the tutorial's "NextTutorialStep").
+// How many live components of class `className` the world holds.
+int CountComponents(World& world, std::string_view className);
 // Returns how many were called.
 int CallOnComponents(World& world, std::string_view className, std::string_view op);
 

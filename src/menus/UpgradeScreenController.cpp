@@ -44,6 +44,9 @@ void UpgradeScreenController::Awake() {
     if (!transform().parent())
         if (GameController* gc = GameController::current.Get())
             if (ui::Canvas* canvas = gc->GetCanvas()) transform().SetParent(&canvas->transform(), false);
+    // One upgrade screen at a time: a screen the interface manager brings replaces the scene's.
+    for (UpgradeScreenController* other : world().FindObjectsOfType<UpgradeScreenController>(true))
+        if (other != this) world().Destroy(&other->gameObject());
     Fetch();
 }
 
@@ -82,11 +85,15 @@ void UpgradeScreenController::AllWasLoaded(InterfacesName screen) {
     UpdateCharacterPos();
     SelectDummy();
     CheckSkin();
-    BottomMenuPanelIn();
-    WeaponsUpgradePanelIn();
     UpdatePrimaryWeaponPanel();
     UpdateSecondaryWeaponPanel();
-    if (openWithOverlay) OverlayPanel(true);
+    // Behind the title screen the screen waits for the title to slide its panels in; brought as an
+    // interface of its own (or in a menu without a title screen) it shows them at once.
+    const bool asked = screen == InterfacesName::Upgrade || screen == InterfacesName::LevelSelect;
+    if (!asked && CountComponents(world(), "TitleScreenController") > 0) return;
+    BottomMenuPanelIn();
+    WeaponsUpgradePanelIn();
+    if (openWithOverlay || screen == InterfacesName::LevelSelect) OverlayPanel(true);
 }
 
 void UpgradeScreenController::PerformClickActions(GameObject* button) {

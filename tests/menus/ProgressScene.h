@@ -33,16 +33,15 @@ protected:
 
     // Loads a screen through the interface manager and waits for its buttons to come alive.
     UpgradeScreenController& Open(InterfacesName which = InterfacesName::Upgrade) {
+        bool loaded = false;
+        Listen<InterfacesName> done(AssetsController::onInterfaceWasLoaded,
+                                    [&](InterfacesName) { loaded = true; });
         GameController::current->GetAssetsController()->LoadNewInterface(which, nullptr, true);
-        UpgradeScreenController* screen = nullptr;
-        const bool ready = StepUntil(
-            world,
-            [&] {
-                screen = world.FindObjectOfType<UpgradeScreenController>();
-                return screen && screen->viewIsEnabled;
-            },
-            3.0f);
-        EXPECT_TRUE(ready);
+        EXPECT_TRUE(StepUntil(
+            world, [&] { return loaded; }, 3.0f));
+        world.StepFrames(2);
+        UpgradeScreenController* screen = world.FindObjectOfType<UpgradeScreenController>();
+        EXPECT_TRUE(screen && screen->viewIsEnabled);
         world.StepSeconds(0.3f);
         return *screen;
     }
