@@ -324,7 +324,7 @@ void BuildOverlay(GameObject& root, UpgradeScreenController& s, const UpgradeScr
     o->primaryButton = &Press(left, "OverlayPrimaryButton", {-w / 4, y}, half, d, "+WEAPON");
     o->secondaryButton = &Press(left, "OverlaySecondaryButton", {w / 4, y}, half, d, "+SHOULDER");
     y -= half.y + 8;
-    ui::Button& leftSkin = Press(left, "LeftSkinButton", {-w / 4, y}, half, d, " ");
+    ui::Button& leftSkin = Press(left, "LeftSkinButton", {-w / 4, y}, half, d, d.firstSkin);
     o->leftSkinButton = &leftSkin;
     o->leftSkinMark =
         &Box(leftSkin.gameObject(), "Selected", {half.x / 2 - 6, half.y / 2 - 6}, {8, 8}, d.highlight);
@@ -380,7 +380,8 @@ void BuildOverlay(GameObject& root, UpgradeScreenController& s, const UpgradeScr
     o->objectivesContentTransform = &objectiveLines.transform();
     objectivesView.SetActive(false);
 
-    float dy = -d.overlayRight.size.y / 2 + d.rowHeight * 3.4f;
+    // From the bottom up: the buttons, the chosen mission's description and its name.
+    float dy = -d.overlayRight.size.y / 2 + d.buttonSize.y + d.rowHeight * 1.9f;
     o->currentMissionName =
         &Label(right, "CurrentMissionName", {0, dy}, {rw - 20, d.rowHeight}, d, "", d.titleSize);
     dy -= d.rowHeight;
@@ -416,8 +417,14 @@ Template ScreenTemplate(bool openWithOverlay) {
             s->coolDownTime = d.coolDownTime;
             s->openWithOverlay = openWithOverlay;
 
+            // The screen's own panels share one holder, hidden while the overlay covers the screen.
+            GameObject& panels = root.CreateChild("Panels");
+            ui::RectTransform& all = ui::EnsureRectTransform(panels);
+            all.SetAnchors({0, 0}, {1, 1});
+            all.SetSizeDelta({0, 0});
+            s->panels = &panels;
             GameObject& bottom =
-                Box(root, "BottomMenuPanel", d.bottomMenu.position, d.bottomMenu.size, d.panel);
+                Box(panels, "BottomMenuPanel", d.bottomMenu.position, d.bottomMenu.size, d.panel);
             static const char* const names[] = {"SuitButton",  "PrimaryWeaponButton", "SecondaryWeaponButton",
                                                 "SkinsButton", "OverlayButton",       "NextMissionButton"};
             const float step = d.bottomMenu.size.x / 6;
@@ -428,11 +435,11 @@ Template ScreenTemplate(bool openWithOverlay) {
                                                                   : names[i]);
             s->bottomMenuPanel = &Slides(bottom, 1, d.bottomSlideOut, d.timeForTween);
 
-            BuildSuitPanel(root, *s, d);
-            BuildPrimaryPanel(root, *s, d);
-            BuildShopPanel(root, *s, d);
-            BuildSkinsPanel(root, *s, d);
-            GameObject& select = Empty(root, "SelectButtons", {0, 0}, {1, 1});
+            BuildSuitPanel(panels, *s, d);
+            BuildPrimaryPanel(panels, *s, d);
+            BuildShopPanel(panels, *s, d);
+            BuildSkinsPanel(panels, *s, d);
+            GameObject& select = Empty(panels, "SelectButtons", {0, 0}, {1, 1});
             s->selectButtons = &select;
             s->leftButton = &Press(select, "BrowseLeftButton", d.leftButton, {60, d.buttonSize.y}, d, "<");
             s->rightButton = &Press(select, "BrowseRightButton", d.rightButton, {60, d.buttonSize.y}, d, ">");
@@ -445,7 +452,7 @@ Template MissionLineTemplate() {
     return Template{"MissionPanel", [](GameObject& root) {
                         const UpgradeScreenDef& d = *Design();
                         const float w = d.overlayRight.size.x - 20;
-                        const float h = d.rowHeight * 0.8f;
+                        const float h = d.missionLineHeight;
                         Place(root, {0, 0}, {w, h});
                         root.AddComponent<ui::Image>()->SetColor(d.marker);
                         root.AddComponent<ui::Button>();

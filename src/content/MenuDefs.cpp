@@ -35,6 +35,8 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
             "lockedSuit",
             "skinLevel",
             "lockedMission",
+            "firstSkin",
+            "missionLineHeight",
             "primaryNames",
             "shopNames",
             "bottomLabels",
@@ -91,6 +93,9 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Optional(j, path, "lockedSuit", d.lockedSuit);
     r.Optional(j, path, "skinLevel", d.skinLevel);
     r.Optional(j, path, "lockedMission", d.lockedMission);
+    r.Optional(j, path, "firstSkin", d.firstSkin);
+    if (r.Optional(j, path, "missionLineHeight", d.missionLineHeight))
+        r.Range(DataReader::Join(path, "missionLineHeight"), d.missionLineHeight, 4, 100);
     r.Optional(j, path, "primaryNames", d.primaryNames);
     r.Optional(j, path, "shopNames", d.shopNames);
     r.Optional(j, path, "bottomLabels", d.bottomLabels);

@@ -44,6 +44,7 @@ struct UpgradeScreenDef {
     std::string lockedSuit;
     std::string skinLevel = "level 10";
     std::string lockedMission = "LOCKED";
+    std::string firstSkin = "SKIN 1";
     std::vector<std::string> primaryNames;
     std::vector<std::string> shopNames;
     std::vector<std::string> bottomLabels;  // by bottom-menu button
@@ -54,6 +55,7 @@ struct UpgradeScreenDef {
     int32_t fontSize = 14;
     int32_t titleSize = 18;
     float rowHeight = 24;
+    float missionLineHeight = 16;
     Vec2 buttonSize{110, 34};
     Color panel{0.08f, 0.1f, 0.13f, 0.92f};
     Color button{0.85f, 0.55f, 0.12f, 1};

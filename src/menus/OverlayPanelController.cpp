@@ -103,7 +103,9 @@ void OverlayPanelController::Refresh() {
     if (!s || !gameConfig || !gameObject().activeInHierarchy()) return;
     const int32_t c = s->currentPlayer;
 
-    // The model of the equipped suit, replaced each time.
+    // The model of the equipped suit, replaced each time, on the stage's turntable.
+    if (!spawnPos)
+        if (GameObject* spot = world().Find("OverlaySpawn")) spawnPos = &spot->transform();
     if (GameObject* old = playerModel.Get()) world().DestroyImmediate(old);
     playerModel = nullptr;
     if (Transform* at = spawnPos.Get()) {

@@ -599,6 +599,7 @@ void UpgradeScreenController::OverlayPanel(bool value) {
     if (s && s->tutorialMenu) CallOnComponents(world(), "TutorialMenuController", "NextTutorialStep");
     PlayMenuSound("ButtonSound");
     ShowObject(overlayPanel.Get(), value);
+    ShowObject(panels.Get(), !value);
     // The overlay's camera shows the suit's model in place of the stage.
     if (GameObject* cam = world().Find("OverlayCamera"))
         if (auto* c = cam->GetComponent<Camera>()) c->SetEnabled(value);

@@ -47,6 +47,8 @@ public:
     Ref<SlidingPanel> bottomMenuPanel, weaponsUpgradePanel, primaryWeaponPanel, secondaryWeaponPanel,
         skinsPanel;
     Ref<GameObject> overlayPanel, selectButtons;
+    // The holder of the screen's own panels (hidden under the overlay).
+    Ref<GameObject> panels;
     Ref<OverlayPanelController> overlay;
     // Suit panel read-outs.
     StatBar hitpointsSlider, specialSlider, suitPrimaryDamage, suitSecondaryDamage, suitSecondaryAmmo;

@@ -133,6 +133,26 @@ TEST_F(OverlayTest, TheSoundSwitchTurnsTheEffectsVolumeNotTheListenersAndTheMusi
     EXPECT_FLOAT_EQ(sound.GetMusicVolume(), 1);
 }
 
+TEST_F(OverlayTest, TheOverlayShowsTheEquippedSuitsModelOnItsTurntable) {
+    OverlayPanelController& overlay = OpenOverlay();
+    GameObject* model = overlay.playerModel.Get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->activeInHierarchy());
+    MenuDummy* dummy = model->GetComponent<MenuDummy>();
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->suit, saves().currentPlayer);
+    EXPECT_FALSE(dummy->walks);
+    world.StepSeconds(1);
+    EXPECT_NEAR((model->transform().position() - overlay.spawnPos->position()).Length(), 0, 0.05f);
+    // Showing the overlay again replaces the model rather than adding one.
+    ASSERT_TRUE(Click("OverlayBackButton"));
+    ASSERT_TRUE(Click("OverlayButton"));
+    int models = 0;
+    for (MenuDummy* d : world.FindObjectsOfType<MenuDummy>())
+        if (d->transform().parent() == overlay.spawnPos.Get()) ++models;
+    EXPECT_EQ(models, 1);
+}
+
 TEST_F(OverlayTest, ThePrivacyButtonOpensTheConfiguredAddress) {
     OpenOverlay();
     LinkSettings settings;
