@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -14,8 +15,10 @@
 
 namespace bulwark::menu {
 
-inline void SetLabel(const Ref<ui::Text>& text, std::string value) {
-    if (ui::Text* t = text.Get()) t->SetText(std::move(value));
+// Writes only a changed text, so redrawing a panel that shows the same values copies nothing.
+inline void SetLabel(const Ref<ui::Text>& text, std::string_view value) {
+    if (ui::Text* t = text.Get())
+        if (t->text() != value) t->SetText(std::string(value));
 }
 
 inline void SetButton(const Ref<ui::Button>& button, bool interactable) {

@@ -1,8 +1,10 @@
 #include "menus/SlidingPanel.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "platform/tween/Tween.h"
+#include "platform/core/World.h"
 
 namespace bulwark {
 
@@ -25,16 +27,29 @@ void SlidingPanel::Awake() {
     }
 }
 
+void SlidingPanel::Place(float value) {
+    Vec3 p = transform().localPosition();
+    (axis == 0 ? p.x : p.y) = value;
+    transform().SetLocalPosition(p);
+}
+
 void SlidingPanel::SlideTo(float value) {
-    Tween::Stop(gameObject());
-    const char* key = axis == 0 ? "x" : "y";
-    if (in_)
-        Tween::MoveTo(gameObject(), TweenArgs::Hash(key, value, "time", timeForTween, "islocal", true,
-                                                    "easetype", EaseType::linear));
-    else
-        Tween::MoveTo(gameObject(), TweenArgs::Hash(key, value, "time", timeForTween, "islocal", true,
-                                                    "easetype", EaseType::linear, "oncomplete",
-                                                    "DeactivatePanel", "oncompletetarget", &gameObject()));
+    const Vec3 p = transform().localPosition();
+    from_ = axis == 0 ? p.x : p.y;
+    to_ = value;
+    elapsed_ = 0;
+    sliding_ = true;
+    if (timeForTween <= 0) Update();
+}
+
+void SlidingPanel::Update() {
+    if (!sliding_) return;
+    elapsed_ += world().time().unscaledDeltaTime;
+    const float t = timeForTween > 0 ? std::min(elapsed_ / timeForTween, 1.0f) : 1.0f;
+    Place(from_ + (to_ - from_) * t);
+    if (t < 1) return;
+    sliding_ = false;
+    if (!in_) DeactivatePanel();
 }
 
 void SlidingPanel::SlideIn() {

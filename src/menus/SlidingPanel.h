@@ -1,7 +1,9 @@
 #pragma once
 // A menu panel that slides along one axis between the place it was laid out at ("in") and an offset
-// away from it ("out"). Sliding in shows the panel first; sliding out hides it once it has left, so a
-// panel off screen takes no clicks. The title and upgrade screens both slide their panels with it.
+// away from it ("out"), linearly over `timeForTween` seconds of real time (menus slide while the game
+// is paused). Sliding in shows the panel first; sliding out hides it once it has left, so a panel off
+// screen takes no clicks. The title and upgrade screens both slide their panels with it; a slide
+// allocates nothing, so switching screens back and forth costs no heap.
 
 #include "platform/core/Component.h"
 
@@ -19,6 +21,7 @@ public:
     bool startsOut = true;
 
     void Awake() override;
+    void Update() override;
     const NamedOps* GetNamedOps() const override;
 
     void SlideIn();
@@ -30,10 +33,18 @@ public:
     void ActivatePanel();
     void DeactivatePanel();
 
+    // Whether a slide is under way.
+    bool sliding() const { return sliding_; }
+
 private:
     void SlideTo(float value);
+    void Place(float value);
     float home_ = 0;
+    float from_ = 0;
+    float to_ = 0;
+    float elapsed_ = 0;
     bool in_ = false;
+    bool sliding_ = false;
 };
 
 }  // namespace bulwark

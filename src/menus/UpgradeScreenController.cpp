@@ -373,7 +373,7 @@ void UpgradeScreenController::CheckSkin() {
     if (!gameConfig) return;
     GameSaves* s = saves();
     if (!s) return;
-    for (ArmorTrigger* showcase : world().FindObjectsOfType<ArmorTrigger>(true))
+    for (ArmorTrigger* showcase : Showcases())
         if (GameObject* character = showcase->character.Get())
             if (const GameSaves::PlayerProperties* up = Upgrades(showcase->armorNr))
                 SkinController::DressSuit(*character, *gameConfig, showcase->armorNr, up->selectedSkin);
@@ -382,11 +382,17 @@ void UpgradeScreenController::CheckSkin() {
             SkinController::DressSuit(dummy->gameObject(), *gameConfig, dummy->suit, up->selectedSkin);
 }
 
+const std::vector<ArmorTrigger*>& UpgradeScreenController::Showcases() {
+    // Kept between calls, so a redraw finds the showcases without allocating.
+    world().FindObjectsOfType(showcases_, true);
+    return showcases_;
+}
+
 void UpgradeScreenController::UpdateCharacterPos() {
     GameSaves* s = saves();
     if (!s) return;
     // The equipped suit walks the stage as the dummy, so its showcase stands empty.
-    for (ArmorTrigger* showcase : world().FindObjectsOfType<ArmorTrigger>(true))
+    for (ArmorTrigger* showcase : Showcases())
         ShowObject(showcase->character.Get(), showcase->armorNr != s->currentPlayer);
 }
 
@@ -413,7 +419,7 @@ void UpgradeScreenController::SelectDummy() {
 void UpgradeScreenController::UpdateCharacterMaterials() {
     GameSaves* s = saves();
     if (!s) return;
-    for (ArmorTrigger* showcase : world().FindObjectsOfType<ArmorTrigger>(true))
+    for (ArmorTrigger* showcase : Showcases())
         showcase->ShowOwned(ValueAt(s->characterOwned, showcase->armorNr, 0) != 0);
 }
 

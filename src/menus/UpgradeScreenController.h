@@ -18,6 +18,7 @@
 
 namespace bulwark {
 
+class ArmorTrigger;
 class GameStatus;
 class MenuDummy;
 class OverlayPanelController;
@@ -145,7 +146,10 @@ private:
     const GameConfigData::PlayerProperties* Suit(int32_t suit) const;
     GameSaves::PlayerProperties* Upgrades(int32_t suit) const;
 
+    const std::vector<ArmorTrigger*>& Showcases();
+
     Ref<ui::Button> coolingButton_;
+    std::vector<ArmorTrigger*> showcases_;
 };
 
 }  // namespace bulwark
