@@ -596,8 +596,8 @@ SceneStep ReadUpgradeScreenEntry(const DataReader& r, const Json& j, const std::
     return [](SceneContext& c) {
         GameObject* canvas = c.canvas ? c.canvas : c.world.Find("Canvas");
         if (GameObject* screen =
-                c.world.Instantiate("Screens/Upgrade", canvas ? &canvas->transform() : nullptr))
-            screen->SetName("Upgrade");
+                c.world.Instantiate("Menus/UpgradeScreen", canvas ? &canvas->transform() : nullptr))
+            screen->SetName("UpgradeScreen");
     };
 }
 
@@ -616,7 +616,9 @@ SceneStep ReadMenuStageEntry(const DataReader& r, const Json& j, const std::stri
 
 void RegisterMenuContent(World& world) {
     Design() = std::make_shared<const UpgradeScreenDef>(LoadUpgradeScreenDef());
-    // A screen registered before the content (a test's stand-in) keeps its place.
+    // The scene's own copy, and the interfaces by name; an interface registered before the content (a
+    // test's stand-in) keeps its place.
+    Resources::RegisterTemplate("Menus/UpgradeScreen", ScreenTemplate(false));
     if (!Resources::HasTemplate("Screens/Upgrade"))
         Resources::RegisterTemplate("Screens/Upgrade", ScreenTemplate(false));
     if (!Resources::HasTemplate("Screens/LevelSelect"))

@@ -1,6 +1,7 @@
 #pragma once
 // The progression screens and the menu stage, from content/menus/upgrade.json and content/menu_stage.json:
 //   "Screens/Upgrade"      the upgrade screen with its panels, skin shop, weapon panels and the overlay
+//                          ("Menus/UpgradeScreen" the same, for the scene file's "upgradeScreen" entry)
 //   "Screens/LevelSelect"  the same screen opened on the overlay's mission map
 //   "MissionPanel", "ObjectivePanel"   the mission map's and the objectives view's lines
 //   "MenuDummies/Suit0".."Suit4"       a suit template with a MenuDummy beside its inert controller

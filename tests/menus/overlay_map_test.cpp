@@ -153,6 +153,16 @@ TEST_F(OverlayTest, TheOverlayShowsTheEquippedSuitsModelOnItsTurntable) {
     EXPECT_EQ(models, 1);
 }
 
+TEST_F(OverlayTest, TheLevelSelectScreenOpensOnTheMissionMap) {
+    Open(InterfacesName::LevelSelect);
+    EXPECT_TRUE(Shows("OverlayPanel"));
+    EXPECT_TRUE(Shows("MissionPanel0"));
+    EXPECT_FALSE(Shows("BottomMenuPanel"));
+    ASSERT_TRUE(Click("OverlayBackButton"));
+    EXPECT_FALSE(Shows("OverlayPanel"));
+    EXPECT_TRUE(Shows("BottomMenuPanel"));
+}
+
 TEST_F(OverlayTest, ThePrivacyButtonOpensTheConfiguredAddress) {
     OpenOverlay();
     LinkSettings settings;
