@@ -1,13 +1,11 @@
 #pragma once
-// The progression screens and the menu stage, from content/menus/upgrade.json and content/menu_stage.json:
+// The progression screens, from content/menus/upgrade.json:
 //   "Screens/Upgrade"      the upgrade screen with its panels, skin shop, weapon panels and the overlay
 //                          ("Menus/UpgradeScreen" the same, for the scene file's "upgradeScreen" entry)
 //   "Screens/LevelSelect"  the same screen opened on the overlay's mission map
 //   "MissionPanel", "ObjectivePanel"   the mission map's and the objectives view's lines
 //   "MenuDummies/Suit0".."Suit4"       a suit template with a MenuDummy beside its inert controller
-// and a scene file's "menuStage" entry: the showcases of the five suits (trigger volumes tagged
-// "ArmorIndexZone"), the "StartZone", the "AutoStart", the "CoverArrow", the "PlayerCam" with its
-// targets, the overlay's model spot and camera, and the walking dummy of the equipped suit.
+// and a scene file's "upgradeScreen" entry. The stage itself is MenuStageContent.h.
 
 #include <string>
 #include <vector>
@@ -24,8 +22,4 @@ void RegisterMenuContent(World& world);
 // The scene entry "upgradeScreen": the upgrade screen on the main canvas, waiting behind the title screen.
 SceneStep ReadUpgradeScreenEntry(const DataReader& r, const DataReader::Json& j, const std::string& path,
                                  const std::vector<MaterialDef>& materials);
-// The scene entry "menuStage" (the stage's layout is read from menu_stage.json when the scene file is read).
-SceneStep ReadMenuStageEntry(const DataReader& r, const DataReader::Json& j, const std::string& path,
-                             const std::vector<MaterialDef>& materials);
-
 }  // namespace bulwark

@@ -6,6 +6,7 @@
 #include "content/EnemyContent.h"
 #include "content/HudContent.h"
 #include "content/MenuContent.h"
+#include "content/MenuStageContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
