@@ -2,8 +2,8 @@
 
 #include "content/AudioDef.h"
 #include "content/EnemyContent.h"
-#include "content/MenuContent.h"
 #include "content/NavigationDef.h"
+#include "content/ProgressContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -23,7 +23,7 @@ void RegisterAllContent(World& world) {
     RegisterProjectileContent();
     RegisterEnemyContent();
     RegisterSuitContent();
-    RegisterMenuContent(world);
+    RegisterProgressContent(world);
     RegisterAllScenes(world);
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "content/MenuDefs.h"
+#include "content/ProgressDefs.h"
 #include "menus/ArmorTrigger.h"
 #include "menus/MenuCamera.h"
 #include "menus/MenuDummy.h"

@@ -1,8 +1,8 @@
-#include "content/MenuContent.h"
+#include "content/ProgressContent.h"
 
 #include <memory>
 
-#include "content/MenuDefs.h"
+#include "content/ProgressDefs.h"
 #include "content/ShellContent.h"
 #include "menus/ArmorTrigger.h"
 #include "menus/MenuCamera.h"
@@ -494,7 +494,7 @@ SceneStep ReadUpgradeScreenEntry(const DataReader& r, const Json& j, const std::
     };
 }
 
-void RegisterMenuContent(World& world) {
+void RegisterProgressContent(World& world) {
     Design() = std::make_shared<const UpgradeScreenDef>(LoadUpgradeScreenDef());
     // The scene's own copy, and the interfaces by name; an interface registered before the content (a
     // test's stand-in) keeps its place.

@@ -6,18 +6,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/MenuDefs.h"
+#include "content/ProgressDefs.h"
 #include "shell/ContentFolder.h"
 #include "shell/GameConfig.h"
 
 namespace bulwark {
 namespace {
 
-class MenuContentTest : public ::testing::Test {
+class ProgressContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder =
-            std::filesystem::temp_directory_path() / ("bulwark-menu-content-" + std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("bulwark-progress-content-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "menus");
         ContentFolder::Set(folder.string());
     }
@@ -29,7 +29,7 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(MenuContentTest, ABadFieldNamesTheFileTheFieldAndTheExpectation) {
+TEST_F(ProgressContentTest, ABadFieldNamesTheFileTheFieldAndTheExpectation) {
     struct Case {
         const char* file;
         const char* text;
@@ -60,7 +60,7 @@ TEST_F(MenuContentTest, ABadFieldNamesTheFileTheFieldAndTheExpectation) {
     }
 }
 
-TEST_F(MenuContentTest, TheGameFilesLoad) {
+TEST_F(ProgressContentTest, TheGameFilesLoad) {
     ContentFolder::Reset();
     const UpgradeScreenDef upgrade = LoadUpgradeScreenDef();
     EXPECT_EQ(upgrade.shopNames.size(), 3u);

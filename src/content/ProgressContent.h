@@ -17,7 +17,7 @@ namespace bulwark {
 
 class World;
 
-void RegisterMenuContent(World& world);
+void RegisterProgressContent(World& world);
 
 // The scene entry "upgradeScreen": the upgrade screen on the main canvas, waiting behind the title screen.
 SceneStep ReadUpgradeScreenEntry(const DataReader& r, const DataReader::Json& j, const std::string& path,

@@ -1,4 +1,4 @@
-#include "content/MenuDefs.h"
+#include "content/ProgressDefs.h"
 
 #include "shell/ContentFolder.h"
 
