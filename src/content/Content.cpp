@@ -6,6 +6,7 @@
 #include "content/LevelLayout.h"
 #include "content/MissionContent.h"
 #include "content/NavigationDef.h"
+#include "content/ProgressContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ServicesContent.h"
@@ -30,6 +31,7 @@ void RegisterAllContent(World& world) {
     RegisterSuitContent();
     RegisterMissionContent();
     RegisterLevelLayouts();
+    RegisterProgressContent(world);
     RegisterAllScenes(world);
 }
 

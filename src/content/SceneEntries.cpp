@@ -8,6 +8,8 @@
 #include "content/HudContent.h"
 #include "content/MenuContent.h"
 #include "content/LevelLayout.h"
+#include "content/MenuStageContent.h"
+#include "content/ProgressContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -358,6 +360,8 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"backdropSuit", ReadBackdropSuitEntry},
         {"stageLoader", ReadStageLoaderEntry},
         {"levelController", ReadLevelControllerEntry},
+        {"menuStage", ReadMenuStageEntry},
+        {"upgradeScreen", ReadUpgradeScreenEntry},
     };
     return kinds;
 }
