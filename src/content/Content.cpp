@@ -2,8 +2,8 @@
 
 #include "content/AudioDef.h"
 #include "content/EnemyContent.h"
-#include "content/MenuContent.h"
 #include "content/LevelLayout.h"
+#include "content/MenuContent.h"
 #include "content/MissionContent.h"
 #include "content/NavigationDef.h"
 #include "content/ProgressContent.h"

@@ -272,7 +272,7 @@ GameObject& BuildTitleScreen(World& world, GameObject& canvas) {
     top->avatarStep = d.topInfoPanel.avatarStep;
 
     auto* title = root.AddComponent<TitleScreenController>();
-    title->bottomMenuPanel = NamedObject(root, "BottomMenuPanel");
+    title->bottomMenuPanel = NamedObject(root, "BottomMenuPanel_TitleScreen");
     title->bottomSecondMenuPanel = NamedObject(root, "BottomSecondMenuPanel");
     title->menuPanel = NamedObject(root, "MenuPanel");
     title->settingsPanel = NamedObject(root, "SettingsPanel");

@@ -58,7 +58,7 @@ void Positive(const DataReader& r, const std::string& path, const char* key, flo
 }  // namespace
 
 const std::vector<const char*> kTitleScreenElements = {
-    "BottomMenuPanel",
+    "BottomMenuPanel_TitleScreen",
     "BottomSecondMenuPanel",
     "MenuPanel",
     "SettingsPanel",

@@ -443,6 +443,8 @@ Template ScreenTemplate(bool openWithOverlay) {
             s->selectButtons = &select;
             s->leftButton = &Press(select, "BrowseLeftButton", d.leftButton, {60, d.buttonSize.y}, d, "<");
             s->rightButton = &Press(select, "BrowseRightButton", d.rightButton, {60, d.buttonSize.y}, d, ">");
+            // Hidden until a panel that browses shows them (not over the title screen).
+            select.SetActive(false);
             BuildOverlay(root, *s, d);
         }};
 }

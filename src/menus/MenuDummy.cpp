@@ -1,4 +1,6 @@
 #include "menus/MenuDummy.h"
+#include "menus/TitleScreenController.h"
+#include "menus/TutorialMenuController.h"
 
 #include "menus/ArmorTrigger.h"
 #include "menus/MenuCamera.h"
@@ -77,10 +79,11 @@ void MenuDummy::OnTriggerEnter(Collider& other) {
     if (zone.CompareTag("StartZone")) {
         if (saves->tutorialMenu || inStartZone) return;
         inStartZone = true;
-        CallOnComponents(world(), "TitleScreenController", "ShowPlayButton");
+        ForEachScreen<TitleScreenController>(world(), [](TitleScreenController& t) { t.ShowPlayButton(); });
     } else if (zone.CompareTag("AutoStart")) {
         // The title screen starts the mission when it is there; the upgrade screen otherwise.
-        if (CallOnComponents(world(), "TitleScreenController", "PlayButtonPressed") == 0)
+        if (ForEachScreen<TitleScreenController>(
+                world(), [](TitleScreenController& t) { t.PlayButtonPressed(); }) == 0)
             if (UpgradeScreenController* screen = Screen()) screen->PlayButtonPressed();
     } else if (zone.CompareTag("ArmorIndexZone")) {
         ArmorTrigger* showcase = zone.GetComponent<ArmorTrigger>();
@@ -89,7 +92,9 @@ void MenuDummy::OnTriggerEnter(Collider& other) {
         saves->currentMenuPlayer = showcase->armorNr;
         if (UpgradeScreenController* screen = Screen()) screen->WeaponsUpgradePanelIn();
     } else if (zone.CompareTag("CoverArrow")) {
-        if (saves->tutorialMenu) CallOnComponents(world(), "TutorialMenuController", "NextTutorialStep");
+        if (saves->tutorialMenu)
+            ForEachScreen<TutorialMenuController>(world(),
+                                                  [](TutorialMenuController& t) { t.NextTutorialStep(); });
         zone.SetActive(false);
     }
 }
@@ -101,7 +106,7 @@ void MenuDummy::OnTriggerExit(Collider& other) {
     if (zone.CompareTag("StartZone")) {
         if (!inStartZone) return;
         inStartZone = false;
-        CallOnComponents(world(), "TitleScreenController", "HidePlayButton");
+        ForEachScreen<TitleScreenController>(world(), [](TitleScreenController& t) { t.HidePlayButton(); });
     } else if (zone.CompareTag("ArmorIndexZone")) {
         if (saves->tutorialMenu) return;
         if (UpgradeScreenController* screen = Screen()) screen->WeaponsUpgradePanelOut();

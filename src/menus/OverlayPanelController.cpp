@@ -1,4 +1,5 @@
 #include "menus/OverlayPanelController.h"
+#include "menus/TutorialMenuController.h"
 
 #include <algorithm>
 #include "menus/MenuDummy.h"
@@ -172,7 +173,8 @@ void OverlayPanelController::UpdateArmorPanel() {
     const int32_t points = UpgradePoints(*s, c);
     SetLabel(skillPointsText, std::to_string(points));
     if (s->tutorialMenu && points <= 0)
-        CallOnComponents(world(), "TutorialMenuController", "NextTutorialStep");
+        ForEachScreen<TutorialMenuController>(world(),
+                                              [](TutorialMenuController& t) { t.NextTutorialStep(); });
 
     const int32_t level = ValueAt(s->level, c, 0);
     const float needed = static_cast<float>(ValueAt(s->levelExperience, level, 0));

@@ -86,13 +86,6 @@ int CountComponents(World& world, std::string_view className) {
     return found;
 }
 
-int CallOnComponents(World& world, std::string_view className, std::string_view op) {
-    int called = 0;
-    for (Component* c : world.FindObjectsOfType<Component>())
-        if (c->ClassName() == className && c->CallNamed(op)) ++called;
-    return called;
-}
-
 void PlayMenuSound(const char* sound) {
     if (GameController* gc = GameController::current.Get())
         if (SoundController* s = gc->GetSoundController())

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/World.h"
 #include "shell/GameConfig.h"
 #include "shell/GameSaves.h"
 
@@ -51,11 +52,18 @@ void SaveProgress(GameStatus* status);
 
 // A number in the general format: whole values without a decimal point (30, 29.5).
 std::string GeneralNumber(float value);
-// Calls the named operation on every live component of class `className` (a screen the menus reach
-// without depending on its type: the top bar's "UpdateMoney", the tutorial's "NextTutorialStep").
 // How many live components of class `className` the world holds.
 int CountComponents(World& world, std::string_view className);
-// Returns how many were called.
-int CallOnComponents(World& world, std::string_view className, std::string_view op);
+// Calls `f` on every live component of type T (the screens beside the calling one: the top bar, the
+// menu tutorial, the title screen); returns how many there were.
+template <class T, class F>
+int ForEachScreen(World& world, F&& f) {
+    int called = 0;
+    for (T* c : world.template FindObjectsOfType<T>()) {
+        f(*c);
+        ++called;
+    }
+    return called;
+}
 
 }  // namespace bulwark

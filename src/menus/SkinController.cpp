@@ -1,4 +1,5 @@
 #include "menus/SkinController.h"
+#include "menus/TopInfoPanel.h"
 
 #include "menus/ProgressRules.h"
 #include "menus/SkinProperties.h"
@@ -105,7 +106,7 @@ void SkinController::BuySkin() {
             a->SumbitAchievement(AchievementName::achievement_beautifull);
     Equip(*gameStatus, currentPlayer, skinIndex);
     Refresh();
-    CallOnComponents(world(), "TopInfoPanel", "UpdateMoney");
+    ForEachScreen<TopInfoPanel>(world(), [](TopInfoPanel& t) { t.UpdateMoney(); });
 }
 
 }  // namespace bulwark

@@ -257,6 +257,14 @@ void TitleScreenController::PlayButtonPressed() {
     LoadNewScene(SceneNames::Game, true);
 }
 
+void TitleScreenController::ShowPlayButton() {
+    if (ui::Button* b = playButton.Get()) b->gameObject().SetActive(true);
+}
+
+void TitleScreenController::HidePlayButton() {
+    if (ui::Button* b = playButton.Get()) b->gameObject().SetActive(false);
+}
+
 void TitleScreenController::UpgradeButtonPressed() {
     PlayButtonSound();
     const std::string path = "Screens/" + InterfaceResourceName(upgradeInterface);

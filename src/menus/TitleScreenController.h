@@ -109,6 +109,9 @@ public:
 
     // Button handlers.
     void PlayButtonPressed();
+    // The menu stage's start zone shows the play button while the dummy stands in it.
+    void ShowPlayButton();
+    void HidePlayButton();
     void UpgradeButtonPressed();
     void MenuButtonPressed();
     void SettingsButtonPressed();

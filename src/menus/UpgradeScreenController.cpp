@@ -1,4 +1,6 @@
 #include "menus/UpgradeScreenController.h"
+#include "menus/TopInfoPanel.h"
+#include "menus/TutorialMenuController.h"
 
 #include "menus/ArmorTrigger.h"
 #include "menus/MenuCamera.h"
@@ -464,7 +466,9 @@ void UpgradeScreenController::RightButton() {
 void UpgradeScreenController::ArmorButton() {
     GameSaves* s = saves();
     if (!s) return;
-    if (s->tutorialMenu) CallOnComponents(world(), "TutorialMenuController", "NextTutorialStep");
+    if (s->tutorialMenu)
+        ForEachScreen<TutorialMenuController>(world(),
+                                              [](TutorialMenuController& t) { t.NextTutorialStep(); });
     const int32_t m = s->currentMenuPlayer;
     if (!InRange(s->characterOwned, m) || !Suit(m)) return;
     if (s->characterOwned[static_cast<size_t>(m)] != 0) {
@@ -602,7 +606,9 @@ void UpgradeScreenController::SelectSecondaryWeapon() {
 
 void UpgradeScreenController::OverlayPanel(bool value) {
     GameSaves* s = saves();
-    if (s && s->tutorialMenu) CallOnComponents(world(), "TutorialMenuController", "NextTutorialStep");
+    if (s && s->tutorialMenu)
+        ForEachScreen<TutorialMenuController>(world(),
+                                              [](TutorialMenuController& t) { t.NextTutorialStep(); });
     PlayMenuSound("ButtonSound");
     ShowObject(overlayPanel.Get(), value);
     ShowObject(panels.Get(), !value);
@@ -651,7 +657,7 @@ void UpgradeScreenController::ReactivateButton() {
 }
 
 void UpgradeScreenController::RefreshTopBar() {
-    CallOnComponents(world(), "TopInfoPanel", "UpdateMoney");
+    ForEachScreen<TopInfoPanel>(world(), [](TopInfoPanel& t) { t.UpdateMoney(); });
 }
 
 }  // namespace bulwark

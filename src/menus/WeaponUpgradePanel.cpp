@@ -1,4 +1,5 @@
 #include "menus/WeaponUpgradePanel.h"
+#include "menus/TopInfoPanel.h"
 
 #include "menus/ProgressRules.h"
 #include "platform/core/Log.h"
@@ -83,7 +84,7 @@ void WeaponUpgradePanel::BuyUpgrade() {
     const float price = NextPrice();
     if (!level || price < 0 || !SpendMoney(gameStatus->gameSaves, currentPlayer, price)) return;
     ++level->level;
-    CallOnComponents(world(), "TopInfoPanel", "UpdateMoney");
+    ForEachScreen<TopInfoPanel>(world(), [](TopInfoPanel& t) { t.UpdateMoney(); });
     Redraw();
     SaveProgress(gameStatus);
 }

@@ -46,7 +46,9 @@ protected:
 };
 
 TEST_F(ProgressionLoopTest, WinSpendChooseTheNextMissionWinAgainAndTheSaveShowsEveryChange) {
-    const GameSaves fresh;
+    // A new save, but for the menu tutorial, which marks itself seen as the menu opens.
+    GameSaves fresh;
+    fresh.tutorialSeen = true;
     ASSERT_EQ(saves(), fresh);
 
     // Mission 1 from the upgrade screen's next-mission button.

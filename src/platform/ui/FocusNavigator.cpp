@@ -24,6 +24,19 @@ int SortingOrderOf(const GameObject& g) {
     return order;
 }
 
+// Whether any of the element lies on its root canvas's screen: a panel slid off screen keeps its
+// buttons active, but the player cannot see them, so the focus must not go there.
+bool OnScreen(const RectTransform& rt) {
+    const Canvas* root = nullptr;
+    for (const Transform* t = &rt.gameObject().transform(); t; t = t->parent()) {
+        if (const Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) root = c;
+    }
+    if (!root) return true;
+    const UiRect s = root->pixelRect();
+    const UiRect r = rt.screenRect();
+    return r.x < s.x + s.width && r.x + r.width > s.x && r.y < s.y + s.height && r.y + r.height > s.y;
+}
+
 Vec2 CentreOf(const Button& b) {
     const RectTransform* rt = b.gameObject().GetComponent<RectTransform>();
     if (!rt) return {};
@@ -46,7 +59,8 @@ void FocusNavigator::Candidates(std::vector<Button*>& out) const {
     out.clear();
     int top = std::numeric_limits<int>::min();
     for (Button* b : world_.FindObjectsOfType<Button>()) {
-        if (!StillSelectable(b) || !b->gameObject().GetComponent<RectTransform>()) continue;
+        const RectTransform* rt = b->gameObject().GetComponent<RectTransform>();
+        if (!StillSelectable(b) || !rt || !OnScreen(*rt)) continue;
         const int order = SortingOrderOf(b->gameObject());
         if (order > top) {
             out.clear();
