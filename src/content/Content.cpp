@@ -3,6 +3,7 @@
 #include "content/AudioDef.h"
 #include "content/EnemyContent.h"
 #include "content/NavigationDef.h"
+#include "content/PopupContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -19,6 +20,7 @@ void RegisterAllContent(World& world) {
     RegisterAudioContent(world);
     RegisterNavigationContent(world);
     RegisterShellContent(world);
+    RegisterPopupContent();
     RegisterProjectileContent();
     RegisterEnemyContent();
     RegisterSuitContent();

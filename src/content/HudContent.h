@@ -17,4 +17,8 @@ void RegisterHudContent(const SuitContentDef& suits);
 // "InGame" object.
 GameObject& BuildSuitHud(World& world, GameObject& canvas);
 
+// The mission HUD ("InGame", tagged "InGame", an InGameController) under `canvas`, with the pause
+// panel "PausePopup" beside it; returns the "InGame" object.
+GameObject& BuildInGameHud(World& world, GameObject& canvas);
+
 }  // namespace bulwark

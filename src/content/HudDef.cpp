@@ -145,7 +145,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudDef& d) {
     r.Only(j, path,
-           {"life", "ammo", "status", "controlsHint", "words", "reticle", "buttons", "joystick", "touchPad"});
+           {"life", "ammo", "status", "controlsHint", "words", "reticle", "buttons", "joystick", "touchPad",
+            "inGame"});
     r.Optional(j, path, "life", d.life);
     r.Optional(j, path, "ammo", d.ammo);
     r.Optional(j, path, "status", d.status);

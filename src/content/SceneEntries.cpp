@@ -178,6 +178,13 @@ SceneStep ReadSuitHudEntry(const DataReader& r, const Json& j, const std::string
     };
 }
 
+SceneStep ReadInGameEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) {
+        if (!c.world.Find("InGame")) BuildInGameHud(c.world, MainCanvas(c));
+    };
+}
+
 SceneStep ReadMissionPoolsEntry(const DataReader& r, const Json& j, const std::string& path,
                                 const Materials&) {
     r.Only(j, path, {"kind"});
@@ -247,6 +254,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"shell", ReadShellEntry},
         {"mainCamera", ReadMainCameraEntry},
         {"suitHud", ReadSuitHudEntry},
+        {"inGame", ReadInGameEntry},
         {"missionPools", ReadMissionPoolsEntry},
         {"navMesh", ReadNavMeshEntry},
         {"arenaLevel", ReadArenaLevelEntry},
