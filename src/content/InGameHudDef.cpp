@@ -63,7 +63,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudPausePanelDef& d) {
     r.Only(j, path,
            {"panel", "title", "level", "points", "parts", "xpBackground", "xpFill", "resume", "restart",
-            "menu", "sound", "levelFormat", "pointsFormat", "partsFormat"});
+            "menu", "sound", "settings", "levelFormat", "pointsFormat", "partsFormat"});
     r.Optional(j, path, "panel", d.panel);
     r.Optional(j, path, "title", d.title);
     r.Optional(j, path, "level", d.level);
@@ -75,6 +75,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
     r.Optional(j, path, "restart", d.restart);
     r.Optional(j, path, "menu", d.menu);
     r.Optional(j, path, "sound", d.sound);
+    r.Optional(j, path, "settings", d.settings);
     r.Optional(j, path, "levelFormat", d.levelFormat);
     r.Optional(j, path, "pointsFormat", d.pointsFormat);
     r.Optional(j, path, "partsFormat", d.partsFormat);

@@ -55,21 +55,23 @@ struct HudBetweenWavesDef {
 };
 
 struct HudPausePanelDef {
-    HudImageDef panel{{0.5f, 0.5f}, {420, 300}, {}, {0.06f, 0.08f, 0.11f, 0.96f}};
+    HudImageDef panel{{0.5f, 0.5f}, {420, 340}, {}, {0.06f, 0.08f, 0.11f, 0.96f}};
     HudTextDef title{"PAUSED", 30, {0.5f, 1}, {400, 44}, {0, -32}, Color::White()};
     HudTextDef level{"", 16, {0.5f, 1}, {380, 22}, {0, -70}};
     HudTextDef points{"", 16, {0.5f, 1}, {380, 22}, {0, -94}};
     HudTextDef parts{"", 16, {0.5f, 1}, {380, 22}, {0, -118}};
     HudImageDef xpBackground{{0.5f, 1}, {300, 10}, {0, -142}, {0.15f, 0.16f, 0.2f, 1}};
     HudImageDef xpFill{{0.5f, 0.5f}, {296, 6}, {}, {0.35f, 0.65f, 1, 1}};
-    HudPlacedButtonDef resume{{{0.5f, 0}, {160, 48}, {-90, 90}, {0.3f, 0.85f, 0.4f, 1}},
+    HudPlacedButtonDef resume{{{0.5f, 0}, {160, 48}, {-90, 146}, {0.3f, 0.85f, 0.4f, 1}},
                               {"RESUME", 18, {0.5f, 0.5f}, {160, 48}, {}, Color::Black()}};
-    HudPlacedButtonDef restart{{{0.5f, 0}, {160, 48}, {90, 90}, {0.95f, 0.75f, 0.2f, 1}},
+    HudPlacedButtonDef restart{{{0.5f, 0}, {160, 48}, {90, 146}, {0.95f, 0.75f, 0.2f, 1}},
                                {"RESTART", 18, {0.5f, 0.5f}, {160, 48}, {}, Color::Black()}};
-    HudPlacedButtonDef menu{{{0.5f, 0}, {160, 48}, {-90, 34}, {0.7f, 0.7f, 0.75f, 1}},
+    HudPlacedButtonDef menu{{{0.5f, 0}, {160, 48}, {-90, 90}, {0.7f, 0.7f, 0.75f, 1}},
                             {"MENU", 18, {0.5f, 0.5f}, {160, 48}, {}, Color::Black()}};
-    HudPlacedButtonDef sound{{{0.5f, 0}, {160, 48}, {90, 34}, {0.35f, 0.75f, 0.95f, 1}},
+    HudPlacedButtonDef sound{{{0.5f, 0}, {160, 48}, {90, 90}, {0.35f, 0.75f, 0.95f, 1}},
                              {"SOUND", 18, {0.5f, 0.5f}, {160, 48}, {}, Color::Black()}};
+    HudPlacedButtonDef settings{{{0.5f, 0}, {160, 48}, {0, 34}, {0.7f, 0.7f, 0.75f, 1}},
+                                {"SETTINGS", 18, {0.5f, 0.5f}, {160, 48}, {}, Color::Black()}};
     std::string levelFormat = "LEVEL {0}";
     std::string pointsFormat = "UPGRADE POINTS {0}";
     std::string partsFormat = "PARTS {0}";

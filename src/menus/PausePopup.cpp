@@ -9,6 +9,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/core/Log.h"
+#include "shell/AssetsController.h"
 #include "shell/ButtonsController.h"
 #include "shell/GameController.h"
 #include "shell/SafeIndex.h"
@@ -90,6 +92,8 @@ void PausePopup::HandleClick(GameObject* button) {
         LeaderboardButton();
     else if (name == "SoundButton_PausePopup")
         AudioButton(button->GetComponent<ui::Button>());
+    else if (name == "SettingsButton_PausePopup")
+        OpenSettings(gameObject());
 }
 
 void PausePopup::ResumeButton() {
@@ -113,6 +117,15 @@ void PausePopup::MenuButton() {
 
 void PausePopup::AudioButton(ui::Button* button) {
     ToggleListenerVolume(button, soundOn, soundOff);
+}
+
+GameObject* OpenSettings(GameObject& over) {
+    GameController* gc = GameController::current.Get();
+    AssetsController* assets = gc ? gc->GetAssetsController() : nullptr;
+    // Without a settings template nothing opens and the pause stays as it is.
+    GameObject* popup = assets ? assets->LoadPopup(PopupNames::SettingsPopup, &over) : nullptr;
+    if (!popup) Log::Warning("No settings popup to open");
+    return popup;
 }
 
 void ToggleListenerVolume(ui::Button* button, const std::shared_ptr<Sprite>& soundOn,

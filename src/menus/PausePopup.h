@@ -60,6 +60,9 @@ private:
     bool shown_ = false;
 };
 
+// Opens the settings popup over `over`; null (logged) when there is none.
+GameObject* OpenSettings(GameObject& over);
+
 // Mutes the listener, or turns it back to full, and shows the state on `button` (not saved).
 void ToggleListenerVolume(ui::Button* button, const std::shared_ptr<Sprite>& soundOn,
                           const std::shared_ptr<Sprite>& soundOff);

@@ -35,6 +35,8 @@ void PausePopupController::PerformClickActions(GameObject* button) {
     } else if (name == "RestartButton_PausePopup" || name == "MenuButton_PausePopup") {
         InGameController::areYouSure = name == "MenuButton_PausePopup";
         if (hud) hud->ShowExitPopup();
+    } else if (name == "SettingsButton_PausePopup") {
+        OpenSettings(gameObject());
     } else if (name == "SoundButton_PausePopup") {
         ToggleListenerVolume(button->GetComponent<ui::Button>(), soundOn, soundOff);
     }

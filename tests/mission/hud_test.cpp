@@ -100,7 +100,7 @@ TEST_F(MissionHudTest, PauseButtonFreezesTheMissionAndResumeBringsItBack) {
     world.StepSeconds(0.6f);
     EXPECT_NEAR(panel->transform().localPosition().y, 0, 1e-3f) << "slid in while the game is frozen";
     EXPECT_EQ(world.time().time, gameTime);
-    EXPECT_EQ(TextOf("PartsText"), "PARTS " + std::to_string(Saves().parts));
+    EXPECT_EQ(TextOf("PausePartsText"), "PARTS " + std::to_string(Saves().parts));
 
     ASSERT_TRUE(Click("ResumeButton_PausePopup"));
     EXPECT_EQ(Time::timeScale(), 1);
