@@ -2,6 +2,7 @@
 
 #include "mission/InGameController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/tween/QuickTween.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/core/Log.h"
 #include "shell/AssetsController.h"
 #include "shell/ButtonsController.h"
 #include "shell/GameController.h"

@@ -47,7 +47,8 @@ TEST_F(PopupsTest, LossThenMenuOrRestartBanksTheTalliesOnceAndSaves) {
         EXPECT_EQ(Controller().currentParts, 0);
         EXPECT_EQ(Controller().currentUpgradePoints, 0);
         world.StepSeconds(1.5f);
-        EXPECT_EQ(world.activeSceneName(), std::string(button) == "MenuButton_GameOverPopup" ? "1_MainMenu" : "Stage1");
+        EXPECT_EQ(world.activeSceneName(),
+                  std::string(button) == "MenuButton_GameOverPopup" ? "1_MainMenu" : "Stage1");
         EXPECT_EQ(Stored().parts, 103) << "banked once";
         TearDown();
         SetUp();
