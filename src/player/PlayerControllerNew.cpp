@@ -748,14 +748,6 @@ std::string_view PlayerControllerNew::LogLine(std::string_view prefix, int64_t v
 
 // ------------------------------------------------------------------------------------------------ hits
 
-void PlayerControllerNew::OnTriggerEnter(Collider& other) {
-    // An enemy shot hurts unless the suit is between war zones; it is consumed either way.
-    auto* shot = other.gameObject().GetComponentInParent<GenericProjectile>();
-    if (!shot || !ProjectileReceivers::Takes(ProjectileReceiver::Player, *shot)) return;
-    if (!inTransition) TakeDamage(shot->damage);
-    shot->Impact(ProjectileReceiver::Player);
-}
-
 void PlayerControllerNew::ShowHit(GameObject* marker) {
     if (hitCoroutine) StopCoroutine(hitCoroutine);
     hitCoroutine = StartCoroutine(HitMarker(marker));

@@ -137,8 +137,12 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
-    // Contacts with the suit: an enemy shot hurts it (pickups and checkpoints come with their own parts).
+    // Contacts with the suit, dispatched by the other collider's tag (PlayerContacts.cpp): enemy shots,
+    // pickups, checkpoints, cover arrows and tutorial markers.
     void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+    // The move to the next war zone after a cover arrow that leads on.
+    void NextLevel();
     const NamedOps* GetNamedOps() const override;
 
     // Set-up and life.
@@ -206,6 +210,17 @@ public:
     MissionHud* Hud() const;
 
 private:
+    // Contacts (PlayerContacts.cpp).
+    bool ShotContact(Collider& other);
+    void CheckpointContact(GameObject& checkpoint);
+    void CoverArrowContact(GameObject& arrow);
+    bool PickupContact(GameObject& pickup);
+    void RestoreLife(float percent);
+    void AddShoulderAmmo(bool full);
+    void StartPickupRemoval(GameObject& pickup);
+    Routine PickupRemoval(Ref<GameObject> pickup);
+    Routine NextLevelAfter(float delay);
+
     void CoverStep();
     void VaultStep();
     void ReleaseCoverObstacles();

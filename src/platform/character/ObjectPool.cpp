@@ -148,4 +148,10 @@ ObjectPool* ObjectPool::Of(const GameObject& object) {
     return marker ? marker->pool() : nullptr;
 }
 
+void ObjectPool::Hold(GameObject& object, bool held) {
+    const PooledObject* marker = object.GetComponent<PooledObject>();
+    if (ObjectPool* p = marker ? marker->pool() : nullptr)
+        p->Report(*marker, !held && !object.activeInHierarchy() && !object.IsDestroyed());
+}
+
 }  // namespace bulwark

@@ -64,6 +64,10 @@ public:
 
     // The pool that holds `object`, or null for an object made elsewhere.
     static ObjectPool* Of(const GameObject& object);
+    // A client that takes an object now and activates it later holds it meanwhile, so no other take
+    // hands it out; releasing an object still inactive makes it free again. Its activation and
+    // deactivation report as usual.
+    static void Hold(GameObject& object, bool held);
 
 private:
     friend class PooledObject;

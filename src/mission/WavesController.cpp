@@ -1,0 +1,233 @@
+#include "mission/WavesController.h"
+
+#include <algorithm>
+
+#include "enemies/EnemyHud.h"
+#include "enemies/GenericEnemy.h"
+#include "mission/LevelController.h"
+#include "mission/SpawnPoint.h"
+#include "platform/character/ObjectPool.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "projectiles/PoolingController.h"
+#include "shell/GameController.h"
+#include "shell/GameStatus.h"
+
+namespace bulwark {
+
+namespace {
+
+bool TutorialSeen() {
+    GameController* gc = GameController::current.Get();
+    GameStatus* status = gc ? gc->GetGameStatus() : nullptr;
+    return status && status->gameSaves.tutorialSeen;
+}
+
+}  // namespace
+
+void WavesController::Awake() {
+    listOfEnemy.clear();
+    enemyspawned = 0;
+    waveDone = false;
+    numberOfWave = 0;
+    numberOfEnemyInScene = 0;
+    GenericEnemy::onEnemyDeath.Add(this, &WavesController::EnemyDeath);
+    onSpawningNextWave.Add(this, &WavesController::ContinueToGenerateWaves);
+}
+
+void WavesController::OnDestroy() {
+    GenericEnemy::onEnemyDeath.Remove(this, &WavesController::EnemyDeath);
+    onSpawningNextWave.Remove(this, &WavesController::ContinueToGenerateWaves);
+}
+
+void WavesController::Update() {
+    if (Input::GetKeyDown(KeyCode::A))
+        if (GameObject* rig = cameraRigObject.Get()) rig->SetActive(true);
+}
+
+std::vector<SpawnPointController*> WavesController::CurrentSpawnPoints() const {
+    std::vector<SpawnPointController*> out;
+    const int zone = LevelController::currentWarZone;
+    if (zone < 0 || zone >= static_cast<int>(spawningPointHolder.size())) return out;
+    Transform* holder = spawningPointHolder[static_cast<size_t>(zone)].Get();
+    if (!holder) return out;
+    for (Transform* child : holder->children())
+        if (SpawnPointController* p = child->gameObject().GetComponent<SpawnPointController>())
+            out.push_back(p);
+    return out;
+}
+
+void WavesController::LogCount() {
+    logLine_ = "NR OF ENEMIES IN SCENE ";
+    logLine_ += std::to_string(numberOfEnemyInScene);
+    Log::Info(logLine_);
+}
+
+void WavesController::StartSpawningEnemies() {
+    // An objective that asks for waves while a sequence runs joins it rather than doubling it.
+    if (sequenceRunning()) return;
+    openingRoutine_ = StartCoroutine(Opening());
+}
+
+void WavesController::StopGeneratingWaves() {
+    Log::Info("WAVES CONTROLLER STOP");
+    StopAllCoroutines();
+    openingRoutine_ = 0;
+    waveRoutine_ = 0;
+    waveDone = false;
+    // Enemies taken for a spawn that will not happen go back to the pool and leave the count.
+    for (const Pending& p : pending_) {
+        if (GameObject* e = p.enemy.Get()) ObjectPool::Hold(*e, false);
+        numberOfEnemyInScene = std::max(0, numberOfEnemyInScene - 1);
+    }
+    pending_.clear();
+}
+
+void WavesController::ContinueToGenerateWaves() {
+    if (waves.empty()) return;
+    numberOfWave = std::clamp(numberOfWave, 0, static_cast<int>(waves.size()) - 1);
+    StartWave(numberOfWave);
+}
+
+void WavesController::StartWave(int waveNumber) {
+    if (waveNumber < 0 || waveNumber >= static_cast<int>(waves.size())) return;
+    if (waveRoutine_) StopCoroutine(waveRoutine_);
+    waveDone = false;
+    waveRoutine_ = 0;
+    const RoutineId id = StartCoroutine(SpawningWave(waveNumber));
+    // A wave with nothing to release has already finished by now.
+    if (!waveDone) waveRoutine_ = id;
+}
+
+Routine WavesController::Opening() {
+    const int n = numberOfWave < static_cast<int>(waves.size())
+                      ? static_cast<int>(waves[static_cast<size_t>(numberOfWave)].enemyOnWaves.size())
+                      : 0;
+    if (TutorialSeen()) TriggerInfoTextWaveEvent("PREPARE", false);
+    co_await Wait::Seconds(tuning.openingStepSeconds);
+    if (TutorialSeen()) TriggerInfoTextWaveEvent("KILL " + std::to_string(n) + " ENEMIES ", true);
+    if (EnemyHud* hud = EnemyHud::Find()) hud->UpdateMissionImage();
+    co_await Wait::Seconds(tuning.openingStepSeconds);
+    openingRoutine_ = 0;
+    StartWave(numberOfWave);
+    totalEnemyOnWave = n;
+    EnemyHud::TriggerWaveChangedEvent();
+    LevelController::gameStarted = true;
+}
+
+Routine WavesController::SpawningWave(int waveNumber) {
+    const Wave& wave = waves[static_cast<size_t>(waveNumber)];
+    const size_t count = wave.enemyOnWaves.size();
+    for (size_t i = 0; i < count; ++i) {
+        while (numberOfEnemyInScene >= wave.numberOfActiveEnemyPerWave) {
+            Log::Info("Astept sa se elibereze un loc");
+            co_await Wait::NextFrame();
+        }
+        const size_t points = CurrentSpawnPoints().size();
+        if (points == 0) {
+            Log::Warning("WavesController: war zone " + std::to_string(LevelController::currentWarZone) +
+                         " has no spawn points; wave " + std::to_string(waveNumber) + " releases nothing");
+            waveRoutine_ = 0;
+            co_return;
+        }
+        const EnemyOnWave& entry = wave.enemyOnWaves[i];
+        PoolingController* pool = PoolingController::current.Get();
+        GameObject* enemyObject = pool ? pool->GetEnemy(entry.enemyType) : nullptr;
+        GenericEnemy* enemy = enemyObject ? enemyObject->GetComponent<GenericEnemy>() : nullptr;
+        if (enemy) {
+            // Reserved at once: it lies inactive until it arrives, and must not be handed out again.
+            ObjectPool::Hold(*enemyObject, true);
+            listOfEnemy.emplace_back(enemy);
+            enemy->preSpawned = false;
+            const int p = Random::Range(0, static_cast<int>(points) - 1);
+            Pending pending;
+            pending.enemy = enemyObject;
+            pending_.push_back(pending);
+            const RoutineId id = StartCoroutine(CheckSpawnPointAvailability(
+                p, Ref<GameObject>(enemyObject), waveNumber, Ref<GenericEnemy>(enemy), static_cast<int>(i)));
+            for (Pending& q : pending_)
+                if (q.enemy.Get() == enemyObject && q.routine == 0) q.routine = id;
+            // An entry the pool could not fill holds no place: nothing would ever give it back.
+            numberOfEnemyInScene += 1;
+            LogCount();
+        }
+        enemyspawned += 1;
+        co_await Wait::Seconds(Random::Range(wave.secondsBetweenEnemiesMin, wave.secondsBetweenEnemiesMax));
+    }
+    waveDone = true;
+    waveRoutine_ = 0;
+}
+
+void WavesController::ReleasePending(const GameObject* enemy) {
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const Pending& p) { return !p.enemy.Get() || p.enemy.Get() == enemy; }),
+                   pending_.end());
+}
+
+Routine WavesController::CheckSpawnPointAvailability(int p, Ref<GameObject> enemyObject, int waveNumber,
+                                                     Ref<GenericEnemy> enemy, int i) {
+    SpawnPointController* point = nullptr;
+    for (;;) {
+        co_await Wait::EndOfFrame();
+        std::vector<SpawnPointController*> points = CurrentSpawnPoints();
+        if (points.empty()) {
+            Log::Warning("WavesController: war zone " + std::to_string(LevelController::currentWarZone) +
+                         " has no spawn points; an enemy goes back to the pool");
+            if (GameObject* e = enemyObject.Get()) ObjectPool::Hold(*e, false);
+            numberOfEnemyInScene = std::max(0, numberOfEnemyInScene - 1);
+            ReleasePending(enemyObject.Get());
+            co_return;
+        }
+        if (p >= 0 && p < static_cast<int>(points.size()) &&
+            points[static_cast<size_t>(p)]->UsableFor(waveNumber)) {
+            point = points[static_cast<size_t>(p)];
+            break;
+        }
+        // Unusable: another point at random on the next frame.
+        p = Random::Range(0, static_cast<int>(points.size()) - 1);
+    }
+    if (GameObject* fx = point->particles.Get()) fx->SetActive(true);
+    point->Cooldown();
+    GameObject* e = enemyObject.Get();
+    GenericEnemy* g = enemy.Get();
+    if (!e || !g) {
+        ReleasePending(e);
+        co_return;
+    }
+    e->transform().SetPosition(point->transform().position());
+    Transform& pt = point->transform();
+    if (pt.childCount() > 0) g->spawnTarget = pt.GetChild(Random::Range(0, pt.childCount() - 1));
+    e->transform().SetLocalEulerAngles({0, -180, 0});
+    co_await Wait::Seconds(tuning.arrivalDelaySeconds);
+    ReleasePending(enemyObject.Get());
+    if (GameObject* live = enemyObject.Get()) live->SetActive(true);
+    if (GenericEnemy* live = enemy.Get()) {
+        const int level =
+            waves[static_cast<size_t>(waveNumber)].enemyOnWaves[static_cast<size_t>(i)].levelOfEnemy;
+        live->SetTheEnemy(level - 1);
+    }
+}
+
+void WavesController::EnemyDeath(GenericEnemy* enemy) {
+    if (enemy && !enemy->preSpawned) {
+        numberOfEnemyInScene = std::max(0, numberOfEnemyInScene - 1);
+        LogCount();
+        listOfEnemy.erase(
+            std::remove_if(listOfEnemy.begin(), listOfEnemy.end(),
+                           [&](const Ref<GenericEnemy>& r) { return !r.Get() || r.Get() == enemy; }),
+            listOfEnemy.end());
+    }
+    if (!waveDone) return;
+    // The finished wave is cleared here: only the next death after a whole wave moves on, once.
+    waveDone = false;
+    if (numberOfWave + 1 < static_cast<int>(waves.size())) {
+        numberOfWave += 1;
+        StartWave(numberOfWave);
+    }
+}
+
+}  // namespace bulwark

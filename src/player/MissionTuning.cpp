@@ -1,0 +1,10 @@
+#include "player/MissionTuning.h"
+
+namespace bulwark {
+
+MissionTuning& MissionTuning::Current() {
+    static MissionTuning tuning;
+    return tuning;
+}
+
+}  // namespace bulwark
