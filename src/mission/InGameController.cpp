@@ -7,6 +7,8 @@
 #include "enemies/EnemyLevel.h"
 #include "enemies/EnemyWaves.h"
 #include "mission/ItemInventory.h"
+#include "mission/LevelController.h"
+#include "mission/WavesController.h"
 #include "platform/character/RigidbodyCharacterController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -234,19 +236,25 @@ void InGameController::JumpButton() {
 }
 
 void InGameController::PauseMission() {
-    Time::SetTimeScale(0);
+    if (LevelController* level = LevelController::instance.Get())
+        level->PauseGame();
+    else
+        Time::SetTimeScale(0);
 }
 
 void InGameController::ResumeMission() {
-    Time::SetTimeScale(1);
+    if (LevelController* level = LevelController::instance.Get())
+        level->ResumeGame();
+    else
+        Time::SetTimeScale(1);
 }
 
 void InGameController::ReviveMission() {
-    if (GameObject* level = MissionLevel::FindObject()) level->SendMessage("Revive");
+    if (LevelController* level = LevelController::instance.Get()) level->Revive();
 }
 
 float InGameController::LevelScore() {
-    return 0;
+    return LevelController::scorePerLevel;
 }
 
 // ------------------------------------------------------------------------------------------------ drawing
@@ -525,7 +533,8 @@ void InGameController::RightInventoryButton() {
 }
 
 void InGameController::StopGeneratingWaves() {
-    if (GameObject* level = MissionLevel::FindObject()) level->SendMessage("StopGeneratingWaves");
+    if (GameObject* level = MissionLevel::FindObject())
+        if (auto* waves = level->GetComponent<WavesController>()) waves->StopGeneratingWaves();
 }
 
 void InGameController::DeactivateButtonTemp(ui::Button* button) {

@@ -16,6 +16,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/input/Input.h"
+#include "player/MissionContacts.h"
 #include "player/MissionHud.h"
 #include "shell/GenericInterfaceController.h"
 
@@ -39,7 +40,8 @@ std::string GeneralNumber(double value);
 class InGameController : public GenericInterfaceController,
                          public LevelHud,
                          public MissionHud,
-                         public EnemyHud {
+                         public EnemyHud,
+                         public TutorialSteps {
 public:
     // One objective's line: its text, its kind's picture and its done mark.
     struct ObjectiveUI {
@@ -162,7 +164,7 @@ public:
     // Operations for the popups, the suit and the tutorial.
     void ResumeGameEvent(GameObject* parent);
     void ShowExitPopup();
-    void ShowTutorialNextStep();
+    void ShowTutorialNextStep() override;
     void ActivateTutorialsPanel();
     void CloseTutorial();
     void FireSpecialWeapon();
