@@ -4,6 +4,7 @@
 #include "content/EnemyContent.h"
 #include "content/NavigationDef.h"
 #include "content/PopupContent.h"
+#include "content/PowerUpContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -22,6 +23,7 @@ void RegisterAllContent(World& world) {
     RegisterShellContent(world);
     RegisterPopupContent();
     RegisterProjectileContent();
+    RegisterPowerUpContent();
     RegisterEnemyContent();
     RegisterSuitContent();
     RegisterAllScenes(world);
