@@ -13,6 +13,7 @@
 #include "menus/PausePopup.h"
 #include "mission/InGameController.h"
 #include "mission/JoystickView.h"
+#include "mission/MinimapPlayerObject.h"
 #include "mission/SuitHud.h"
 #include "platform/character/Animator.h"
 #include "platform/core/GameObject.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OffScreenIndicators.h"
+#include "platform/ui/RadarView.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -70,6 +73,8 @@ float SpriteShape(const HudSpriteDef& def, float u, float v) {
         d > def.tickFrom && d < def.tickTo)
         a = 1;
     if (d < def.dot) a = 1;
+    if (def.triangle > 0 && u > -def.triangle && u < def.triangle && std::fabs(v) < (def.triangle - u) * 0.5f)
+        a = 1;
     if (def.crossWidth > 0 && std::fabs(std::fabs(u) - std::fabs(v)) < def.crossWidth && d > def.crossFrom &&
         d < def.crossTo)
         a = 1;
@@ -330,6 +335,33 @@ void BuildPausePanel(GameObject& canvas, const HudPausePanelDef& d, InGameContro
     hud.pausePanel = &root;
 }
 
+// The radar in its corner with the player's arrow in the middle, and the off-screen arrows over the
+// whole screen; the markers' icon pictures are registered by name.
+void BuildRadar(GameObject& root, const HudRadarDef& d, InGameController& hud) {
+    for (size_t i = 0; i < d.iconNames.size(); ++i)
+        MakeSprite(d.iconNames[i], d.iconSprites[i]);
+    ui::Image& disc = AddImage(root, "Minimap", d.panel, MakeSprite("Sprites/HUD/RadarDisc", d.disc));
+    auto* radar = disc.gameObject().AddComponent<ui::RadarView>();
+    radar->range = d.range;
+    radar->blipSize = d.blipSize;
+    radar->capacity = d.capacity;
+    hud.radar = radar;
+    ui::Image& player = AddImage(disc.gameObject(), "MinimapPlayer", d.player,
+                                 MakeSprite("Sprites/HUD/RadarPlayer", d.playerSprite));
+    player.gameObject().AddComponent<MinimapPlayerObject>();
+
+    GameObject& edge = root.CreateChild("OffScreenIndicators");
+    ui::RectTransform& r = ui::EnsureRectTransform(edge);
+    r.SetAnchors({0, 0}, {1, 1});
+    r.SetSizeDelta({0, 0});
+    auto* indicators = edge.AddComponent<ui::OffScreenIndicators>();
+    indicators->margin = d.indicatorMargin;
+    indicators->arrowSize = d.indicatorSize;
+    indicators->capacity = d.indicatorCapacity;
+    indicators->arrow = MakeSprite("Sprites/HUD/OffScreenArrow", d.indicatorSprite);
+    hud.offScreenIndicators = indicators;
+}
+
 void RegisterInGameTemplates() {
     const std::shared_ptr<const HudDesign> design = Design();
     Resources::RegisterTemplate("SecondaryObjective",
@@ -407,6 +439,7 @@ GameObject& BuildInGameHud(World& world, GameObject& canvas) {
     hud->xpValues = &AddText(xp.gameObject(), "XpValues", d.experience.values);
     hud->xpText = &AddText(root, "XpText", d.experience.level);
     hud->missionText = &AddText(root, "MissionText", d.mission);
+    BuildRadar(root, d.radar, *hud);
     BuildObjectives(root, d.objectives, *hud);
     ui::Image& timer = AddImage(root, "DefendTimer", d.defendTimer);
     hud->defendTimerHolder = &timer.gameObject();

@@ -81,14 +81,60 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
     r.Optional(j, path, "partsFormat", d.partsFormat);
 }
 
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudRadarDef& d) {
+    r.Only(j, path,
+           {"panel", "disc", "range", "blipSize", "capacity", "player", "playerSprite", "iconNames",
+            "iconSprites", "indicatorMargin", "indicatorSize", "indicatorCapacity", "indicatorSprite"});
+    r.Optional(j, path, "panel", d.panel);
+    r.Optional(j, path, "disc", d.disc);
+    r.Optional(j, path, "range", d.range);
+    CheckAbove(r, path, "range", d.range, 0);
+    r.Optional(j, path, "blipSize", d.blipSize);
+    r.Optional(j, path, "capacity", d.capacity);
+    r.Range(DataReader::Join(path, "capacity"), static_cast<float>(d.capacity), 1, 1024);
+    r.Optional(j, path, "player", d.player);
+    r.Optional(j, path, "playerSprite", d.playerSprite);
+    r.Optional(j, path, "iconNames", d.iconNames);
+    r.Optional(j, path, "iconSprites", d.iconSprites);
+    if (d.iconNames.size() != d.iconSprites.size())
+        r.Fail(DataReader::Join(path, "iconSprites"), "expected one picture per name of iconNames");
+    r.Optional(j, path, "indicatorMargin", d.indicatorMargin);
+    r.Optional(j, path, "indicatorSize", d.indicatorSize);
+    r.Optional(j, path, "indicatorCapacity", d.indicatorCapacity);
+    r.Range(DataReader::Join(path, "indicatorCapacity"), static_cast<float>(d.indicatorCapacity), 1, 1024);
+    r.Optional(j, path, "indicatorSprite", d.indicatorSprite);
+}
+
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, InGameHudDef& d) {
     r.Only(j, path,
-           {"mission",        "missionFormat",      "objectives",     "defendTimer",    "defendTimerText",
-            "info",           "experience",         "primaryAmmo",    "secondaryAmmo",  "secondaryMaxAmmo",
-            "pause",          "secondary",          "inventoryPanel", "inventoryFocus", "slotSpacing",
-            "slot",           "slotCount",          "slotCharge",     "leftArrow",      "rightArrow",
-            "getBackToFight", "getBackToFightText", "betweenWaves",   "pausePanel",     "shortCoolDown",
+           {"radar",
+            "mission",
+            "missionFormat",
+            "objectives",
+            "defendTimer",
+            "defendTimerText",
+            "info",
+            "experience",
+            "primaryAmmo",
+            "secondaryAmmo",
+            "secondaryMaxAmmo",
+            "pause",
+            "secondary",
+            "inventoryPanel",
+            "inventoryFocus",
+            "slotSpacing",
+            "slot",
+            "slotCount",
+            "slotCharge",
+            "leftArrow",
+            "rightArrow",
+            "getBackToFight",
+            "getBackToFightText",
+            "betweenWaves",
+            "pausePanel",
+            "shortCoolDown",
             "longCoolDown"});
+    r.Optional(j, path, "radar", d.radar);
     r.Optional(j, path, "mission", d.mission);
     r.Optional(j, path, "missionFormat", d.missionFormat);
     r.Optional(j, path, "objectives", d.objectives);

@@ -7,6 +7,7 @@
 // Member initialisers are the defaults, laid out for 853 x 480 and anchored to the screen's edges.
 
 #include <string>
+#include <vector>
 
 #include "content/HudDef.h"
 
@@ -77,7 +78,30 @@ struct HudPausePanelDef {
     std::string partsFormat = "PARTS {0}";
 };
 
+// The radar corner: its disc, the range it shows, the blips' pictures by marker icon, the player's
+// arrow in the middle; and the off-screen arrows at the screen's edge.
+struct HudRadarDef {
+    HudImageDef panel{{1, 1}, {110, 110}, {-66, -114}, {0.05f, 0.07f, 0.1f, 0.7f}};
+    HudSpriteDef disc{64, -1.0f, 0.97f, 0.03f};
+    float range = 45;
+    Vec2 blipSize{10, 10};
+    int32_t capacity = 128;
+    HudImageDef player{{0.5f, 0.5f}, {16, 16}, {}, {0.3f, 0.9f, 0.4f, 1}};
+    HudSpriteDef playerSprite{.size = 64, .triangle = 0.9f};
+    // Pictures registered under these names for the markers' icons.
+    std::vector<std::string> iconNames{"Radar/Enemy", "Radar/Boss", "Radar/Objective", "Radar/Ally"};
+    std::vector<HudSpriteDef> iconSprites{{32, -1.0f, 0.8f, 0.1f},
+                                          {32, 0.45f, 0.95f, 0.1f, 0, 0, 0, 0.3f},
+                                          {.size = 32, .tickWidth = 0.25f, .tickFrom = -1, .tickTo = 1},
+                                          {32, -1.0f, 0.6f, 0.1f}};
+    float indicatorMargin = 26;
+    Vec2 indicatorSize{24, 24};
+    int32_t indicatorCapacity = 64;
+    HudSpriteDef indicatorSprite{.size = 64, .triangle = 0.85f};
+};
+
 struct InGameHudDef {
+    HudRadarDef radar;
     HudTextDef mission{
         "", 14, {1, 1}, {160, 22}, {-150, -18}, {0.8f, 0.8f, 0.85f, 1}, ui::TextAnchor::MiddleRight};
     std::string missionFormat = "MISSION {0}";
@@ -121,6 +145,7 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path,
                 HudBetweenWavesDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HudPausePanelDef& d);
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HudRadarDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, InGameHudDef& d);
 
 // Reads the "inGame" part of "hud.json" from the content folder in use (defaults when absent); throws

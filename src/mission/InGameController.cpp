@@ -14,11 +14,14 @@
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/Resources.h"
 #include "platform/tween/QuickTween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OffScreenIndicators.h"
+#include "platform/ui/RadarView.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -124,8 +127,22 @@ void InGameController::Awake() {
     HandleonLifeChanged(maxLife);
 }
 
+namespace {
+
+// Where the main camera shows a world point, and whether it is in front of it.
+bool MainCameraProjection(const Vec3& world, Vec2& screen) {
+    const Camera* camera = Camera::main();
+    if (!camera) return false;
+    const Vec3 p = camera->WorldToScreenPoint(world);
+    screen = {p.x, p.y};
+    return p.z > 0;
+}
+
+}  // namespace
+
 void InGameController::Start() {
     GenericInterfaceController::Start();
+    if (ui::OffScreenIndicators* edge = offScreenIndicators.Get()) edge->project = MainCameraProjection;
     if (MissionLevel* level = MissionLevel::Find())
         if (Transform* suit = level->GetCurrentPlayer())
             playerControllerNew = suit->gameObject().GetComponent<PlayerControllerNew>();
@@ -204,7 +221,10 @@ void InGameController::Update() {
 PlayerControllerNew* InGameController::Player() {
     if (!playerControllerNew) {
         playerControllerNew = FindSuit(world());
-        if (PlayerControllerNew* suit = playerControllerNew.Get()) EnsureInventory(*suit);
+        if (PlayerControllerNew* suit = playerControllerNew.Get()) {
+            EnsureInventory(*suit);
+            if (ui::RadarView* r = radar.Get()) r->centre = &suit->transform();
+        }
     }
     return playerControllerNew.Get();
 }
@@ -212,6 +232,7 @@ PlayerControllerNew* InGameController::Player() {
 void InGameController::SetPlayer(PlayerControllerNew* player) {
     playerControllerNew = player;
     if (!player) return;
+    if (ui::RadarView* r = radar.Get()) r->centre = &player->transform();
     EnsureInventory(*player);
     HandleonLifeChanged(player->playerFightingProperties.life);
 }

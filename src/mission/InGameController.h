@@ -31,6 +31,8 @@ class Image;
 class Slider;
 class Text;
 class Toggle;
+class RadarView;
+class OffScreenIndicators;
 }  // namespace ui
 
 // A number as the HUD writes it: whole values without a decimal point (30), others with as many
@@ -119,6 +121,9 @@ public:
     Ref<ui::Text> defendTimerText;
     std::vector<Ref<GameObject>> secondaryObjectivePanels;
     Ref<ui::Button> jumpButton;
+    // The radar corner (centred on the suit) and the arrows toward markers out of view.
+    Ref<ui::RadarView> radar;
+    Ref<ui::OffScreenIndicators> offScreenIndicators;
     // Pixels from one secondary-objective line to the next, and between inventory slots (content).
     float secondaryLineStep = 26;
     float slotSpacing = 140;
