@@ -21,7 +21,8 @@ struct AppOptions {
     bool log = false;           // switch the engine log output back on
     std::string script;         // automation script to run (headless or in the window)
     std::string scene;          // start in this scene instead of the menu ("arena" is the test arena)
-    int suit = -1;              // with --scene arena: the suit (0-4) to drop into it
+    int suit = -1;              // with --scene arena or --mission: the suit (0-4) to use
+    int mission = 0;            // start mission N (from 1) in "Stage1"; 0: not asked for
     std::string enemies;        // with --scene arena: levelled enemies to fight ("walker:3x2,boss4:1")
     std::string screenshot;     // write one frame to this PNG file and exit
     float screenshotAt = 0.0f;  // ...after this many seconds of game time

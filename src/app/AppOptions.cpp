@@ -58,7 +58,8 @@ std::string Excerpt(std::string_view value) {
 std::string AppUsage() {
     return "usage: bulwark [--headless] [--seconds S] [--seed N] [--data-dir DIR] [--content-dir DIR] "
            "[--log]\n"
-           "               [--script FILE] [--scene NAME] [--suit N] [--screenshot FILE --at S]\n"
+           "               [--script FILE] [--scene NAME] [--mission N] [--suit N] [--screenshot FILE --at "
+           "S]\n"
            "               [--enemies SPEC] [--width W --height H] [--analytics-report]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
@@ -69,7 +70,9 @@ std::string AppUsage() {
            "  --log              show the game's log output\n"
            "  --script FILE      run an automation script (headless or in the window)\n"
            "  --scene NAME       start in this scene instead of the main menu (\"arena\": test arena)\n"
-           "  --suit N           with --scene arena: the suit (0-4) to drop into it\n"
+           "  --suit N           with --scene arena or --mission: the suit (0-4) to use\n"
+           "  --mission N        play mission N (from 1) in the mission scene with the save's suit;\n"
+           "                     headless, it runs until the mission ends (or --seconds) and reports it\n"
            "  --enemies SPEC     with --scene arena: enemies that fight the suit, NAME[:LEVEL[xCOUNT]],...\n"
            "                     (e.g. walker:3x2,boss4:1; names from content/enemies/enemies.json)\n"
            "  --screenshot FILE  write one frame to this PNG file and exit\n"
@@ -136,6 +139,14 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             }
             o.suit = static_cast<int>(n);
             sawSuit = true;
+        } else if (arg == "--mission") {
+            if (!value(v)) return std::nullopt;
+            long long n = 0;
+            if (!ParseInt(v, 1, 999, n)) {
+                error = "--mission expects a mission number from 1, got '" + Excerpt(v) + "'";
+                return std::nullopt;
+            }
+            o.mission = static_cast<int>(n);
         } else if (arg == "--screenshot") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
@@ -172,7 +183,11 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
         error = "--enemies needs --scene arena";
         return std::nullopt;
     }
-    if (sawSuit && o.scene.empty()) {
+    if (o.mission > 0 && !o.scene.empty()) {
+        error = "--mission starts its own scene; leave out --scene";
+        return std::nullopt;
+    }
+    if (sawSuit && o.scene.empty() && o.mission == 0) {
         error = "--suit needs --scene";
         return std::nullopt;
     }

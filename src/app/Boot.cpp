@@ -9,7 +9,9 @@
 #include "app/App.h"
 #include "content/Content.h"
 #include "content/EnemyContent.h"
+#include "content/ShellContent.h"
 #include "enemies/EnemySquad.h"
+#include "mission/StageController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -20,13 +22,16 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "platform/storage/Resources.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/ServiceCardView.h"
 #include "shell/ContentFolder.h"
+#include "shell/GameConfig.h"
 #include "shell/GameController.h"
 #include "shell/GameLayers.h"
+#include "shell/GameStatus.h"
 
 namespace bulwark {
 
@@ -74,8 +79,28 @@ void BootGame(World& world, const AppOptions& options) {
 
     ApplyGameLayerCollisions(world);
     RegisterAllContent(world);
-    const std::string scene = options.scene.empty() ? "1_MainMenu" : options.scene;
+    const std::string scene = options.mission > 0     ? "Stage1"
+                              : options.scene.empty() ? "1_MainMenu"
+                                                      : options.scene;
     if (!world.HasScene(scene)) throw std::invalid_argument("there is no scene named '" + scene + "'");
+    if (options.mission > 0) {
+        // The mission is the save's to play: the shell (and with it the save) comes first, the mission
+        // and its first objective are set, then the mission scene loads its layout.
+        if (!Resources::HasTemplate(StageController::LayoutPath(options.mission - 1)))
+            throw std::invalid_argument("there is no layout for mission " + std::to_string(options.mission));
+        BuildShellScene(world);
+        GameController* gc = GameController::current.Get();
+        GameConfig* config = gc ? gc->GetGameConfig() : nullptr;
+        if (!config || options.mission > static_cast<int>(config->missions.size()))
+            throw std::invalid_argument("there is no mission " + std::to_string(options.mission));
+        GameSaves& saves = gc->GetGameStatus()->gameSaves;
+        saves.currentMission = options.mission - 1;
+        saves.currentObjective = 0;
+        if (options.suit >= 0) {
+            saves.currentPlayer = options.suit;
+            saves.currentSecondaryWeapon = options.suit;
+        }
+    }
     world.LoadSceneNow(scene);
 
     // A suit asked for on the command line is the one in use for this run (the save is not written).

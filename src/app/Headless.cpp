@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/ScriptRunner.h"
 #include "enemies/EnemySquad.h"
+#include "mission/LevelController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -16,7 +17,9 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "player/PlayerControllerNew.h"
 #include "shell/GameController.h"
+#include "shell/GameStatus.h"
 #include "shell/SaveController.h"
 
 namespace bulwark {
@@ -90,6 +93,28 @@ int SaveExitCode() {
     return 0;
 }
 
+// The mission in play: how far it got, the kills, the suit's life and how it ended.
+void PrintMissionReport(World& world) {
+    LevelController* level = LevelController::instance.Get();
+    if (!level) return;
+    const GameConfigData::Mission* mission = level->CurrentMission();
+    int reached = 0;
+    if (mission)
+        for (const GameConfigData::Objective& o : mission->objectives)
+            reached += o.completed ? 1 : 0;
+    const char* end = level->outcome() == LevelController::Outcome::Won    ? "won"
+                      : level->outcome() == LevelController::Outcome::Lost ? "lost"
+                                                                           : "still being played";
+    float life = 0;
+    if (GameObject* suit = level->currentPlayerObject.Get())
+        if (const PlayerControllerNew* pc = suit->GetComponent<PlayerControllerNew>())
+            life = pc->playerFightingProperties.life;
+    std::printf("Mission %d \"%s\": %s; objectives reached %d of %zu, kills %d, suit life %s, war zone %d\n",
+                level->missionIndex + 1, mission ? mission->name.c_str() : "?", end, reached,
+                mission ? mission->objectives.size() : 0, LevelController::missionKills,
+                Number(std::max(0.0f, life)).c_str(), LevelController::currentWarZone + 1);
+}
+
 void PrintReport(World& world) {
     SaveController::FinishWrites();
     std::printf("Scene: %s after %s s of game time (%llu frames)\n", world.activeSceneName().c_str(),
@@ -119,6 +144,7 @@ void PrintReport(World& world) {
                 squad->spawned,
                 squad->missing ? (" (" + std::to_string(squad->missing) + " not in the pools)").c_str() : "",
                 squad->suitDeaths, Number(squad->SuitLife()).c_str());
+    PrintMissionReport(world);
     std::fflush(stdout);
 }
 
@@ -168,6 +194,11 @@ int RunHeadless(const AppOptions& options) {
     for (int i = 1; i <= frames; ++i) {
         world.Step(kFrameTime);
         SaveController::PollWrites();
+        // A mission asked for runs to its end.
+        if (options.mission > 0)
+            if (LevelController* level = LevelController::instance.Get();
+                level && level->outcome() != LevelController::Outcome::None)
+                break;
         if (i % progressEvery == 0 && i < frames)
             std::printf("  %s s: scene %s, %zu objects\n", Number(static_cast<float>(i) * kFrameTime).c_str(),
                         world.activeSceneName().c_str(), world.ObjectCount());

@@ -8,14 +8,17 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "enemies/GenericEnemy.h"
 #include "platform/character/CameraController.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "player/PlayerControllerNew.h"
 #include "shell/GameController.h"
 #include "shell/SaveController.h"
 #include "shell/SaveJson.h"
@@ -128,6 +131,17 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
             } else if (!Numbers(rest, 6, c.numbers)) {
                 return bad("camera expects X Y Z AX AY AZ, or 'follow'");
             }
+        } else if (word == "suit" && NextWord(rest) == "to") {
+            c.op = Op::SuitTo;
+            if (rest.empty()) return bad("suit to expects the name of a scene object");
+            c.text = std::string(rest);
+        } else if (word == "kill") {
+            if (rest != "enemies") return bad("kill expects 'enemies'");
+            c.op = Op::KillEnemies;
+        } else if (word == "hurt") {
+            if (NextWord(rest) != "suit" || !Numbers(rest, 1, c.numbers) || c.numbers[0] < 0)
+                return bad("hurt expects 'suit' and an amount of damage");
+            c.op = Op::HurtSuit;
         } else if (word == "screenshot") {
             c.op = Op::Screenshot;
             if (rest.empty()) return bad("screenshot expects a PNG file");
@@ -225,6 +239,33 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
             frames(1);
             return true;
         }
+        case Op::SuitTo:
+        case Op::HurtSuit: {
+            GameObject* suit = world.FindWithTag("Player");
+            PlayerControllerNew* pc = suit ? suit->GetComponent<PlayerControllerNew>() : nullptr;
+            if (!pc) {
+                why = "there is no suit in this scene";
+                return false;
+            }
+            if (c.op == Op::HurtSuit) {
+                pc->TakeDamage(c.numbers[0]);
+            } else {
+                GameObject* spot = world.Find(c.text);
+                if (!spot) {
+                    why = "no active scene object named '" + Excerpt(c.text) + "'";
+                    return false;
+                }
+                if (Rigidbody* body = suit->GetComponent<Rigidbody>()) body->SetVelocity(Vec3::Zero());
+                suit->transform().SetPosition(spot->transform().position());
+            }
+            frames(1);
+            return true;
+        }
+        case Op::KillEnemies:
+            for (GenericEnemy* e : world.FindObjectsOfType<GenericEnemy>())
+                if (!e->death) e->KillEnemy(true);
+            frames(1);
+            return true;
         case Op::Screenshot:
             if (!screenshot) {
                 why = "screenshot needs the window (run without --headless)";

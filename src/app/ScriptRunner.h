@@ -15,6 +15,9 @@
 //   screenshot FILE       write the current frame to a PNG file (window mode only)
 //   camera X Y Z AX AY AZ the main camera holds still at (X, Y, Z) looking at (AX, AY, AZ); one frame
 //                         passes. "camera follow" hands it back to its rig
+//   suit to NAME          the suit is put at the named scene object (a checkpoint, an arrow); one frame
+//   kill enemies          every live enemy dies by the suit's hand; one frame passes
+//   hurt suit N           the suit takes N damage as from a hit; one frame passes
 //   # comment             (and blank lines) ignored
 //
 // The whole script is parsed before it runs: a bad line stops it with its line number (exit code 2).
@@ -47,7 +50,10 @@ public:
         DumpScene,
         ExpectLog,
         Screenshot,
-        Camera
+        Camera,
+        SuitTo,
+        KillEnemies,
+        HurtSuit
     };
     struct Command {
         int line = 0;

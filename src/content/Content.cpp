@@ -2,6 +2,8 @@
 
 #include "content/AudioDef.h"
 #include "content/EnemyContent.h"
+#include "content/LevelLayout.h"
+#include "content/MissionContent.h"
 #include "content/NavigationDef.h"
 #include "content/PopupContent.h"
 #include "content/PowerUpContent.h"
@@ -26,6 +28,8 @@ void RegisterAllContent(World& world) {
     RegisterPowerUpContent();
     RegisterEnemyContent();
     RegisterSuitContent();
+    RegisterMissionContent();
+    RegisterLevelLayouts();
     RegisterAllScenes(world);
 }
 

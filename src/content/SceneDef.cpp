@@ -19,6 +19,11 @@ SceneDef LoadSceneDef(const std::string& name) {
     r.Only(j, "", {"materials", "entries"});
     SceneDef def;
     def.name = name;
+    ReadSceneEntries(r, j, def);
+    return def;
+}
+
+void ReadSceneEntries(const DataReader& r, const Json& j, SceneDef& def) {
     r.Optional(j, "", "materials", def.materials);
     const Json& entries = r.Field(j, "", "entries");
     if (!entries.is_array()) r.Fail("entries", "expected an array");
@@ -37,7 +42,6 @@ SceneDef LoadSceneDef(const std::string& name) {
             r.Fail(DataReader::Join(path, "kind"), "expected one of " + kinds + ", got \"" + kind + "\"");
         def.steps.push_back(reader(r, entry, path, def.materials));
     }
-    return def;
 }
 
 void BuildScene(World& world, const SceneDef& def) {

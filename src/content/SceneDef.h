@@ -47,6 +47,8 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds();
 
 // Reads "scenes/<name>.json" from the content folder in use; throws ConfigError.
 SceneDef LoadSceneDef(const std::string& name);
+// The "materials" and "entries" of a scene-like file (a scene, a mission layout) into `def`.
+void ReadSceneEntries(const DataReader& r, const DataReader::Json& j, SceneDef& def);
 // Builds a scene's materials and then its entries in order.
 void BuildScene(World& world, const SceneDef& def);
 // Reads the scene file and registers the scene with `world`.

@@ -5,6 +5,7 @@
 #include "content/EffectDefs.h"
 #include "content/EnemyContent.h"
 #include "content/HudContent.h"
+#include "content/LevelLayout.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -266,6 +267,8 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"dummy", ReadDummyEntry},
         {"enemyPools", ReadEnemyPoolsEntry},
         {"offMeshLink", ReadOffMeshLinkEntry},
+        {"stageLoader", ReadStageLoaderEntry},
+        {"levelController", ReadLevelControllerEntry},
     };
     return kinds;
 }

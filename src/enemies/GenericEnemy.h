@@ -38,8 +38,7 @@ class WeaponProperties;
 
 class GenericEnemy : public Component, public EnemyTarget, public PoolableEnemy, public Damageable {
 public:
-    // The dying enemy; one class-wide list of listeners for all enemies.
-    static inline Event<GenericEnemy*> onEnemyDeath;
+    // Its deaths are heard through EnemyTarget::onEnemyDeath, which GenericEnemy::onEnemyDeath names.
     static void TriggerEnemyDeathEvent(GenericEnemy* trans);
     // The level's current boss while it is alive in the scene: null once it is destroyed or back in its
     // pool.

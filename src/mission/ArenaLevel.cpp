@@ -1,5 +1,7 @@
 #include "mission/ArenaLevel.h"
 
+#include "mission/LevelController.h"
+
 #include <algorithm>
 
 #include "platform/character/CameraController.h"
@@ -34,11 +36,7 @@ Transform* ArenaLevel::GetCurrentPlayer() {
     GameObject* s = t ? world().Instantiate(*t, at, Quat::Identity()) : nullptr;
     if (!s) return nullptr;
     suit_ = s;
-    if (Camera* main = Camera::main())
-        if (CameraController* cam = main->GetComponent<CameraController>()) {
-            cam->SetAnchor(s->transform().GetChild(0));
-            cam->ImmediatePosition(s->transform().rotation());
-        }
+    LevelController::PointCameraAt(*s);
     return &s->transform();
 }
 

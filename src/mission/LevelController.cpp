@@ -8,6 +8,7 @@
 #include "enemies/EnemyHud.h"
 #include "enemies/GenericEnemy.h"
 #include "mission/LevelHud.h"
+#include "mission/StageController.h"
 #include "mission/WavesController.h"
 #include "platform/character/CameraController.h"
 #include "platform/core/GameObject.h"
@@ -61,6 +62,8 @@ void LevelController::Awake() {
     currentWarZone = 0;
     scorePerLevel = 0;
     onGeneratePowerUp.Add(this, &LevelController::GeneratePowerUp);
+    missionKills = 0;
+    GenericEnemy::onEnemyDeath.Add(this, &LevelController::CountDeath);
     TriggerScoreChangedEvent(scorePerLevel);
     StartCoroutine(BindHud());
     GameController* gc = GameController::current.Get();
@@ -70,6 +73,7 @@ void LevelController::Awake() {
     }
     wavesController = GetComponent<WavesController>();
     GameSaves* saves = Saves();
+    missionIndex = saves ? saves->currentMission : -1;
     // A replay plays as the first play: the run-time flags of this mission's records start clear.
     ClearCompletedFlags();
     if (saves) {
@@ -121,6 +125,7 @@ void LevelController::OnDestroy() {
     PlayerControllerNew::onPlayerDeath.Remove(this, &LevelController::GameOver);
     PlayerControllerNew::onPlayerWin.Remove(this, &LevelController::GameWin);
     onGeneratePowerUp.Remove(this, &LevelController::GeneratePowerUp);
+    GenericEnemy::onEnemyDeath.Remove(this, &LevelController::CountDeath);
     if (instance.Get() == this) instance = nullptr;
 }
 
@@ -130,9 +135,8 @@ LevelHud* LevelController::Hud() {
 
 GameConfigData::Mission* LevelController::CurrentMission() {
     GameConfigData* config = Config();
-    GameSaves* saves = Saves();
-    if (!config || !saves) return nullptr;
-    const int32_t m = saves->currentMission;
+    if (!config) return nullptr;
+    const int m = missionIndex;
     if (m < 0 || m >= static_cast<int32_t>(config->missions.size())) return nullptr;
     return &config->missions[static_cast<size_t>(m)];
 }
@@ -157,6 +161,10 @@ void LevelController::ClearCompletedFlags() {
     }
 }
 
+void LevelController::CountDeath(EnemyTarget*) {
+    missionKills += 1;
+}
+
 // --- The suit ---
 
 GameObject* LevelController::InstantiatePlayer() {
@@ -177,7 +185,17 @@ GameObject* LevelController::InstantiatePlayer() {
 }
 
 void LevelController::SetCurrentPlayer(GameObject* player) {
-    if (!currentPlayerObject.Get() && player) currentPlayerObject = player;
+    if (currentPlayerObject.Get() || !player) return;
+    currentPlayerObject = player;
+    PointCameraAt(*player);
+}
+
+void LevelController::PointCameraAt(GameObject& suit) {
+    Camera* main = Camera::main();
+    CameraController* cam = main ? main->GetComponent<CameraController>() : nullptr;
+    if (!cam || suit.transform().childCount() == 0) return;
+    cam->SetAnchor(suit.transform().GetChild(0));
+    cam->ImmediatePosition(suit.transform().rotation());
 }
 
 Transform* LevelController::GetCurrentPlayer() {
@@ -201,11 +219,13 @@ void LevelController::CheckForCurrentObjective() {
     const int index = saves ? saves->currentObjective : 0;
     if (index >= count) {
         currentObjective = -1;
+        Log::Info("LEVEL COMPLETE");
         levelCompleteCoroutine = StartCoroutine(LevelComplete());
         return;
     }
     newObjectiveDelegate.Raise();
     currentObjective = index;
+    Log::Info("OBJECTIVE " + std::to_string(index + 1) + " BEGINS");
     GameConfigData::Objective& objective = m->objectives[static_cast<size_t>(index)];
     LevelHud* hud = Hud();
     if (hud)
@@ -269,6 +289,7 @@ void LevelController::ObjectiveComplete() {
     if (!saves) return;
     GameConfigData::Mission* m = CurrentMission();
     const int count = m ? static_cast<int>(m->objectives.size()) : 0;
+    if (GameConfigData::Objective* done = CurrentObjective()) done->completed = true;
     saves->currentObjective = std::min(saves->currentObjective + 1, count);
     CheckForCurrentObjective();
 }
@@ -389,13 +410,14 @@ void LevelController::GameWin() {
     if (GameController* gc = GameController::current.Get()) gc->currentParts += tuning.winParts;
     if (LevelHud* hud = Hud()) hud->DeactivateInterface();
     if (saves) {
-        const std::string mission = std::to_string(saves->currentMission);
-        PlatformServices::Of(world()).analytics().LogProgressionEvent(ProgressionStatus::Complete, mission);
+        PlatformServices::Of(world()).analytics().LogProgressionEvent(ProgressionStatus::Complete,
+                                                                      std::to_string(missionIndex));
         // The last mission won keeps the campaign on it: there is no next one to unlock.
         GameConfigData* config = Config();
         const int missions = config ? static_cast<int>(config->missions.size()) : 0;
         const int next = saves->currentMission + 1;
-        if (next < missions && next < static_cast<int>(saves->missionsLocked.size())) {
+        if (next < missions && next < static_cast<int>(saves->missionsLocked.size()) &&
+            Resources::HasTemplate(StageController::LayoutPath(next))) {
             saves->currentMission = next;
             saves->missionsLocked[static_cast<size_t>(next)] = 0;
         }
@@ -412,7 +434,7 @@ void LevelController::GameOver() {
     if (GameSaves* saves = Saves()) {
         if (saves->highScore < scorePerLevel) saves->highScore = scorePerLevel;
         PlatformServices::Of(world()).analytics().LogProgressionEvent(ProgressionStatus::Fail,
-                                                                      std::to_string(saves->currentMission));
+                                                                      std::to_string(missionIndex));
     }
     Log::Info("MISSION LOST");
     Save();
@@ -433,11 +455,7 @@ void LevelController::Revive() {
     // The copy is named "MainCamera(Clone)"; what looks the camera up by name must still find it.
     if (cam) cam->SetName("MainCamera");
     mainCamera = cam;
-    if (cam && suit)
-        if (CameraController* follow = cam->GetComponent<CameraController>()) {
-            if (suit->transform().childCount() > 0) follow->SetAnchor(suit->transform().GetChild(0));
-            follow->ImmediatePosition(suit->transform().rotation());
-        }
+    if (suit) PointCameraAt(*suit);
     if (LevelHud* hud = Hud()) hud->ActivateInterface();
     // The suit is back: a later loss or win books again.
     outcome_ = Outcome::None;

@@ -26,6 +26,8 @@ namespace bulwark {
 class AssetsController;
 class GameObject;
 class GameStatus;
+class EnemyTarget;
+class GenericEnemy;
 class LevelHud;
 class Transform;
 class WavesController;
@@ -42,6 +44,8 @@ public:
     static inline float scorePerLevel = 0;
     static inline bool gameStarted = false;
     static inline int currentWarZone = 0;
+    // Enemies that died in this mission, whoever killed them (the zone moves reset the HUD's counter).
+    static inline int missionKills = 0;
 
     static void TriggerGeneratePowerUpEvent(Transform& pos, PowerUps powerUp) {
         onGeneratePowerUp.Raise(pos, powerUp);
@@ -74,6 +78,8 @@ public:
     int prespawnedEnemiesLevel = 1;
     RoutineId levelCompleteCoroutine = 0;
     RoutineId defendObjectiveCoroutine = 0;
+    // The mission being played (GameSaves.currentMission at creation; a win moves the save on).
+    int missionIndex = -1;
     // Delays and rewards (content/mission.json).
     MissionTuning tuning = MissionTuning::Current();
 
@@ -118,6 +124,8 @@ public:
     GameConfigData::Mission* CurrentMission();
     // The HUD of this world, or null.
     static LevelHud* Hud();
+    // The main camera's rig follows `suit` from behind, at once.
+    static void PointCameraAt(GameObject& suit);
 
     // Timed routines.
     Routine BindHud();
@@ -127,6 +135,7 @@ public:
 
 private:
     void GeneratePowerUp(Transform& pos, PowerUps powerUp);
+    void CountDeath(EnemyTarget* enemy);
     void StartSpawnerAndGroup(const GameConfigData::Objective& objective);
     void TurnOnNextDeployedGroup();
     void ClearCompletedFlags();

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "player/MissionTuning.h"
 
 namespace bulwark {
 
@@ -18,7 +19,7 @@ public:
     Ref<GameObject> particles;
     bool available = true;
     // Seconds of rest after each use (content/mission.json).
-    float restSeconds = 0;
+    float restSeconds = MissionTuning::Current().spawnPointRestSeconds;
 
     void Awake() override;
     // True when the point is resting-free and lists wave `waveNumber` (counted from 0).

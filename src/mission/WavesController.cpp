@@ -212,7 +212,8 @@ Routine WavesController::CheckSpawnPointAvailability(int p, Ref<GameObject> enem
     }
 }
 
-void WavesController::EnemyDeath(GenericEnemy* enemy) {
+void WavesController::EnemyDeath(EnemyTarget* target) {
+    GenericEnemy* enemy = target ? dynamic_cast<GenericEnemy*>(&target->EnemyComponent()) : nullptr;
     if (enemy && !enemy->preSpawned) {
         numberOfEnemyInScene = std::max(0, numberOfEnemyInScene - 1);
         LogCount();

@@ -19,6 +19,7 @@
 namespace bulwark {
 
 class GameObject;
+class EnemyTarget;
 class GenericEnemy;
 class SpawnPointController;
 class Transform;
@@ -72,7 +73,7 @@ public:
     void StopGeneratingWaves();
     // Starts the wave numberOfWave (stopping one in progress first).
     void ContinueToGenerateWaves();
-    void EnemyDeath(GenericEnemy* enemy);
+    void EnemyDeath(EnemyTarget* target);
 
     // True while the opening or a wave routine runs.
     bool sequenceRunning() const { return openingRoutine_ != 0 || waveRoutine_ != 0; }
