@@ -10,16 +10,21 @@
 #include "content/HudWidgets.h"
 #include "content/InGameHudDef.h"
 #include "content/SuitDefs.h"
+#include "content/TutorialDefs.h"
 #include "menus/PausePopup.h"
 #include "mission/InGameController.h"
 #include "mission/JoystickView.h"
 #include "mission/MinimapPlayerObject.h"
 #include "mission/SuitHud.h"
+#include "mission/TutorialController.h"
+#include "mission/TutorialSoldierController.h"
 #include "platform/character/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/TouchPad.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
@@ -30,10 +35,12 @@
 #include "platform/ui/RadarView.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SpeechBubble.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "player/PlayerInputController.h"
 #include "shell/ButtonTrigger.h"
+#include "shell/GameController.h"
 
 namespace bulwark {
 
@@ -44,6 +51,7 @@ struct HudDesign {
     HudDef def;
     std::vector<bool> beamSuits;
     InGameHudDef inGame;
+    TutorialDef tutorial;
 };
 
 std::shared_ptr<const HudDesign>& Design() {
@@ -362,6 +370,47 @@ void BuildRadar(GameObject& root, const HudRadarDef& d, InGameController& hud) {
     hud.offScreenIndicators = indicators;
 }
 
+// The step panels (one per step, only the current one shows), the guide arrows and the tutorial's
+// controller, all under the HUD.
+void BuildTutorial(GameObject& root, const TutorialDef& d, InGameController& hud) {
+    GameObject& panel = root.CreateChild("TutorialPanel");
+    ui::RectTransform& r = ui::EnsureRectTransform(panel);
+    r.SetAnchors({0, 0}, {1, 1});
+    r.SetSizeDelta({0, 0});
+    hud.tutorialProperties.tutorialPanel = &panel;
+    for (size_t i = 0; i < d.steps.size(); ++i) {
+        const TutorialStepDef& step = d.steps[i];
+        ui::Image& face = AddImage(panel, "TutorialStep" + std::to_string(i), d.panel);
+        face.raycastTarget = true;
+        AddText(face.gameObject(), "Text",
+                {step.text, d.text.fontSize, d.text.anchor, d.text.box, d.text.position, d.text.color,
+                 d.text.alignment});
+        if (step.button == "next") AddPlacedButton(face.gameObject(), "NextButton_Tutorial", d.next);
+        if (step.button == "close") AddPlacedButton(face.gameObject(), "CloseButton_Tutorial", d.close);
+        face.gameObject().SetActive(false);
+        hud.tutorialProperties.tutorialSteps.emplace_back(&face.transform());
+    }
+    const auto arrowSprite = MakeSprite("Sprites/HUD/OffScreenArrow", Design()->inGame.radar.indicatorSprite);
+    auto addArrow = [&](const char* name, const HudImageDef& def, float angle) {
+        ui::Image& a = AddImage(root, name, def, arrowSprite);
+        a.transform().SetLocalEulerAngles({0, 0, angle});
+        a.gameObject().SetActive(false);
+        return &a.gameObject();
+    };
+    GameObject& controllerObject = root.CreateChild("TutorialController");
+    auto* controller = controllerObject.AddComponent<TutorialController>();
+    controller->coverArrow = addArrow("CoverArrow", d.coverArrow, d.coverArrowAngle);
+    controller->flyArrow = addArrow("FlyArrow", d.flyArrow, d.flyArrowAngle);
+    controller->arrow = addArrow("GuideArrow", d.arrow, d.arrowAngle);
+    controller->inGameController = &hud;
+    if (ui::Button* b = hud.secondaryButton.Get()) controller->secondaryButton = &b->gameObject();
+    if (Transform* pad = root.transform().Find("New TouchPad"))
+        controller->touchpadControl = pad->gameObject().GetComponent<TouchPad>();
+    controller->pulseFrom = d.pulseFrom;
+    controller->pulseTo = d.pulseTo;
+    controller->pulseSeconds = d.pulseSeconds;
+}
+
 void RegisterInGameTemplates() {
     const std::shared_ptr<const HudDesign> design = Design();
     Resources::RegisterTemplate("SecondaryObjective",
@@ -376,8 +425,8 @@ void RegisterInGameTemplates() {
 }  // namespace
 
 void RegisterHudContent(const SuitContentDef& suits) {
-    Design() =
-        std::make_shared<const HudDesign>(HudDesign{LoadHudDef(), BeamSuitsOf(suits), LoadInGameHudDef()});
+    Design() = std::make_shared<const HudDesign>(
+        HudDesign{LoadHudDef(), BeamSuitsOf(suits), LoadInGameHudDef(), LoadTutorialDef()});
     RegisterInGameTemplates();
 }
 
@@ -447,16 +496,10 @@ GameObject& BuildInGameHud(World& world, GameObject& canvas) {
     timer.gameObject().SetActive(false);
     hud->infoText = &AddText(root, "InfoText", d.info);
     hud->primaryWeaponBulletNumber = &AddText(root, "PrimaryBulletNumber", d.primaryAmmo);
-    ui::Image& reload = AddImage(root, "ReloadPrimary",
-                                 {d.primaryAmmo.anchor,
-                                  {18, 18},
-                                  d.primaryAmmo.position - Vec2{d.primaryAmmo.box.x * 0.5f + 14, 0},
-                                  Color::White()},
+    ui::Image& reload = AddImage(root, "ReloadPrimary", d.primaryReload,
                                  MakeSprite("Sprites/HUD/Disc", def.joystick.knobSprite));
     reload.type = ui::Image::Type::Filled;
     hud->reloadPrimaryWeapon = &reload;
-    hud->secondaryWeaponBulletNumber = &AddText(root, "SecondaryBulletNumber", d.secondaryAmmo);
-    hud->secondaryWeaponMaxBulletNumber = &AddText(root, "SecondaryMaxBulletNumber", d.secondaryMaxAmmo);
     BuildReticle(root, def.reticle);
 
     // The action buttons of the small HUD, then the mission's own.
@@ -496,9 +539,49 @@ GameObject& BuildInGameHud(World& world, GameObject& canvas) {
     BuildTouchPad(root, def.touchPad);
     BuildBetweenWaves(root, d.betweenWaves, *hud);
     BuildPausePanel(canvas, d.pausePanel, *hud);
+    BuildTutorial(root, design.tutorial, *hud);
     hud->slotSpacing = d.slotSpacing;
     root.SetActive(true);
     return root;
+}
+
+}  // namespace bulwark
+
+namespace bulwark {
+
+void BuildTutorialStage(World& world, GameObject& canvas) {
+    if (!Design()) RegisterHudContent(LoadSuitContentDef());
+    const TutorialDef& d = Design()->tutorial;
+    // Only the first mission teaches, and only until the tutorial was seen.
+    GameController* gc = GameController::current.Get();
+    const GameSaves* saves = gc ? &gc->GetGameStatus()->gameSaves : nullptr;
+    if (!saves || saves->currentMission != 0 || saves->tutorialSeen) return;
+    for (const MaterialDef& m : d.materials)
+        MakeMaterial(m);
+    for (const TutorialSphereDef& sphere : d.spheres) {
+        GameObject& o = world.CreateObject(sphere.tag);
+        o.SetTag(sphere.tag);
+        o.SetLayer(LayerMask::NameToLayer("Trigger"));
+        o.transform().SetPosition(sphere.position);
+        auto* c = o.AddComponent<SphereCollider>();
+        c->SetRadius(sphere.radius);
+        c->SetIsTrigger(true);
+    }
+    const TutorialSoldierDef& s = d.soldier;
+    GameObject& soldier = world.CreateObject("TutorialSoldier");
+    soldier.transform().SetPosition(s.position);
+    soldier.transform().SetEulerAngles({0, s.yaw, 0});
+    BuildParts(soldier, s.parts);
+    soldier.AddComponent<Animator>();
+    auto* controller = soldier.AddComponent<TutorialSoldierController>();
+    controller->popupSeconds = s.popupSeconds;
+    ui::Image& speech = AddImage(canvas, "SoldierSpeech", s.speech);
+    AddText(speech.gameObject(), "Text", s.speechText);
+    auto* bubble = speech.gameObject().AddComponent<ui::SpeechBubble>();
+    bubble->target = &soldier.transform();
+    bubble->offset = s.speechOffset;
+    bubble->project = InGameController::MainCameraProjection;
+    controller->popup = &speech.gameObject();
 }
 
 }  // namespace bulwark

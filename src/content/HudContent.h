@@ -21,4 +21,8 @@ GameObject& BuildSuitHud(World& world, GameObject& canvas);
 // panel "PausePopup" beside it; returns the "InGame" object.
 GameObject& BuildInGameHud(World& world, GameObject& canvas);
 
+// The first mission's tutorial pieces in the level (the trigger volumes the suit reaches or leaves,
+// the soldier and his speech popup under `canvas`), while the tutorial has not been seen.
+void BuildTutorialStage(World& world, GameObject& canvas);
+
 }  // namespace bulwark

@@ -143,6 +143,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, InG
     r.Optional(j, path, "info", d.info);
     r.Optional(j, path, "experience", d.experience);
     r.Optional(j, path, "primaryAmmo", d.primaryAmmo);
+    r.Optional(j, path, "primaryReload", d.primaryReload);
     r.Optional(j, path, "secondaryAmmo", d.secondaryAmmo);
     r.Optional(j, path, "secondaryMaxAmmo", d.secondaryMaxAmmo);
     r.Optional(j, path, "pause", d.pause);

@@ -111,10 +111,13 @@ struct InGameHudDef {
     HudTextDef info{"", 22, {0.5f, 1}, {600, 34}, {0, -74}, {1, 0.85f, 0.3f, 1}};
     HudExperienceDef experience;
     HudTextDef primaryAmmo{"", 18, {1, 0}, {80, 24}, {-60, 272}, Color::White(), ui::TextAnchor::MiddleRight};
+    // The hand weapon's reload clock beside its count.
+    HudImageDef primaryReload{{1, 0}, {14, 14}, {-112, 272}, {1, 1, 1, 0.6f}};
+    // The shoulder weapon's counts sit beside its button (anchored to it) and hide with it.
     HudTextDef secondaryAmmo{
-        "", 18, {1, 0}, {60, 24}, {-200, 220}, Color::White(), ui::TextAnchor::MiddleRight};
+        "", 18, {0, 0.5f}, {60, 24}, {-64, 0}, Color::White(), ui::TextAnchor::MiddleRight};
     HudTextDef secondaryMaxAmmo{
-        "", 14, {1, 0}, {40, 24}, {-150, 220}, {0.8f, 0.8f, 0.85f, 1}, ui::TextAnchor::MiddleLeft};
+        "", 14, {0, 0.5f}, {36, 24}, {-18, 0}, {0.8f, 0.8f, 0.85f, 1}, ui::TextAnchor::MiddleLeft};
     HudPlacedButtonDef pause{{{1, 1}, {44, 44}, {-30, -30}, {0.7f, 0.7f, 0.75f, 0.9f}},
                              {"II", 20, {0.5f, 0.5f}, {44, 44}, {}, Color::Black()}};
     HudPlacedButtonDef secondary{{{1, 0}, {120, 64}, {-80, 220}, {0.8f, 0.5f, 0.95f, 1}},

@@ -186,6 +186,12 @@ SceneStep ReadInGameEntry(const DataReader& r, const Json& j, const std::string&
     };
 }
 
+// The first mission's tutorial pieces (trigger volumes, the soldier), after the layout they stand in.
+SceneStep ReadTutorialEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) { BuildTutorialStage(c.world, MainCanvas(c)); };
+}
+
 SceneStep ReadMissionPoolsEntry(const DataReader& r, const Json& j, const std::string& path,
                                 const Materials&) {
     r.Only(j, path, {"kind"});
@@ -256,6 +262,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"mainCamera", ReadMainCameraEntry},
         {"suitHud", ReadSuitHudEntry},
         {"inGame", ReadInGameEntry},
+        {"tutorial", ReadTutorialEntry},
         {"missionPools", ReadMissionPoolsEntry},
         {"navMesh", ReadNavMeshEntry},
         {"arenaLevel", ReadArenaLevelEntry},

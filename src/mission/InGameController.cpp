@@ -127,18 +127,13 @@ void InGameController::Awake() {
     HandleonLifeChanged(maxLife);
 }
 
-namespace {
-
-// Where the main camera shows a world point, and whether it is in front of it.
-bool MainCameraProjection(const Vec3& world, Vec2& screen) {
+bool InGameController::MainCameraProjection(const Vec3& world, Vec2& screen) {
     const Camera* camera = Camera::main();
     if (!camera) return false;
     const Vec3 p = camera->WorldToScreenPoint(world);
     screen = {p.x, p.y};
     return p.z > 0;
 }
-
-}  // namespace
 
 void InGameController::Start() {
     GenericInterfaceController::Start();

@@ -215,6 +215,8 @@ public:
     // A new suit and camera; the mission goes on with the same objective.
     static void ReviveMission();
     static float LevelScore();
+    // Where the main camera shows a world point (screen pixels), and whether it is in front of it.
+    static bool MainCameraProjection(const Vec3& world, Vec2& screen);
 
 private:
     void ShowExperience();
