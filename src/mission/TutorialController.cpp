@@ -39,6 +39,8 @@ void TutorialController::HandleClick(GameObject* button) {
 }
 
 void TutorialController::Whiten(GameObject* object) {
+    // A pulse's last colour tween would paint over the white.
+    if (object) QuickTween::Cancel(*object);
     if (auto* image = object ? object->GetComponent<ui::Image>() : nullptr) image->SetColor(Color::White());
 }
 

@@ -85,8 +85,10 @@ TEST_F(TutorialTest, PlacesThenButtonsWalkTheStepsWithTheirExtras) {
     ASSERT_TRUE(Click("NextButton_Tutorial"));
     EXPECT_EQ(Step(), 6);
     EXPECT_NE(world.Find("FlyArrow"), nullptr);
-    world.StepSeconds(1);
+    world.StepFrames(2);
     EXPECT_TRUE(face->color() == Color::White()) << "the pulse ended white";
+    world.StepSeconds(1);
+    EXPECT_TRUE(face->color() == Color::White());
     for (int step = 7; step <= 10; ++step) {
         ASSERT_TRUE(Click("NextButton_Tutorial"));
         EXPECT_EQ(Step(), step);
