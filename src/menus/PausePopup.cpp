@@ -17,21 +17,11 @@
 
 namespace bulwark {
 
-namespace {
-
-std::string Format(const std::string& pattern, const std::string& value) {
-    std::string out = pattern;
-    if (const size_t at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, value);
-    return out;
-}
-
-}  // namespace
-
 void ShowSuitExperience(const GameStatus& status, ui::Text* levelText, const std::string& levelFormat,
                         ui::Slider* xpSlider) {
     const GameSaves& s = status.gameSaves;
     const int level = ValueAt(s.level, s.currentPlayer, 0);
-    if (levelText) levelText->SetText(Format(levelFormat, std::to_string(level)));
+    if (levelText) levelText->SetText(FillPattern(levelFormat, std::to_string(level)));
     if (xpSlider) {
         xpSlider->SetMaxValue(static_cast<float>(std::max(ValueAt(s.levelExperience, level, 0), 1)));
         xpSlider->SetValueWithoutNotify(ValueAt(s.money, s.currentPlayer, 0.0f));
@@ -73,8 +63,8 @@ void PausePopup::UpdatePopup() {
     if (!gameStatus_) return;
     const GameSaves& s = gameStatus_->gameSaves;
     if (ui::Text* t = abilityPointsText.Get())
-        t->SetText(Format(pointsFormat, std::to_string(ValueAt(s.levelPoints, s.currentPlayer, 0))));
-    if (ui::Text* t = partsText.Get()) t->SetText(Format(partsFormat, std::to_string(s.parts)));
+        t->SetText(FillPattern(pointsFormat, std::to_string(ValueAt(s.levelPoints, s.currentPlayer, 0))));
+    if (ui::Text* t = partsText.Get()) t->SetText(FillPattern(partsFormat, std::to_string(s.parts)));
     ShowSuitExperience(*gameStatus_, levelText.Get(), levelFormat, xpSlider.Get());
     shown_ = true;
 }

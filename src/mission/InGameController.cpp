@@ -45,13 +45,21 @@ std::string GeneralNumber(double value) {
     return buffer;
 }
 
-namespace {
-
-std::string Format(const std::string& pattern, const std::string& value) {
+std::string FillPattern(const std::string& pattern, const std::string& value) {
     std::string out = pattern;
     if (const size_t at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, value);
     return out;
 }
+
+void ClearChildren(Transform& parent) {
+    for (int i = parent.childCount(); i-- > 0;) {
+        GameObject& child = parent.GetChild(i)->gameObject();
+        child.transform().SetParent(nullptr, false);
+        child.world().Destroy(&child);
+    }
+}
+
+namespace {
 
 void SetText(const Ref<ui::Text>& text, const std::string& value) {
     if (ui::Text* t = text.Get()) t->SetText(value);
@@ -94,7 +102,7 @@ void InGameController::Awake() {
     totalEnemyOnWave = 0;
     SetShown(infoText ? &infoText->gameObject() : nullptr, false);
     const GameSaves* saves = gameStatus ? &gameStatus->gameSaves : nullptr;
-    SetText(missionText, Format(missionFormat, std::to_string((saves ? saves->currentMission : 0) + 1)));
+    SetText(missionText, FillPattern(missionFormat, std::to_string((saves ? saves->currentMission : 0) + 1)));
     ShowExperience();
     Log::Info("TUTORIAL SEEN " + std::string(saves && saves->tutorialSeen ? "True" : "False"));
     if (saves && !saves->tutorialSeen) {
@@ -235,12 +243,7 @@ void InGameController::SetPlayer(PlayerControllerNew* player) {
 void InGameController::EnsureInventory(PlayerControllerNew& suit) {
     if (suit.gameObject().GetComponent<ItemInventory>()) return;
     // A revived suit starts with an empty strip.
-    if (Transform* strip = inventoryImageContainer.Get())
-        for (int i = strip->childCount(); i-- > 0;) {
-            GameObject& child = strip->GetChild(i)->gameObject();
-            child.transform().SetParent(nullptr, false);
-            world().Destroy(&child);
-        }
+    if (Transform* strip = inventoryImageContainer.Get()) ClearChildren(*strip);
     auto* inventory = suit.gameObject().AddComponent<ItemInventory>();
     inventory->inventoryImageContainer = inventoryImageContainer;
     inventory->slotSpacing = slotSpacing;
@@ -306,12 +309,7 @@ void InGameController::UpdateObjectives() {
     if (!container) return;
     const int n = static_cast<int>(current->secondaryObjectives.size());
     if (container->childCount() != n) {
-        for (int i = container->childCount(); i-- > 0;) {
-            GameObject& child = container->GetChild(i)->gameObject();
-            // Out of the count at once, gone at the end of the frame.
-            child.transform().SetParent(nullptr, false);
-            world().Destroy(&child);
-        }
+        ClearChildren(*container);
         for (int i = 0; i < n; ++i)
             if (GameObject* line = world().Instantiate("SecondaryObjective"))
                 line->transform().SetParent(container, false);
@@ -449,7 +447,7 @@ void InGameController::HandleonShowPopupBetweenWaves(int waveNumber) {
     SetShown(p.panel.Get(), true);
     for (const Ref<ui::Button>& b : {p.healthButton, p.ammoButton})
         if (ui::Button* button = b.Get()) button->SetInteractable(true);
-    SetText(p.titleText, Format(waveSurvivedFormat, std::to_string(waveNumber)));
+    SetText(p.titleText, FillPattern(waveSurvivedFormat, std::to_string(waveNumber)));
     SetText(p.scoreNumberText, GeneralNumber(LevelScore()));
     if (ui::Image* slider = p.imageSlider.Get()) slider->SetFillAmount(0);
 }

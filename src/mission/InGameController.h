@@ -38,6 +38,10 @@ class OffScreenIndicators;
 // A number as the HUD writes it: whole values without a decimal point (30), others with as many
 // decimals as they need (29.5).
 std::string GeneralNumber(double value);
+// `pattern` with its "{0}" replaced by `value` ("WAVE {0} SURVIVED").
+std::string FillPattern(const std::string& pattern, const std::string& value);
+// Takes every child out of `parent` at once (they are destroyed at the end of the frame).
+void ClearChildren(Transform& parent);
 
 class InGameController : public GenericInterfaceController,
                          public LevelHud,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "mission/InGameController.h"
 #include "platform/character/RigidbodyCharacterController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -163,12 +164,7 @@ void ItemInventory::RemoveItem(int index) {
 }
 
 void ItemInventory::Reinitialize() {
-    if (Transform* strip = inventoryImageContainer.Get())
-        for (int i = strip->childCount(); i-- > 0;) {
-            GameObject& child = strip->GetChild(i)->gameObject();
-            child.transform().SetParent(nullptr, false);
-            world().Destroy(&child);
-        }
+    if (Transform* strip = inventoryImageContainer.Get()) ClearChildren(*strip);
     itemImages.clear();
     for (size_t i = 0; i < items.size(); ++i) {
         items[i].inventoryIndex = static_cast<int>(i);
