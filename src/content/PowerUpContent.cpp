@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/character/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -64,6 +65,14 @@ void AddPowerUpTemplates(PoolingController& pool) {
         if (const Template* t = Resources::LoadTemplate(PowerUpResourcePath(d.kind)))
             pool.powerUpPrefabs.push_back(*t);
     pool.numberOfEachTypeOfPowerUp = Design()->copies;
+}
+
+void AddPowerUpsToPools(World& world) {
+    // The pool object is built inactive and activated once filled; look among inactive ones too.
+    for (GameObject* g : world.AllObjects(true))
+        if (g->name() == "PoolingController")
+            if (auto* pool = g->GetComponent<PoolingController>(); pool && !pool->isSetUp())
+                AddPowerUpTemplates(*pool);
 }
 
 }  // namespace bulwark

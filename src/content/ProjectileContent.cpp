@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "content/EffectDefs.h"
-#include "content/PowerUpContent.h"
 #include "content/ProjectileDefs.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -195,7 +194,6 @@ GameObject& BuildMissionPools(World& world) {
         if (const Template* t =
                 Resources::LoadTemplate(EffectResourcePath(static_cast<ProjectileEffectsOnHit>(i))))
             pool->effectsPrefabs.push_back(*t);
-    AddPowerUpTemplates(*pool);
     root.SetActive(true);
     return root;
 }

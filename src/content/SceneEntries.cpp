@@ -6,6 +6,7 @@
 #include "content/EnemyContent.h"
 #include "content/HudContent.h"
 #include "content/LevelLayout.h"
+#include "content/PowerUpContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -186,6 +187,13 @@ SceneStep ReadInGameEntry(const DataReader& r, const Json& j, const std::string&
     };
 }
 
+// Every pickup template into the mission pools built before it.
+SceneStep ReadPowerUpPoolsEntry(const DataReader& r, const Json& j, const std::string& path,
+                                const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) { AddPowerUpsToPools(c.world); };
+}
+
 // The first mission's tutorial pieces (trigger volumes, the soldier), after the layout they stand in.
 SceneStep ReadTutorialEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
     r.Only(j, path, {"kind"});
@@ -263,6 +271,7 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"suitHud", ReadSuitHudEntry},
         {"inGame", ReadInGameEntry},
         {"tutorial", ReadTutorialEntry},
+        {"powerUpPools", ReadPowerUpPoolsEntry},
         {"missionPools", ReadMissionPoolsEntry},
         {"navMesh", ReadNavMeshEntry},
         {"arenaLevel", ReadArenaLevelEntry},
