@@ -44,10 +44,10 @@ struct TutorialDef {
     std::vector<TutorialStepDef> steps;
     // Guide arrows on the HUD: toward cover, toward the fly button, and toward the radar.
     HudImageDef coverArrow{{0.5f, 0.5f}, {40, 40}, {0, -60}, {1, 0.85f, 0.2f, 1}};
-    HudImageDef flyArrow{{1, 0}, {40, 40}, {-210, 112}, {1, 0.85f, 0.2f, 1}};
+    HudImageDef flyArrow{{1, 0}, {40, 40}, {-300, 60}, {1, 0.85f, 0.2f, 1}};
     HudImageDef arrow{{1, 1}, {40, 40}, {-140, -114}, {1, 0.85f, 0.2f, 1}};
     float coverArrowAngle = -90;
-    float flyArrowAngle = -90;
+    float flyArrowAngle = 0;
     float arrowAngle = 0;
     Color pulseFrom = Color::White();
     Color pulseTo{1, 0.85f, 0.2f, 1};

@@ -191,8 +191,9 @@ void ItemInventory::DisableInventoryFocus() {
     Transform* strip = inventoryImageContainer.Get();
     Transform* panel = strip ? strip->parent() : nullptr;
     Transform* focus = panel ? panel->GetChild(0) : nullptr;
+    // The focus frame's highlight (a tint) goes; its own colour stays.
     if (auto* image = focus ? focus->gameObject().GetComponent<ui::Image>() : nullptr)
-        image->SetColor(Color::White());
+        image->CrossFadeColor(Color::White(), 0, true);
 }
 
 }  // namespace bulwark

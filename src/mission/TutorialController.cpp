@@ -6,7 +6,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/TouchPad.h"
-#include "platform/tween/QuickTween.h"
 #include "platform/ui/Image.h"
 #include "player/PlayerControllerNew.h"
 #include "shell/ButtonsController.h"
@@ -39,9 +38,9 @@ void TutorialController::HandleClick(GameObject* button) {
 }
 
 void TutorialController::Whiten(GameObject* object) {
-    // A pulse's last colour tween would paint over the white.
-    if (object) QuickTween::Cancel(*object);
-    if (auto* image = object ? object->GetComponent<ui::Image>() : nullptr) image->SetColor(Color::White());
+    // White is the picture's own colour: the tint goes back to neutral at once.
+    if (auto* image = object ? object->GetComponent<ui::Image>() : nullptr)
+        image->CrossFadeColor(Color::White(), 0, true);
 }
 
 void TutorialController::CheckForIndicators() {
@@ -97,7 +96,9 @@ Routine TutorialController::Pulse(Ref<GameObject> object, Color startColor, Colo
     for (;;) {
         GameObject* o = object.Get();
         if (!o) co_return;
-        QuickTween::Color(*o, isHighlited ? endColor : startColor, pulseSeconds).SetIgnoreTimeScale(true);
+        // The pulse tints the picture, so its own colour comes back when it ends.
+        if (auto* image = o->GetComponent<ui::Image>())
+            image->CrossFadeColor(isHighlited ? endColor : startColor, pulseSeconds, true);
         co_await Wait::RealSeconds(pulseSeconds);
         if (once) co_return;
         isHighlited = !isHighlited;

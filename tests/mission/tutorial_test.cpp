@@ -79,16 +79,17 @@ TEST_F(TutorialTest, PlacesThenButtonsWalkTheStepsWithTheirExtras) {
     ASSERT_TRUE(Click("NextButton_Tutorial"));
     EXPECT_EQ(Step(), 5);
     auto* face = Hud().secondaryButton->GetComponent<ui::Image>();
-    const Color before = face->color();
+    const Color own = face->color();
     world.StepSeconds(0.5f);
-    EXPECT_FALSE(face->color() == before) << "the shoulder button pulses";
+    EXPECT_FALSE(face->tint() == Color::White()) << "the shoulder button pulses";
     ASSERT_TRUE(Click("NextButton_Tutorial"));
     EXPECT_EQ(Step(), 6);
     EXPECT_NE(world.Find("FlyArrow"), nullptr);
     world.StepFrames(2);
-    EXPECT_TRUE(face->color() == Color::White()) << "the pulse ended white";
+    EXPECT_TRUE(face->tint() == Color::White()) << "the pulse ended white";
     world.StepSeconds(1);
-    EXPECT_TRUE(face->color() == Color::White());
+    EXPECT_TRUE(face->tint() == Color::White());
+    EXPECT_TRUE(face->color() == own) << "the button keeps its own colour";
     for (int step = 7; step <= 10; ++step) {
         ASSERT_TRUE(Click("NextButton_Tutorial"));
         EXPECT_EQ(Step(), step);
