@@ -7,6 +7,8 @@
 #include "content/MissionContent.h"
 #include "content/NavigationDef.h"
 #include "content/ProgressContent.h"
+#include "content/PopupContent.h"
+#include "content/PowerUpContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ServicesContent.h"
@@ -26,7 +28,9 @@ void RegisterAllContent(World& world) {
     RegisterShellContent(world);
     RegisterServicesContent(world);
     RegisterMenuContent();
+    RegisterPopupContent();
     RegisterProjectileContent();
+    RegisterPowerUpContent();
     RegisterEnemyContent();
     RegisterSuitContent();
     RegisterMissionContent();

@@ -17,4 +17,12 @@ void RegisterHudContent(const SuitContentDef& suits);
 // "InGame" object.
 GameObject& BuildSuitHud(World& world, GameObject& canvas);
 
+// The mission HUD ("InGame", tagged "InGame", an InGameController) under `canvas`, with the pause
+// panel "PausePopup" beside it; returns the "InGame" object.
+GameObject& BuildInGameHud(World& world, GameObject& canvas);
+
+// The first mission's tutorial pieces in the level (the trigger volumes the suit reaches or leaves,
+// the soldier and his speech popup under `canvas`), while the tutorial has not been seen.
+void BuildTutorialStage(World& world, GameObject& canvas);
+
 }  // namespace bulwark

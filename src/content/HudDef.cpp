@@ -51,7 +51,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudSpriteDef& d) {
     r.Only(j, path,
            {"size", "ringInner", "ringOuter", "soft", "tickWidth", "tickFrom", "tickTo", "dot", "crossWidth",
-            "crossFrom", "crossTo"});
+            "crossFrom", "crossTo", "triangle"});
     r.Optional(j, path, "size", d.size);
     if (d.size <= 0 || d.size > 1024)
         r.Fail(DataReader::Join(path, "size"), "expected a size from 1 to 1024");
@@ -66,6 +66,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
     r.Optional(j, path, "crossWidth", d.crossWidth);
     r.Optional(j, path, "crossFrom", d.crossFrom);
     r.Optional(j, path, "crossTo", d.crossTo);
+    r.Optional(j, path, "triangle", d.triangle);
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudLifeDef& d) {
@@ -145,7 +146,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudDef& d) {
     r.Only(j, path,
-           {"life", "ammo", "status", "controlsHint", "words", "reticle", "buttons", "joystick", "touchPad"});
+           {"life", "ammo", "status", "controlsHint", "words", "reticle", "buttons", "joystick", "touchPad",
+            "inGame"});
     r.Optional(j, path, "life", d.life);
     r.Optional(j, path, "ammo", d.ammo);
     r.Optional(j, path, "status", d.status);

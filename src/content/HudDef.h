@@ -34,10 +34,11 @@ struct HudTextDef {
 };
 
 // A generated white picture, `size` pixels square, whose opacity at (u, v) in -1..1 is the strongest
-// of its shapes: a ring between `ringInner` and `ringOuter` (from the centre, edges softened over
-// `soft`), ticks on the axes `tickWidth` wide between `tickFrom` and `tickTo`, a centre dot of radius
-// `dot`, and diagonal arms `crossWidth` wide between `crossFrom` and `crossTo`. A shape with a zero
-// width (or an outer edge not beyond its inner one) is left out.
+// of its shapes (and a triangle pointing right when `triangle` is set): a ring between `ringInner` and
+// `ringOuter` (from the centre, edges softened over `soft`), ticks on the axes `tickWidth` wide between
+// `tickFrom` and `tickTo`, a centre dot of radius `dot`, and diagonal arms `crossWidth` wide between
+// `crossFrom` and `crossTo`. A shape with a zero width (or an outer edge not beyond its inner one) is left
+// out.
 struct HudSpriteDef {
     int32_t size = 64;
     float ringInner = 0;
@@ -50,6 +51,8 @@ struct HudSpriteDef {
     float crossWidth = 0;
     float crossFrom = 0;
     float crossTo = 0;
+    // A triangle pointing right (+u), from u = -`triangle` to u = `triangle`, as tall as it is long.
+    float triangle = 0;
 };
 
 struct HudLifeDef {

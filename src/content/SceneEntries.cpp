@@ -10,6 +10,7 @@
 #include "content/MenuContent.h"
 #include "content/MenuStageContent.h"
 #include "content/ProgressContent.h"
+#include "content/PowerUpContent.h"
 #include "content/ProjectileContent.h"
 #include "content/SceneDef.h"
 #include "content/ShellContent.h"
@@ -271,6 +272,24 @@ SceneStep ReadDesktopPlayEntry(const DataReader& r, const Json& j, const std::st
         play->capturePointer = capture;
         play->actionButtons = buttons;
     };
+SceneStep ReadInGameEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) {
+        if (!c.world.Find("InGame")) BuildInGameHud(c.world, MainCanvas(c));
+    };
+}
+
+// Every pickup template into the mission pools built before it.
+SceneStep ReadPowerUpPoolsEntry(const DataReader& r, const Json& j, const std::string& path,
+                                const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) { AddPowerUpsToPools(c.world); };
+}
+
+// The first mission's tutorial pieces (trigger volumes, the soldier), after the layout they stand in.
+SceneStep ReadTutorialEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
+    r.Only(j, path, {"kind"});
+    return [](SceneContext& c) { BuildTutorialStage(c.world, MainCanvas(c)); };
 }
 
 SceneStep ReadMissionPoolsEntry(const DataReader& r, const Json& j, const std::string& path,
@@ -342,6 +361,9 @@ const std::vector<std::pair<const char*, SceneEntryReader>>& SceneEntryKinds() {
         {"shell", ReadShellEntry},
         {"mainCamera", ReadMainCameraEntry},
         {"suitHud", ReadSuitHudEntry},
+        {"inGame", ReadInGameEntry},
+        {"tutorial", ReadTutorialEntry},
+        {"powerUpPools", ReadPowerUpPoolsEntry},
         {"missionPools", ReadMissionPoolsEntry},
         {"navMesh", ReadNavMeshEntry},
         {"arenaLevel", ReadArenaLevelEntry},

@@ -118,7 +118,13 @@ protected:
         saves.currentObjective = objective;
         if (before) before(saves, config);
         world.LoadSceneNow("Stage1");
-        hud = world.Find("InGame")->AddComponent<TestHud>();
+        // The recording HUD takes the mission HUD's place on "InGame".
+        if (GameObject* real = world.Find("InGame")) {
+            real->SetName("InGame (replaced)");
+            real->SetActive(false);
+            world.Destroy(real);
+        }
+        hud = world.CreateObject("InGame").AddComponent<TestHud>();
         world.StepFrames(2);
     }
 

@@ -48,12 +48,14 @@ TEST_F(LevelControllerTest, AttackCountsKillsFromItsStartWhoeverMakesThem) {
     Boot(1);
     EnemyHud::enemyKills = 12;
     Replay(0, {Make(ObjectiveType::Attack, 5, true), Make(ObjectiveType::Attack, 99, true)});
-    EXPECT_EQ(Level().DefendMaxEnemyKills(), 17);
+    // The mission HUD zeroes the counter when it is created, before the first objective starts.
+    const int start = EnemyHud::enemyKills;
+    EXPECT_EQ(Level().DefendMaxEnemyKills(), start + 5);
     for (int k = 0; k < 4; ++k)
         ASSERT_TRUE(KillOne()) << "kill " << k;
     EXPECT_EQ(Saves().currentObjective, 0);
     ASSERT_TRUE(KillOne());
-    EXPECT_EQ(EnemyHud::enemyKills, 17);
+    EXPECT_EQ(EnemyHud::enemyKills, start + 5);
     EXPECT_EQ(Saves().currentObjective, 1);
 }
 

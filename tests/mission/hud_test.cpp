@@ -1,0 +1,194 @@
+// The mission HUD in the booted game: the objective panel, the texts it writes, the pause panel, the
+// cool-downs and the between-waves bonus, driven by the class-wide events and by clicks by name.
+#include "MissionHudSupport.h"
+#include "enemies/EnemyWaves.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "player/PlayerControllerNew.h"
+#include "player/SuitResources.h"
+
+namespace bulwark::test {
+namespace {
+
+TEST(GeneralNumberTest, WholeValuesWithoutAPointOthersAsTheyNeed) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {30, "30"}, {29.5, "29.5"}, {0, "0"}, {0.25, "0.25"}, {-3, "-3"}, {1234567, "1234567"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(GeneralNumber(value), text) << value;
+}
+
+TEST_F(MissionHudTest, OpensOnTheMissionNumberAndRedrawsTheObjectivePanelPerObjective) {
+    EnterMission([](GameSaves& s, GameController& gc) {
+        s.currentMission = 0;
+        s.currentObjective = 0;
+        GameConfigData::Objective& first = gc.GetGameConfig()->missions[0].objectives[0];
+        first.secondaryObjectives.assign(3, {});
+        for (int i = 0; i < 3; ++i)
+            first.secondaryObjectives[static_cast<size_t>(i)].description = "side " + std::to_string(i);
+        first.secondaryObjectives[1].completed = false;
+        gc.GetGameConfig()->missions[0].objectives[1].secondaryObjectives.assign(2, {});
+    });
+    GameConfigData& config = *Controller().GetGameConfig();
+    EXPECT_EQ(TextOf("MissionText"), "MISSION 1");
+    InGameController& hud = Hud();
+    hud.UpdateObjectives();
+    EXPECT_EQ(TextOf("ObjectiveText"), config.missions[0].objectives[0].name);
+    Transform* lines = hud.secondaryObjectiveContainer.Get();
+    ASSERT_EQ(lines->childCount(), 3);
+    std::vector<Ref<GameObject>> first;
+    for (int i = 0; i < 3; ++i)
+        first.emplace_back(&lines->GetChild(i)->gameObject());
+    EXPECT_EQ(first[2]->GetComponent<ui::Text>()->text(), "side 2");
+    EXPECT_FALSE(hud.secondaryObjectives[1].objectiveToggle->isOn());
+
+    // A completed secondary objective shows its mark at the next redraw, on the same three lines.
+    config.missions[0].objectives[0].secondaryObjectives[1].completed = true;
+    hud.UpdateObjectives();
+    ASSERT_EQ(lines->childCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(&lines->GetChild(i)->gameObject(), first[static_cast<size_t>(i)].Get());
+    EXPECT_TRUE(hud.secondaryObjectives[1].objectiveToggle->isOn());
+
+    // The next objective has two: the three go, two new ones come.
+    Saves().currentObjective = 1;
+    hud.UpdateObjectives();
+    EXPECT_EQ(TextOf("ObjectiveText"), config.missions[0].objectives[1].name);
+    EXPECT_EQ(lines->childCount(), 2);
+    EXPECT_EQ(hud.secondaryObjectives.size(), 2u);
+    world.StepFrames(1);
+    for (const Ref<GameObject>& old : first)
+        EXPECT_FALSE(old) << "the old lines are gone";
+}
+
+TEST_F(MissionHudTest, LifeTextNeverDividesByAnUnknownFullLife) {
+    EnterMission();
+    InGameController& hud = Hud();
+    InGameController::maxLife = 0;
+    hud.HandleonLifeChanged(0);
+    EXPECT_EQ(TextOf("LifeText"), "");
+    EXPECT_FLOAT_EQ(hud.lifeBar->value(), 1);
+    InGameController::maxLife = 300;
+    PlayerControllerNew::onLifeChanged.Raise(150);
+    EXPECT_EQ(TextOf("LifeText"), "150/300");
+    EXPECT_FLOAT_EQ(hud.lifeBar->value(), 0.5f);
+}
+
+TEST_F(MissionHudTest, InfoTextsStayOrGoAfterASecond) {
+    EnterMission();
+    EnemyWaves::TriggerInfoTextWaveEvent("WAVE 1", false);
+    world.StepSeconds(2);
+    EXPECT_EQ(TextOf("InfoText"), "WAVE 1");
+    EnemyWaves::TriggerInfoTextWaveEvent("BOSS INCOMING", true);
+    world.StepSeconds(0.9f);
+    EXPECT_EQ(TextOf("InfoText"), "BOSS INCOMING");
+    world.StepSeconds(0.2f);
+    EXPECT_EQ(world.Find("InfoText"), nullptr) << "hidden again";
+}
+
+TEST_F(MissionHudTest, PauseButtonFreezesTheMissionAndResumeBringsItBack) {
+    EnterVeteranMission();
+    GameObject* panel = world.Find("PausePopup");
+    ASSERT_NE(panel, nullptr);
+    const float waiting = panel->transform().localPosition().y;
+    EXPECT_GT(waiting, 0) << "one screen above";
+    ASSERT_TRUE(Click("PauseButton_InGame"));
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(HudAlpha(), 0);
+    const double gameTime = world.time().time;
+    world.StepSeconds(0.6f);
+    EXPECT_NEAR(panel->transform().localPosition().y, 0, 1e-3f) << "slid in while the game is frozen";
+    EXPECT_EQ(world.time().time, gameTime);
+    EXPECT_EQ(TextOf("PausePartsText"), "PARTS " + std::to_string(Saves().parts));
+
+    ASSERT_TRUE(Click("ResumeButton_PausePopup"));
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(HudAlpha(), 1);
+    world.StepSeconds(0.6f);
+    EXPECT_NEAR(panel->transform().localPosition().y, waiting, 1e-3f);
+}
+
+TEST_F(MissionHudTest, DuringTheFirstTutorialThePauseButtonIsHiddenAndDoesNothing) {
+    EnterMission();
+    EXPECT_EQ(world.Find("PauseButton_InGame"), nullptr);
+    EXPECT_EQ(world.Find("FlyButton"), nullptr);
+    Hud().PerformClickActions(&Hud().pauseButton->gameObject());
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(HudAlpha(), 1);
+}
+
+TEST_F(MissionHudTest, FlyCoolsDownForTwoSecondsOfGameTimeUltimateForSixty) {
+    EnterVeteranMission();
+    ui::Button& fly = *Hud().flyButton;
+    ui::Button& ultimate = *Hud().ultimateButton;
+    ASSERT_TRUE(Click("FlyButton"));
+    ASSERT_TRUE(Click("UltimateButton"));
+    EXPECT_FALSE(fly.interactable());
+    EXPECT_FALSE(ultimate.interactable());
+    // Paused, the cool-downs wait.
+    Time::SetTimeScale(0);
+    world.StepSeconds(3);
+    EXPECT_FALSE(fly.interactable());
+    Time::SetTimeScale(1);
+    world.StepSeconds(1.8f);
+    EXPECT_FALSE(fly.interactable());
+    world.StepSeconds(0.3f);
+    EXPECT_TRUE(fly.interactable());
+    EXPECT_FALSE(ultimate.interactable());
+    world.StepSeconds(58);
+    EXPECT_TRUE(ultimate.interactable());
+}
+
+TEST_F(MissionHudTest, BetweenWavesBonusChosenOrDrawnThenTheHudComesBack) {
+    EnterVeteranMission();
+    // A suit in the mission, hurt.
+    GameObject* suitObject =
+        world.Instantiate(*Resources::LoadTemplate(SuitResourcePath(0)), Vec3{0, 50, 0}, Quat::Identity());
+    ASSERT_NE(suitObject, nullptr);
+    world.StepFrames(3);
+    PlayerControllerNew& suit = *suitObject->GetComponent<PlayerControllerNew>();
+    Hud().SetPlayer(&suit);
+    const float full = InGameController::maxLife;
+    ASSERT_GT(full, 0);
+    suit.playerFightingProperties.life = full * 0.25f;
+
+    InGameController::TriggerShowPopupBetweenWavesEvent(2);
+    EXPECT_EQ(TextOf("TitleText"), "WAVE 2 SURVIVED");
+    EXPECT_EQ(HudAlpha(), 0);
+    ASSERT_TRUE(Click("HealthButton_BetweenWaves")) << "the popup takes clicks while the HUD is hidden";
+    EXPECT_FLOAT_EQ(suit.playerFightingProperties.life, full);
+    EXPECT_EQ(TextOf("LifeText"), std::to_string(static_cast<int>(std::ceil(full))) + "/" +
+                                      std::to_string(static_cast<int>(std::ceil(full))));
+    EXPECT_FALSE(Hud().popupBetweenWaves.ammoButton->interactable());
+    world.StepSeconds(Hud().popupBetweenWaves.duration);
+    EXPECT_EQ(world.Find("PopupBetweenWaves"), nullptr);
+    EXPECT_EQ(HudAlpha(), 1);
+
+    // Without a choice one of the two is given when the time runs out; ammunition is never cumulative.
+    const int initial = suit.initialMaxAmmo;
+    const int before = suit.playerFightingProperties.secondaryWeaponProperties.maxAmmo;
+    for (int round = 0; round < 4; ++round) {
+        InGameController::TriggerShowPopupBetweenWavesEvent(3 + round);
+        world.StepSeconds(Hud().popupBetweenWaves.duration * 0.5f);
+        EXPECT_GT(Hud().popupBetweenWaves.imageSlider->fillAmount(), 0.4f);
+        world.StepSeconds(Hud().popupBetweenWaves.duration * 0.5f + 0.1f);
+        EXPECT_TRUE(Hud().bonusWasChoose);
+        EXPECT_EQ(world.Find("PopupBetweenWaves"), nullptr);
+        const int maxAmmo = suit.playerFightingProperties.secondaryWeaponProperties.maxAmmo;
+        EXPECT_TRUE(maxAmmo == before || maxAmmo == initial + 10) << maxAmmo;
+    }
+}
+
+TEST_F(MissionHudTest, GetBackToFightPanelFollowsTheEvent) {
+    EnterMission();
+    InGameController::TriggerShowPanelGetBackToFightEvent(true);
+    EXPECT_NE(world.Find("PanelGetBackToFight"), nullptr);
+    InGameController::TriggerShowPanelGetBackToFightEvent(true);
+    EXPECT_NE(world.Find("PanelGetBackToFight"), nullptr);
+    InGameController::TriggerShowPanelGetBackToFightEvent(false);
+    EXPECT_EQ(world.Find("PanelGetBackToFight"), nullptr);
+}
+
+}  // namespace
+}  // namespace bulwark::test
