@@ -272,6 +272,8 @@ SceneStep ReadDesktopPlayEntry(const DataReader& r, const Json& j, const std::st
         play->capturePointer = capture;
         play->actionButtons = buttons;
     };
+}
+
 SceneStep ReadInGameEntry(const DataReader& r, const Json& j, const std::string& path, const Materials&) {
     r.Only(j, path, {"kind"});
     return [](SceneContext& c) {
