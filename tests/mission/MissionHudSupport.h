@@ -64,6 +64,8 @@ protected:
         BootGame(world, options);
         world.StepSeconds(0.3f);
         GameController& gc = *GameController::current;
+        // The menu scene marks the tutorial seen; a first mission plays as the settings' replay leaves it.
+        gc.GetGameStatus()->gameSaves.tutorialSeen = false;
         if (before) before(gc.GetGameStatus()->gameSaves, gc);
         gc.GetAssetsController()->LoadNewScene(SceneNames::Game, true);
         world.StepSeconds(1.5f);

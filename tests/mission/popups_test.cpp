@@ -2,6 +2,7 @@
 // result popup's banking (once, saved), the rewarded doubling, revive, the exit confirmation and the
 // self-closing start card.
 #include "MissionHudSupport.h"
+#include "menus/GameOverPopupController.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/Text.h"
 
@@ -114,10 +115,14 @@ TEST_F(PopupsTest, TheLocalAdsServiceShowsTheRewardedCountdownCard) {
     ads->SetConsent(true);
     ads->Initialize();
     ads->settings().rewardedSeconds = 1;
-    ASSERT_NE(OpenPopup(PopupNames::GameOverPopup), nullptr);
+    GameObject* popup = OpenPopup(PopupNames::GameOverPopup);
+    ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(Click("RewardedButton_GameOverPopup"));
     EXPECT_NE(world.Find("CardCountdown"), nullptr);
-    Click("MenuButton_GameOverPopup");
+    // The card covers the popup (a click there presses the card's own buttons); a press that still
+    // reached the popup's menu button must not leave.
+    popup->GetComponent<GameOverPopupController>()->PerformClickActions(world.Find("MenuButton_GameOverPopup"));
+    world.StepFrames(2);
     EXPECT_EQ(Saves().parts, 100) << "no second way out while the video plays";
     world.StepSeconds(1.5f);
     EXPECT_TRUE(Click("AdSkipButton") || ads->showing() == false);
