@@ -152,7 +152,8 @@ TEST_F(AbilitiesTest, TheSpecialAbilityUsesUpTheSelectedItemAndFiresTheAirStrike
     inventory.selectedItem = 0;
     ASSERT_TRUE(c.TryStartAbility(PlayerControllerNew::kSpecialAbility));
     EXPECT_EQ(inventory.items[0].amount, 1);
-    EXPECT_EQ(inventory.itemImages[0]->transform().GetChild(0)->gameObject().GetComponent<ui::Text>()->text(), "x1");
+    EXPECT_EQ(inventory.itemImages[0]->transform().GetChild(0)->gameObject().GetComponent<ui::Text>()->text(),
+              "x1");
     EXPECT_EQ(inventory.removed.size(), 1u);
     Seconds(4.1f);
 
