@@ -23,6 +23,7 @@ struct AppOptions {
     std::string scene;          // start in this scene instead of the menu ("arena" is the test arena)
     int suit = -1;              // with --scene arena: the suit (0-4) to drop into it
     std::string enemies;        // with --scene arena: levelled enemies to fight ("walker:3x2,boss4:1")
+    int allies = 0;             // with --scene arena: allied squads fighting beside the suit
     std::string screenshot;     // write one frame to this PNG file and exit
     float screenshotAt = 0.0f;  // ...after this many seconds of game time
     int width = 1280;
