@@ -81,7 +81,8 @@ void BuildSoldier(GameObject& root, const SoldierDef& d, Vec2 rotationLimits) {
     for (const BodyNodeDef& node : d.body) {
         GameObject& parent = *pivot(node.parent);
         if (node.pivot)
-            pivots.emplace_back(node.part.name, &BuildPivot(parent, node.part.name, node.part.position, node.part.euler));
+            pivots.emplace_back(node.part.name,
+                                &BuildPivot(parent, node.part.name, node.part.position, node.part.euler));
         else
             BuildPart(parent, node.part);
     }

@@ -8,7 +8,7 @@ using Json = DataReader::Json;
 
 namespace {
 
-constexpr const char* kSoldierPivots[] = {"Hips",    "Torso",   "Head",     "LeftArm",
+constexpr const char* kSoldierPivots[] = {"Hips",     "Torso",   "Head",     "LeftArm",
                                           "RightArm", "LeftLeg", "RightLeg", "RightHand"};
 
 void AtLeast(const DataReader& r, const std::string& path, const char* key, float value, float least) {
@@ -19,12 +19,12 @@ void AtLeast(const DataReader& r, const std::string& path, const char* key, floa
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, SoldierDef& d) {
     r.Only(j, path,
-           {"hasIk",          "delayBetweenRounds", "ammo",          "burstAmmo",     "burstTime",
-            "range",          "sightLayers",        "targetOffset",  "spreadX",       "spreadY",
-            "reloadingTime",  "projectileType",     "damage",        "projectileSpeed", "followTarget",
-            "moveSpeed",      "capsuleRadius",      "capsuleHeight", "shotSound",     "materials",
-            "body",           "riflePosition",      "rifle",         "muzzle",        "leftHandle",
-            "rightHandle",    "muzzleFlash"});
+           {"hasIk",         "delayBetweenRounds", "ammo",          "burstAmmo",       "burstTime",
+            "range",         "sightLayers",        "targetOffset",  "spreadX",         "spreadY",
+            "reloadingTime", "projectileType",     "damage",        "projectileSpeed", "followTarget",
+            "moveSpeed",     "capsuleRadius",      "capsuleHeight", "shotSound",       "materials",
+            "body",          "riflePosition",      "rifle",         "muzzle",          "leftHandle",
+            "rightHandle",   "muzzleFlash"});
     r.Optional(j, path, "hasIk", d.hasIk);
     r.Optional(j, path, "delayBetweenRounds", d.delayBetweenRounds);
     r.Optional(j, path, "ammo", d.ammo);
@@ -68,7 +68,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sol
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, SquadDef& d) {
     r.Only(j, path,
-           {"initialHp", "soldiers", "retreatPoint", "barHeight", "barSize", "barBackMaterial", "barFillMaterial"});
+           {"initialHp", "soldiers", "retreatPoint", "barHeight", "barSize", "barBackMaterial",
+            "barFillMaterial"});
     r.Optional(j, path, "initialHp", d.initialHp);
     r.Get(j, path, "soldiers", d.soldiers);
     r.Optional(j, path, "retreatPoint", d.retreatPoint);

@@ -75,7 +75,8 @@ struct AllyContentDef {
 
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, SoldierDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, SquadDef& d);
-void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, SquadPlacementDef& d);
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path,
+                SquadPlacementDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, AllyContentDef& d);
 
 // Reads "allies.json" from the content folder in use; throws ConfigError.

@@ -80,7 +80,8 @@ Vec3 NPCController::MuzzlePosition() const {
 
 bool NPCController::RayMeetsRobot(const Vec3& direction) const {
     RaycastHit hit;
-    return Physics::Raycast(MuzzlePosition(), direction, hit, Physics::kInfinity, layerMask) && IsRobot(*hit.collider);
+    return Physics::Raycast(MuzzlePosition(), direction, hit, Physics::kInfinity, layerMask) &&
+           IsRobot(*hit.collider);
 }
 
 void NPCController::CheckForTarget() {
@@ -174,7 +175,8 @@ void NPCController::Shoot() {
     const Transform& from = muzzle ? muzzle->transform() : transform();
     const Vec3 offset{Random::Range(-0.1f, 0.1f), Random::Range(-0.2f, 0.2f), 0};
     const Vec3 turn{Random::Range(-spreadX, spreadX), Random::Range(-spreadY, spreadY), 0};
-    shot->transform().SetPositionAndRotation(from.position() + offset, Quat::Euler(from.eulerAngles() + turn));
+    shot->transform().SetPositionAndRotation(from.position() + offset,
+                                             Quat::Euler(from.eulerAngles() + turn));
     if (AudioSource* a = audio.Get()) a->Play();
     if (auto* p = shot->GetComponent<GenericProjectile>()) {
         p->damage = projectileProperties.damage;
@@ -185,7 +187,8 @@ void NPCController::Shoot() {
     shot->SetActive(true);
     shotsFired_ += 1;
     if (muzzle && muzzle->transform().childCount() > 0)
-        if (ParticleSystem* flash = muzzle->transform().GetChild(0)->gameObject().GetComponent<ParticleSystem>())
+        if (ParticleSystem* flash =
+                muzzle->transform().GetChild(0)->gameObject().GetComponent<ParticleSystem>())
             flash->Play();
 }
 
@@ -224,11 +227,14 @@ void NPCController::OnAnimatorIK(int layerIndex) {
             w->SetParent(&transform());
             weaponPosUpdated = false;
         }
-        if (w) w->SetLocalPosition(Vec3::Lerp(w->localPosition(), defaultWeaponPos, std::clamp(lookAtHeight, 0.0f, 1.0f)));
+        if (w)
+            w->SetLocalPosition(
+                Vec3::Lerp(w->localPosition(), defaultWeaponPos, std::clamp(lookAtHeight, 0.0f, 1.0f)));
     }
     const float weight = std::clamp(lookAtHeight, 0.0f, 1.0f);
     if (Transform* carrier = rightHandTransform.Get(); carrier && rightHandBoneTransform && rightHandPos) {
-        carrier->SetPosition(Vec3::Lerp(rightHandBoneTransform->position(), rightHandPos->position(), weight));
+        carrier->SetPosition(
+            Vec3::Lerp(rightHandBoneTransform->position(), rightHandPos->position(), weight));
         carrier->SetRotation(rightHandBoneTransform->rotation());
     }
     if (!a) return;

@@ -18,7 +18,8 @@ void ThirdPersonCharacter::Move(const Vec3& velocity, bool crouch, bool jump) {
     else
         transform().SetPosition(transform().position() + last_ * dt);
     if (last_.SqrLength() > 1e-4f)
-        transform().SetRotation(Quat::RotateTowards(transform().rotation(), Quat::LookRotation(last_), turnSpeed * dt));
+        transform().SetRotation(
+            Quat::RotateTowards(transform().rotation(), Quat::LookRotation(last_), turnSpeed * dt));
     if (Animator* a = GetComponent<Animator>()) {
         const float speed = last_.Length();
         a->SetFloat("Forward", std::clamp(speed / std::max(fullSpeed, 0.01f), 0.0f, 1.0f), 0.1f, dt);
