@@ -63,7 +63,8 @@ void AddEnemyShield(GameObject& root, const std::string& enemyName) {
     GameObject& domeObject = shield.CreateChild("Dome");
     domeObject.transform().SetLocalScale(Vec3::One() * (2 * d->radius));
     auto* dome = domeObject.AddComponent<MeshRenderer>(
-        PrimitiveType::Sphere, MakeMaterial({enemyName + " Shield", d->color, BlendMode::Transparent, 0.3f, true}));
+        PrimitiveType::Sphere,
+        MakeMaterial({enemyName + " Shield", d->color, BlendMode::Transparent, 0.3f, true}));
     auto* controller = shield.AddComponent<ShieldController>();
     controller->hp = d->hp;
     controller->initialHp = d->hp;

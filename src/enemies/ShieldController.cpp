@@ -2,8 +2,8 @@
 
 #include "enemies/GenericEnemy.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "projectiles/GenericProjectile.h"
@@ -41,7 +41,8 @@ void ShieldController::GetHit(float dmg) {
     if (hp < 0) {
         broken_ = true;
         if (shatterEffect.valid())
-            if (GameObject* shards = world().Instantiate(shatterEffect, transform().position(), transform().rotation()))
+            if (GameObject* shards =
+                    world().Instantiate(shatterEffect, transform().position(), transform().rotation()))
                 world().Destroy(shards, 2.0f);
         gameObject().SetActive(false);
         return;
