@@ -19,6 +19,7 @@
 #include "enemies/EnemyHumanoid.h"
 #include "enemies/EnemyModularHumanoid.h"
 #include "enemies/EnemyRig.h"
+#include "enemies/RobotRoster.h"
 #include "enemies/SpiderShield.h"
 #include "enemies/WeaponProperties.h"
 #include "platform/audio/AudioClip.h"
@@ -629,6 +630,8 @@ void BuildEnemy(GameObject& root, const EnemyDefinition& d, const std::vector<En
         e.meshes.emplace_back(c);
 
     AddEnemyShield(root, d.name);
+    // The allied soldiers find the robots in play through it.
+    root.AddComponent<RobotRoster>();
 
     GameObject& mountsOn = b.weapon ? *b.weapon : *b.top;
     auto mounts = [&](const EnemyPairDefinition& pair, WeaponEquipped& out, const char* prefix) {

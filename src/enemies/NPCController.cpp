@@ -5,6 +5,7 @@
 
 #include "enemies/GenericEnemy.h"
 #include "enemies/NPCGroupController.h"
+#include "enemies/RobotRoster.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/character/ThirdPersonCharacter.h"
 #include "platform/core/Log.h"
@@ -31,6 +32,9 @@ float SignedAngle(float degrees) {
     return a;
 }
 
+// How far past a robot's aim point the sight ray still looks.
+constexpr float kSightBeyond = 3.0f;
+
 bool IsRobot(const Collider& c) {
     GameObject& o = c.gameObject();
     return o.CompareTag("Enemy") || o.CompareTag("EnemyTop") ||
@@ -55,8 +59,11 @@ void NPCController::OnDisable() {
 }
 
 void NPCController::Start() {
-    InvokeRepeating("CheckForTarget", 1, 1);
-    InvokeRepeating("CheckForRaycast", 1, 1);
+    // Every soldier checks once a second; their first checks are spread over half a second of frames,
+    // so a crowd of soldiers never casts all its rays in one frame.
+    const float phase = static_cast<float>(nextCheckPhase_++ % kCheckPhases) / (2.0f * kCheckPhases);
+    InvokeRepeating("CheckForTarget", 1 + phase, 1);
+    InvokeRepeating("CheckForRaycast", 1 + phase, 1);
     StartCoroutine(Firing());
     if (Transform* parent = transform().parent())
         nPCGroupController = parent->gameObject().GetComponent<NPCGroupController>();
@@ -78,24 +85,24 @@ Vec3 NPCController::MuzzlePosition() const {
     return m ? m->transform().position() : transform().position() + Vec3{0, 1.4f, 0};
 }
 
-bool NPCController::RayMeetsRobot(const Vec3& direction) const {
+bool NPCController::RayMeetsRobot(const Vec3& direction, float reach) const {
     RaycastHit hit;
-    return Physics::Raycast(MuzzlePosition(), direction, hit, Physics::kInfinity, layerMask) &&
-           IsRobot(*hit.collider);
+    return Physics::Raycast(MuzzlePosition(), direction, hit, reach, layerMask) && IsRobot(*hit.collider);
 }
 
 void NPCController::CheckForTarget() {
     float best = 9999;
     const Vec3 here = transform().position();
-    std::vector<GenericEnemy*>& robots = robots_;
-    world().FindObjectsOfType(robots);
-    for (GenericEnemy* robot : robots) {
-        if (!robot->gameObject().activeInHierarchy()) continue;
+    for (RobotRoster* marker : RobotRoster::Active()) {
+        GenericEnemy* robot = marker->Robot();
+        if (!robot || !robot->gameObject().activeInHierarchy()) continue;
         provisionalTarget = &robot->transform();
         const float d = Vec3::Distance(here, robot->transform().position());
         if (d >= best) continue;
         const Vec3 aim = robot->transform().position() + Vec3{0, 1, 0} - MuzzlePosition();
-        if (RayMeetsRobot(aim.Normalized())) {
+        // Past the robot by its own reach: what lies beyond a robot the ray passed does not matter to
+        // this choice, and a short ray is a cheap one.
+        if (RayMeetsRobot(aim.Normalized(), aim.Length() + kSightBeyond)) {
             target = &robot->transform();
             best = d;
         }
@@ -104,7 +111,7 @@ void NPCController::CheckForTarget() {
 
 void NPCController::CheckForRaycast() {
     const Transform* w = weapon.Get();
-    canShoot = RayMeetsRobot(w ? w->forward() : transform().forward());
+    canShoot = RayMeetsRobot(w ? w->forward() : transform().forward(), Physics::kInfinity);
 }
 
 void NPCController::Update() {

@@ -87,10 +87,12 @@ public:
 private:
     // A ray from the muzzle that meets a robot: a collider tagged "Enemy" or "EnemyTop", or under one
     // tagged "Enemy".
-    bool RayMeetsRobot(const Vec3& direction) const;
+    bool RayMeetsRobot(const Vec3& direction, float reach) const;
     Vec3 MuzzlePosition() const;
     int shotsFired_ = 0;
-    std::vector<GenericEnemy*> robots_;  // the target check's list, kept between checks
+    // Spreads the soldiers' first checks over this many steps of half a second.
+    static constexpr int kCheckPhases = 30;
+    static inline int nextCheckPhase_ = 0;
 };
 
 }  // namespace bulwark
