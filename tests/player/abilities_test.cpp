@@ -13,6 +13,7 @@
 #include "player/SecondaryWeaponController.h"
 #include "player/SpecialAbility.h"
 #include "player/SuitInventory.h"
+#include "projectiles/GenericProjectile.h"
 
 namespace bulwark::test {
 namespace {
@@ -162,6 +163,26 @@ TEST_F(AbilitiesTest, TheSpecialAbilityUsesUpTheSelectedItemAndFiresTheAirStrike
     ASSERT_TRUE(c.TryStartAbility(PlayerControllerNew::kSpecialAbility));
     EXPECT_EQ(inventory.items[0].amount, 1);
     EXPECT_EQ(inventory.removed.size(), 1u);
+}
+
+TEST_F(AbilitiesTest, ExtraMissilesOfTheStrikeFlyToTheEnemyLockedNow) {
+    Boot(0);
+    // Reticle on the one enemy, which the suit locks.
+    const Vec3 at = pc->transform().position() + Vec3{4, 3, 20};
+    TestEnemy& enemy = AddEnemy(at, 0.8f);
+    FreezeCamera(at + Vec3{0, 0, -10}, {});
+    Frame();
+    ASSERT_EQ(pc->playerFightingProperties.target.Get(), &enemy);
+    pc->playerFightingProperties.specialWeaponProperties.ammo = 3;
+    pc->FireSpecialWeapon();
+    Seconds(0.8f);
+    int missiles = 0;
+    for (GenericProjectile* g : world.FindObjectsOfType<GenericProjectile>())
+        if (g->projectileType == ProjectileType::BigSmartRocket) {
+            ++missiles;
+            EXPECT_EQ(g->target.Get(), &enemy.transform());
+        }
+    EXPECT_EQ(missiles, 3);
 }
 
 }  // namespace

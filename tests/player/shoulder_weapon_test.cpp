@@ -216,5 +216,25 @@ TEST_F(ShoulderWeaponTest, TheWeaponTurnsTowardThePointUnderTheScreenCentreWithi
     EXPECT_GT(ik->AngleToTarget(), 30.0f);
 }
 
+TEST_F(ShoulderWeaponTest, AHitOnAnEnemyColliderWithNoEnemyAboveItHurtsNothing) {
+    SecondaryWeaponController& w = Ready();
+    // A prop tagged as an enemy, and a head with no enemy above it.
+    for (const char* tag : {"Enemy", "EnemyTop"}) {
+        GameObject& prop = world.CreateObject("Prop");
+        prop.SetTag(tag);
+        prop.SetLayer(LayerMask::NameToLayer("Enemy"));
+        prop.transform().SetPosition(pc->transform().position() + Vec3{0, 1.5f, 6});
+        prop.AddComponent<BoxCollider>()->SetSize({1.5f, 1.5f, 0.5f});
+        LookAt(prop.transform().position());
+        Seconds(0.3f);
+        const int before = w.shotsFired();
+        w.StartShooting();
+        Seconds(w.totalShootingTime + w.cooldownDuration + 0.2f);
+        // It looked like an enemy to the aim, so the weapon fired at it; nobody took the hits.
+        EXPECT_GT(w.shotsFired(), before) << tag;
+        world.DestroyImmediate(&prop);
+    }
+}
+
 }  // namespace
 }  // namespace bulwark::test
