@@ -21,21 +21,11 @@ SecondaryWeaponController* ShoulderOf(const PlayerControllerNew& pc) {
 
 }  // namespace
 
-void DamageAbility::Start() {
-    Fetch();
-}
-
-void DamageAbility::Fetch() {
-    if (!playerControllerNew) playerControllerNew = GetComponent<PlayerControllerNew>();
-    if (!rigidbodyCharacterController)
-        rigidbodyCharacterController = GetComponent<RigidbodyCharacterController>();
-    if (!gameStatus)
-        if (GameController* gc = GameController::current.Get()) gameStatus = gc->GetGameStatus();
-}
-
 void DamageAbility::StartAbility() {
     Ability::StartAbility();
     Fetch();
+    if (!gameStatus)
+        if (GameController* gc = GameController::current.Get()) gameStatus = gc->GetGameStatus();
     boosted_ = false;
     PlayerControllerNew* pc = playerControllerNew.Get();
     SecondaryWeaponController* shoulder = pc ? ShoulderOf(*pc) : nullptr;

@@ -5,16 +5,6 @@
 
 namespace bulwark {
 
-void FlyAbility::Start() {
-    Fetch();
-}
-
-void FlyAbility::Fetch() {
-    if (!playerControllerNew) playerControllerNew = GetComponent<PlayerControllerNew>();
-    if (!rigidbodyCharacterController)
-        rigidbodyCharacterController = GetComponent<RigidbodyCharacterController>();
-}
-
 void FlyAbility::StartAbility() {
     Ability::StartAbility();
     Fetch();

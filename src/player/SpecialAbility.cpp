@@ -25,16 +25,6 @@ const NamedOps* SpecialAbility::GetNamedOps() const {
     return &ops;
 }
 
-void SpecialAbility::Start() {
-    Fetch();
-}
-
-void SpecialAbility::Fetch() {
-    if (!playerControllerNew) playerControllerNew = GetComponent<PlayerControllerNew>();
-    if (!rigidbodyCharacterController)
-        rigidbodyCharacterController = GetComponent<RigidbodyCharacterController>();
-}
-
 void SpecialAbility::StartAbility() {
     Ability::StartAbility();
     Fetch();
@@ -56,24 +46,6 @@ void SpecialAbility::Stop() {
 const NamedOps* SpecialWeaponAbility::GetNamedOps() const {
     static const NamedOps ops = NamedOps(Ability::GetNamedOps()).Add("Stop", &SpecialWeaponAbility::Stop);
     return &ops;
-}
-
-void SpecialWeaponAbility::Start() {
-    Fetch();
-}
-
-void SpecialWeaponAbility::Fetch() {
-    if (!playerControllerNew) playerControllerNew = GetComponent<PlayerControllerNew>();
-    if (!rigidbodyCharacterController)
-        rigidbodyCharacterController = GetComponent<RigidbodyCharacterController>();
-    if (!itemInventory)
-        for (const auto& c : gameObject().components())
-            if (!c->IsDestroyed() && dynamic_cast<SuitInventory*>(c.get())) itemInventory = c.get();
-}
-
-SuitInventory* SpecialWeaponAbility::SuitItems() const {
-    Component* c = itemInventory.Get();
-    return c ? dynamic_cast<SuitInventory*>(c) : nullptr;
 }
 
 void SpecialWeaponAbility::StartAbility() {

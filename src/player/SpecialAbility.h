@@ -5,55 +5,32 @@
 
 #include <string>
 
-#include "platform/character/Ability.h"
-#include "platform/character/RigidbodyCharacterController.h"
-#include "platform/core/Object.h"
-#include "player/SuitInventory.h"
+#include "player/SuitAbility.h"
 
 namespace bulwark {
 
-class PlayerControllerNew;
-
-class SpecialAbility : public Ability {
+class SpecialAbility : public SuitAbility {
 public:
-    int currentItemIndex = 0;
-    Ref<Component> itemInventory;  // carries SuitInventory
-    InventoryObj currentInventoryObj;
-    Ref<PlayerControllerNew> playerControllerNew;
-    Ref<RigidbodyCharacterController> rigidbodyCharacterController;
     float duration = 4;
 
-    void Start() override;
     void StartAbility() override;
     void AbilityStopped() override;
     // Stops ability list entry 5.
     void Stop();
     const NamedOps* GetNamedOps() const override;
-
-protected:
-    void Fetch();
 };
 
-class SpecialWeaponAbility : public Ability {
+class SpecialWeaponAbility : public SuitAbility {
 public:
-    int currentItemIndex = 0;
-    Ref<Component> itemInventory;  // carries SuitInventory
-    InventoryObj currentInventoryObj;
-    Ref<PlayerControllerNew> playerControllerNew;
-    Ref<RigidbodyCharacterController> rigidbodyCharacterController;
     float duration = 4;
 
-    void Start() override;
     void StartAbility() override;
     std::string GetDestinationState(int layer) const override;
     // Stops ability list entry 5.
     void Stop();
     const NamedOps* GetNamedOps() const override;
 
-    SuitInventory* SuitItems() const;
-
 private:
-    void Fetch();
     void UseSelectedItem();
 };
 
