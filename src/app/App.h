@@ -24,6 +24,7 @@ struct AppOptions {
     int suit = -1;              // with --scene arena or --mission: the suit (0-4) to use
     int mission = 0;            // start mission N (from 1) in "Stage1"; 0: not asked for
     std::string enemies;        // with --scene arena: levelled enemies to fight ("walker:3x2,boss4:1")
+    int allies = 0;             // with --scene arena: allied squads fighting beside the suit
     std::string screenshot;     // write one frame to this PNG file and exit
     float screenshotAt = 0.0f;  // ...after this many seconds of game time
     int width = 1280;

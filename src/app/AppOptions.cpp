@@ -60,7 +60,7 @@ std::string AppUsage() {
            "[--log]\n"
            "               [--script FILE] [--scene NAME] [--mission N] [--suit N] [--screenshot FILE --at "
            "S]\n"
-           "               [--enemies SPEC] [--width W --height H] [--quality LEVEL] [--analytics-report]\n"
+           "               [--enemies SPEC] [--allies N] [--width W --height H] [--quality LEVEL] [--analytics-report]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
@@ -75,6 +75,8 @@ std::string AppUsage() {
            "                     headless, it runs until the mission ends (or --seconds) and reports it\n"
            "  --enemies SPEC     with --scene arena: enemies that fight the suit, NAME[:LEVEL[xCOUNT]],...\n"
            "                     (e.g. walker:3x2,boss4:1; names from content/enemies/enemies.json)\n"
+           "  --allies N         with --scene arena: N allied squads fight beside the suit "
+           "(content/allies.json)\n"
            "  --screenshot FILE  write one frame to this PNG file and exit\n"
            "  --at S             ...after S seconds of game time\n"
            "  --width W, --height H   window size (default 1280 x 720)\n"
@@ -133,6 +135,14 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
                 return std::nullopt;
             }
             *text = std::string(v);
+        } else if (arg == "--allies") {
+            if (!value(v)) return std::nullopt;
+            long long n = 0;
+            if (!ParseInt(v, 0, 100, n)) {
+                error = "--allies expects a number of squads from 0 to 100, got '" + Excerpt(v) + "'";
+                return std::nullopt;
+            }
+            o.allies = static_cast<int>(n);
         } else if (arg == "--suit") {
             if (!value(v)) return std::nullopt;
             long long n = 0;
@@ -180,6 +190,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
     }
     if (sawAt && o.screenshot.empty()) {
         error = "--at needs --screenshot";
+        return std::nullopt;
+    }
+    if (o.allies > 0 && o.scene != "arena") {
+        error = "--allies needs --scene arena";
         return std::nullopt;
     }
     if (!o.enemies.empty() && o.scene != "arena") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "content/AllyContent.h"
 #include "content/Content.h"
 #include "content/EnemyContent.h"
 #include "content/GraphicsDef.h"
@@ -121,6 +122,8 @@ void BootGame(World& world, const AppOptions& options) {
 
     // Enemies asked for on the command line fight the suit in place of the practice dummies.
     if (!options.enemies.empty()) SpawnArenaEnemies(world, options.enemies);
+    // Allied squads asked for on the command line stand beside the suit.
+    if (options.allies > 0) PlaceArenaSquads(world, options.allies);
 
     // The game controller switched the log output off at creation; --log shows what boot wrote, then
     // everything that follows.

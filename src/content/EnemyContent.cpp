@@ -7,6 +7,7 @@
 
 #include "content/AudioDef.h"
 #include "content/ModelDef.h"
+#include "content/ShieldContent.h"
 #include "enemies/Enemy1.h"
 #include "enemies/Enemy2.h"
 #include "enemies/Enemy3.h"
@@ -18,6 +19,7 @@
 #include "enemies/EnemyHumanoid.h"
 #include "enemies/EnemyModularHumanoid.h"
 #include "enemies/EnemyRig.h"
+#include "enemies/RobotRoster.h"
 #include "enemies/SpiderShield.h"
 #include "enemies/WeaponProperties.h"
 #include "platform/audio/AudioClip.h"
@@ -636,6 +638,10 @@ void BuildEnemy(GameObject& root, const EnemyDefinition& d, const std::vector<En
     if (const Template* fx = Resources::LoadTemplate("Effects/RocketImpact")) e.weaponDestroyEffect = *fx;
     for (const auto& c : b.model->GetComponentsInChildren<MeshRenderer>(true))
         e.meshes.emplace_back(c);
+
+    AddEnemyShield(root, d.name);
+    // The allied soldiers find the robots in play through it.
+    root.AddComponent<RobotRoster>();
 
     GameObject& mountsOn = b.weapon ? *b.weapon : *b.top;
     auto mounts = [&](const EnemyPairDefinition& pair, WeaponEquipped& out, const char* prefix) {

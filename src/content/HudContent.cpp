@@ -188,6 +188,24 @@ void BuildButtons(GameObject& root, const HudButtonsDef& def, SuitHud& hud) {
     hud.jumpButton = b.jump;
     hud.flyKey = def.flyKey;
     hud.ultimateKey = def.ultimateKey;
+
+    // The shoulder weapon's button: child 0 the firing indicator, child 2 the weapon's icon; its own
+    // face fills during the cool-down.
+    GameObject& secondary = root.CreateChild("SecondaryButton");
+    Element(secondary, def.anchor, def.size, def.secondary.position);
+    auto* face = secondary.AddComponent<ui::Image>();
+    face->SetColor(def.secondary.color);
+    face->type = ui::Image::Type::Filled;
+    face->fillMethod = ui::FillMethod::Vertical;
+    auto* button = secondary.AddComponent<ui::Button>();
+    secondary.AddComponent<ButtonTrigger>();
+    ui::Image& firing = AddImage(secondary, "Firing", {{0.5f, 0.5f}, def.size, {}, def.firingColor});
+    firing.SetEnabled(false);
+    AddText(secondary, "Label",
+            {def.secondary.label, def.labelSize, {0.5f, 0.5f}, def.size, {}, def.labelColor});
+    AddImage(secondary, "Icon", {{0.5f, 0.5f}, def.size, {}, Color{1, 1, 1, 0}});
+    hud.secondaryButton = button;
+    hud.secondaryKey = def.secondaryKey;
 }
 
 void BuildJoystick(GameObject& root, const HudJoystickDef& def) {

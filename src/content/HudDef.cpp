@@ -103,9 +103,10 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudButtonsDef& d) {
-    r.Only(j, path,
-           {"anchor", "size", "labelSize", "labelColor", "ultimate", "special", "fly", "jump",
-            "highlightSize", "highlightColor", "flyKey", "ultimateKey"});
+    r.Only(
+        j, path,
+        {"anchor", "size", "labelSize", "labelColor", "ultimate", "special", "fly", "jump", "highlightSize",
+         "highlightColor", "flyKey", "ultimateKey", "secondary", "firingColor", "secondaryKey"});
     r.Optional(j, path, "anchor", d.anchor);
     r.Optional(j, path, "size", d.size);
     r.Optional(j, path, "labelSize", d.labelSize);
@@ -119,6 +120,9 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
     r.Optional(j, path, "highlightColor", d.highlightColor);
     ReadKey(r, j, path, "flyKey", d.flyKey);
     ReadKey(r, j, path, "ultimateKey", d.ultimateKey);
+    r.Optional(j, path, "secondary", d.secondary);
+    r.Optional(j, path, "firingColor", d.firingColor);
+    ReadKey(r, j, path, "secondaryKey", d.secondaryKey);
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudJoystickDef& d) {

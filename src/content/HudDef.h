@@ -86,12 +86,16 @@ struct HudButtonsDef {
     HudButtonDef special{"SPECIAL", {-80, 140}, {0.95f, 0.75f, 0.2f, 1}};
     HudButtonDef fly{"FLY", {-210, 60}, {0.35f, 0.75f, 0.95f, 1}};
     HudButtonDef jump{"JUMP", {-210, 140}, {0.7f, 0.7f, 0.75f, 1}};
+    // The shoulder weapon's button: its firing indicator lights while a burst runs.
+    HudButtonDef secondary{"SHOULDER", {-340, 60}, {0.55f, 0.85f, 0.4f, 1}};
+    Color firingColor{1, 0.3f, 0.2f, 0.5f};
     // Shown over the special button while it is ready.
     Vec2 highlightSize{132, 76};
     Color highlightColor{1, 1, 1, 0.35f};
     // Keys that press the fly and the strike buttons.
     KeyCode flyKey = KeyCode::F;
     KeyCode ultimateKey = KeyCode::R;
+    KeyCode secondaryKey = KeyCode::G;
 };
 
 // The on-screen stick: `rest` is where its ring waits, as fractions of the screen from the lower left;

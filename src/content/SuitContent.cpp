@@ -8,6 +8,7 @@
 #include "content/DummyDef.h"
 #include "content/HudContent.h"
 #include "content/ShellContent.h"
+#include "content/ShoulderWeaponDefs.h"
 #include "content/SuitDefs.h"
 #include "enemies/TargetDummy.h"
 #include "mission/ArenaLevel.h"
@@ -15,6 +16,7 @@
 #include "mission/SuitHud.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/character/AimIK.h"
 #include "platform/character/Animator.h"
 #include "platform/character/CameraController.h"
 #include "platform/character/CameraFraming.h"
@@ -46,11 +48,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "player/DamageAbility.h"
 #include "player/EnemyTarget.h"
+#include "player/FlyAbility.h"
 #include "player/MissionHud.h"
 #include "player/MissionLevel.h"
 #include "player/PlayerControllerNew.h"
 #include "player/PlayerInputController.h"
+#include "player/SecondaryWeaponController.h"
+#include "player/SpecialAbility.h"
 #include "projectiles/AirStrikePlane.h"
 #include "projectiles/DestroyParticle.h"
 #include "projectiles/GenericProjectile.h"
@@ -210,14 +216,67 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitContentDef& all, const Su
     return weapon;
 }
 
-void BuildShoulderWeapons(GameObject& torso, const SuitContentDef& all, int suit, const SuitLook& look,
-                          PlayerControllerNew& pc) {
+// The save's choice of shoulder weapon, or the first kind when it names none.
+int ChosenShoulderWeapon(size_t kinds) {
+    GameController* gc = GameController::current.Get();
+    const GameStatus* status = gc ? gc->GetGameStatus() : nullptr;
+    const int chosen = status ? status->gameSaves.currentSecondaryWeapon : 0;
+    return chosen >= 0 && static_cast<size_t>(chosen) < kinds ? chosen : 0;
+}
+
+void BuildShoulderWeapon(GameObject& kind, GameObject& container, const ShoulderWeaponsDef& tuning,
+                         const ShoulderWeaponTuning& t) {
+    GameObject& muzzle = BuildPivot(kind, "Muzzle", t.muzzle);
+    GameObject& shellAt = BuildPivot(kind, "ShellLocation", t.shellLocation);
+    auto* ik = kind.AddComponent<AimIK>();
+    ik->bones = {{&container.transform(), 1.0f, tuning.aim.maxAngle}};
+    ik->aimTransform = &muzzle.transform();
+    ik->iterations = tuning.aim.iterations;
+    ik->turnSpeed = tuning.aim.turnSpeed;
+    auto* sound = kind.AddComponent<AudioSource>();
+    sound->playOnAwake = false;
+    if (!t.shotSound.empty()) sound->clip = Resources::Load<AudioClip>(t.shotSound);
+
+    auto* w = kind.AddComponent<SecondaryWeaponController>();
+    w->hasTracer = t.hasTracer;
+    w->m_Spread = t.spread;
+    w->m_FirePoint = &muzzle.transform();
+    w->m_HitscanImpactLayers = LayerMaskOf(tuning.impactLayers);
+    w->layerMask = LayerMaskOf(tuning.aimLayers);
+    w->totalShootingTime = t.totalShootingTime;
+    w->timeBetweenShots = t.timeBetweenShots;
+    w->cooldownDuration = t.cooldownDuration;
+    w->shellForce = t.shellForce;
+    w->shellTorque = t.shellTorque;
+    w->shellLocation = &shellAt.transform();
+    auto load = [](const std::string& path, Template& out) {
+        if (const Template* tmpl = path.empty() ? nullptr : Resources::LoadTemplate(path)) out = *tmpl;
+    };
+    load(tuning.muzzleFlash, w->muzzleFlashPrefab);
+    load(tuning.shell, w->shellPrefab);
+    load(tuning.tracer, w->tracerPrefab);
+    load(tuning.bullet, w->bulletPrefab);
+    w->visualCopies = tuning.visualCopies;
+    w->audioSource = sound;
+    w->aimIK = ik;
+    if (!t.icon.empty()) w->buttonSprite = Resources::Load<Sprite>(t.icon);
+}
+
+void BuildShoulderWeapons(GameObject& torso, const SuitContentDef& all, const ShoulderWeaponsDef& tuning,
+                          const SuitLook& look, PlayerControllerNew& pc) {
     const ShoulderFrameworkDef& f = all.shoulderFramework;
     GameObject& container = BuildPivot(torso, "ItemContainer", f.mount);
+    // One child per kind in the save's order; the chosen one shows and is the suit's shoulder weapon.
+    const int chosen = ChosenShoulderWeapon(all.shoulderWeapons.size());
     for (size_t i = 0; i < all.shoulderWeapons.size(); ++i) {
         GameObject& kind = BuildPivot(container, all.shoulderWeapons[i].name, {});
         look.Build(kind, all.shoulderWeapons[i].parts);
-        kind.SetActive(static_cast<int>(i) == suit);
+        if (i < tuning.weapons.size()) {
+            BuildShoulderWeapon(kind, container, tuning, tuning.weapons[i]);
+            if (static_cast<int>(i) == chosen)
+                pc.secondaryWeaponController = kind.GetComponent<SecondaryWeaponController>();
+        }
+        kind.SetActive(static_cast<int>(i) == chosen);
     }
     // The shoulder weapon as a framework weapon: hitscan with tracers (used when the scene selects it).
     GameObject& muzzle = BuildPivot(container, "ShoulderMuzzle", f.muzzle);
@@ -235,7 +294,7 @@ void BuildShoulderWeapons(GameObject& torso, const SuitContentDef& all, int suit
     pc.secondaryWeapon = shoulder;
 }
 
-void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
+void BuildSuit(GameObject& root, int suit, const SuitContentDef& all, const ShoulderWeaponsDef& shoulder) {
     const SuitDef& d =
         all.suits[static_cast<size_t>(std::clamp(suit, 0, static_cast<int>(all.suits.size()) - 1))];
     const SuitCommonDef& common = all.common;
@@ -306,7 +365,7 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     // The flight ability's states pose the body as flying.
     rig->flightStates = {kFlyAbility};
 
-    BuildShoulderWeapons(torso, all, suit, look, *pc);
+    BuildShoulderWeapons(torso, all, shoulder, look, *pc);
 
     // The air strike leaves from a launcher on the backpack, pointing up and forward.
     GameObject& launcher = BuildPivot(torso, "SpecialMuzzle", d.launcher, common.launcherEuler);
@@ -325,7 +384,7 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all) {
     cover->searchRadius = common.coverSearchRadius;
     controller->AddAbility(cover);
     controller->AddAbility(root.AddComponent<FallAbility>());
-    for (const char* name : {kFlyAbility, "DamageAbility", "SpecialAbility"})
+    for (const char* name : {kFlyAbility, "DamageAbility", "SpecialWeaponAbility"})
         controller->AddAbility(Ability::IsRegistered(name) ? Ability::AddByName(root, name) : nullptr);
 
     auto* inventory = root.AddComponent<Inventory>();
@@ -468,9 +527,14 @@ GameObject& AddTargetDummy(World& world, const std::string& name, const Vec3& po
 }
 
 void RegisterSuitContent() {
+    Ability::RegisterType<FlyAbility>(kFlyAbility);
+    Ability::RegisterType<DamageAbility>("DamageAbility");
+    Ability::RegisterType<SpecialAbility>("SpecialAbility");
+    Ability::RegisterType<SpecialWeaponAbility>("SpecialWeaponAbility");
     const auto suits = std::make_shared<const SuitContentDef>(LoadSuitContentDef());
     const auto fx = std::make_shared<const EffectContentDef>(LoadEffectContentDef());
     const auto camera = std::make_shared<const CameraDef>(LoadCameraDef());
+    const auto shoulder = std::make_shared<const ShoulderWeaponsDef>(LoadShoulderWeaponsDef());
 
     // Skin materials by the configuration's names; the suit templates use the first as their armour.
     for (const SuitDef& d : suits->suits)
@@ -492,9 +556,10 @@ void RegisterSuitContent() {
                                                                BuildMainCamera(root, *camera);
                                                            }});
     for (int i = 0; i < kSuitCount; ++i)
-        Resources::RegisterTemplate(SuitResourcePath(i),
-                                    Template{std::string("Suit") + std::to_string(i),
-                                             [i, suits](GameObject& root) { BuildSuit(root, i, *suits); }});
+        Resources::RegisterTemplate(SuitResourcePath(i), Template{std::string("Suit") + std::to_string(i),
+                                                                  [i, suits, shoulder](GameObject& root) {
+                                                                      BuildSuit(root, i, *suits, *shoulder);
+                                                                  }});
 
     DummyDesign() = std::make_shared<const DummyDef>(LoadDummyDef());
     RegisterHudContent(*suits);

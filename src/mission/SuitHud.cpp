@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "player/FindSuit.h"
 #include "player/PlayerControllerNew.h"
+#include "player/ShoulderWeapon.h"
 
 namespace bulwark {
 
@@ -27,11 +28,16 @@ ui::Button* SuitHud::SpecialButton() const {
     return specialButton.Get();
 }
 
+ui::Button* SuitHud::SecondaryButton() const {
+    return secondaryButton.Get();
+}
+
 void SuitHud::Start() {
     if (ui::Button* b = flyButton.Get()) b->onClick.AddListener(this, &SuitHud::OnFly);
     if (ui::Button* b = ultimateButton.Get()) b->onClick.AddListener(this, &SuitHud::OnUltimate);
     if (ui::Button* b = specialButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSpecial);
     if (ui::Button* b = jumpButton.Get()) b->onClick.AddListener(this, &SuitHud::OnJump);
+    if (ui::Button* b = secondaryButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSecondary);
 }
 
 void SuitHud::Awake() {
@@ -60,6 +66,8 @@ void SuitHud::Update() {
         if (ui::Button* b = flyButton.Get(); b && b->IsInteractable()) b->Press();
     if (ultimateKey != KeyCode::None && Input::GetKeyDown(ultimateKey))
         if (ui::Button* b = ultimateButton.Get(); b && b->IsInteractable()) b->Press();
+    if (secondaryKey != KeyCode::None && Input::GetKeyDown(secondaryKey))
+        if (ui::Button* b = secondaryButton.Get(); b && b->IsInteractable()) b->Press();
     PlayerControllerNew* suit = Suit();
     ui::Text* ammo = ammoText.Get();
     if (!suit || !ammo) return;
@@ -94,6 +102,11 @@ void SuitHud::OnUltimate() {
 
 void SuitHud::OnSpecial() {
     if (PlayerControllerNew* s = Suit()) s->FireSpecialWeapon();
+}
+
+void SuitHud::OnSecondary() {
+    if (PlayerControllerNew* s = Suit())
+        if (ShoulderWeapon* w = ShoulderWeapon::Of(*s)) w->StartShooting();
 }
 
 void SuitHud::OnJump() {

@@ -1,6 +1,6 @@
 #pragma once
 // The mission HUD's small form: life bar, ammunition, status line and the action buttons, which call
-// the suit. F and R press the fly and strike buttons from the keyboard.
+// the suit. F, R and G press the fly, strike and shoulder-weapon buttons from the keyboard.
 
 #include <string>
 #include <vector>
@@ -34,6 +34,7 @@ public:
     Ref<ui::Button> ultimateButton;
     Ref<ui::Button> specialButton;
     Ref<ui::Button> jumpButton;
+    Ref<ui::Button> secondaryButton;
     Ref<ui::Image> lifeFill;
     Ref<ui::Text> lifeText;
     Ref<ui::Text> ammoText;
@@ -41,12 +42,14 @@ public:
     SuitHudWords words;
     KeyCode flyKey = KeyCode::None;
     KeyCode ultimateKey = KeyCode::None;
+    KeyCode secondaryKey = KeyCode::None;
     // Per suit index, whether its hand weapon is a beam (shown as heat, not as a clip).
     std::vector<bool> beamSuits;
 
     ui::Button* FlyButton() const override;
     ui::Button* UltimateButton() const override;
     ui::Button* SpecialButton() const override;
+    ui::Button* SecondaryButton() const override;
 
     // Wired at start: the HUD is built around this component after it wakes.
     void Start() override;
@@ -62,6 +65,7 @@ public:
     void OnUltimate();
     void OnSpecial();
     void OnJump();
+    void OnSecondary();
 
     bool IsBeamSuit(int suit) const;
 

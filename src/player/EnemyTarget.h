@@ -18,6 +18,9 @@ public:
     // The enemy's component (its scene object is the one missiles fly to).
     virtual Component& EnemyComponent() = 0;
     GameObject& EnemyObject() { return EnemyComponent().gameObject(); }
+    // A hit from the suit's hitscan shoulder weapon; GenericEnemy's own HitEnemy takes it. Other
+    // targets (a practice dummy) ignore it.
+    virtual void HitEnemy(float value, bool playerHit, bool critical) {}
 
     // Raised by a dying enemy with itself; the raiser does nothing without listeners.
     static inline Event<EnemyTarget*> onEnemyDeath;

@@ -667,6 +667,13 @@ void PlayerControllerNew::InstantiateBulletSpecialWeapon(int target) {
         GameObject& enemy = enemies[static_cast<size_t>(target)]->EnemyObject();
         if (projectile) projectile->target = &enemy.transform();
         effect->target = &enemy;
+    } else {
+        // More missiles than enemies: the extra ones go for the enemy locked now (or fly straight),
+        // never for a target left over from the pooled missile's last flight.
+        EnemyTarget* locked = playerFightingProperties.target.Get();
+        GameObject* enemy = locked ? &locked->EnemyObject() : nullptr;
+        if (projectile) projectile->target = enemy ? &enemy->transform() : nullptr;
+        effect->target = enemy;
     }
     if (projectile) {
         if (Transform* chosen = projectile->target.Get())

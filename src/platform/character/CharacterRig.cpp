@@ -50,6 +50,20 @@ void CharacterRig::Pose(const Ref<Transform>& bone, const Rest& rest, const Quat
     if (Transform* b = bone.Get()) b->SetLocalRotation(rest.rotation * extra);
 }
 
+void CharacterRig::ReachFor(const Animator& a, const Ref<Transform>& bone, AvatarIKGoal goal) const {
+    const float w = a.GetIKPositionWeight(goal);
+    Transform* arm = bone.Get();
+    if (!arm || w <= 0) return;
+    const Transform* parent = arm->parent();
+    const Quat parentRot = parent ? parent->rotation() : Quat::Identity();
+    const Quat swungWorld = parentRot * arm->localRotation();
+    const Vec3 hang = swungWorld * Vec3::Down();
+    const Vec3 toGoal = (a.GetIKPosition(goal) - arm->position()).Normalized();
+    if (toGoal.SqrLength() < 0.5f) return;
+    const Quat aimedWorld = Quat::FromToRotation(hang, toGoal) * swungWorld;
+    arm->SetLocalRotation(parentRot.Inverse() * Quat::Slerp(swungWorld, aimedWorld, w));
+}
+
 void CharacterRig::LateUpdate() {
     const Animator* a = animator_.Get();
     if (!a) return;
@@ -77,21 +91,10 @@ void CharacterRig::LateUpdate() {
         h->SetLocalPosition(hips_.position + Vec3{0, bob - crouchDrop * crouch_, 0});
     }
 
-    // The right arm swings, then turns towards the right-hand goal by the goal's weight.
+    // The right arm swings, then each arm turns towards its hand's goal by the goal's weight.
     Pose(rightArm, rightArm_, Quat::Euler(arms - 10.0f * crouch_, 0, 12.0f * fly_));
-    const float w = a->GetIKPositionWeight(AvatarIKGoal::RightHand);
-    if (Transform* arm = rightArm.Get(); arm && w > 0) {
-        const Transform* parent = arm->parent();
-        const Quat parentRot = parent ? parent->rotation() : Quat::Identity();
-        const Quat swungWorld = parentRot * arm->localRotation();
-        const Vec3 hang = swungWorld * Vec3::Down();
-        const Vec3 toGoal = (a->GetIKPosition(AvatarIKGoal::RightHand) - arm->position()).Normalized();
-        if (toGoal.SqrLength() > 0.5f) {
-            const Quat aimedWorld = Quat::FromToRotation(hang, toGoal) * swungWorld;
-            const Quat local = parentRot.Inverse() * Quat::Slerp(swungWorld, aimedWorld, w);
-            arm->SetLocalRotation(local);
-        }
-    }
+    ReachFor(*a, rightArm, AvatarIKGoal::RightHand);
+    ReachFor(*a, leftArm, AvatarIKGoal::LeftHand);
 
     // The head turns towards the look-at goal within comfortable limits.
     Pose(head, head_, Quat::Identity());

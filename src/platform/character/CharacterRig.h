@@ -17,6 +17,7 @@
 namespace bulwark {
 
 class Animator;
+enum class AvatarIKGoal;
 class Transform;
 
 class CharacterRig : public Component {
@@ -50,6 +51,8 @@ private:
     };
     static Rest RestOf(const Ref<Transform>& t);
     void Pose(const Ref<Transform>& bone, const Rest& rest, const Quat& extra) const;
+    // Turns an arm (hanging down its -y axis) towards its hand's goal by the goal's weight.
+    void ReachFor(const Animator& a, const Ref<Transform>& bone, AvatarIKGoal goal) const;
     Ref<Animator> animator_;
     Rest hips_, torso_, head_, leftArm_, rightArm_, leftLeg_, rightLeg_;
     float phase_ = 0;

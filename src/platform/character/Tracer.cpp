@@ -14,7 +14,10 @@ void Tracer::Initialize(const Vec3& endPoint) {
             endColor_ = line->endColor;
         }
         line->useWorldSpace = true;
-        line->SetPositions({transform().position(), endPoint});
+        // Two points written in place: a pooled tracer allocates nothing per shot.
+        line->SetPositionCount(2);
+        line->SetPosition(0, transform().position());
+        line->SetPosition(1, endPoint);
         line->SetColors(startColor_, endColor_);
     }
     live_ = true;
