@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchWindow.h"
 #include "ProcessCpu.h"
 #include "app/App.h"
 #include "platform/core/Screen.h"
@@ -28,34 +29,10 @@ using namespace bulwark;
 
 namespace {
 
-GlWindow* Window(std::string& error) {
-    static std::unique_ptr<GlWindow> window;
-    static std::string why;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            why = "no DISPLAY: run under xvfb-run";
-        } else {
-            auto w = std::make_unique<GlWindow>();
-            GlWindow::Options o;
-            o.width = 1280;
-            o.height = 720;
-            o.vsync = false;
-            o.resizable = false;
-            if (w->Open(o, why)) window = std::move(w);
-        }
-    }
-    error = why;
-    return window.get();
-}
-
 // Arg: 0 low, 1 medium, 2 high, 3 low with the shadow switched off.
 void BM_ArenaLookFrameGl(benchmark::State& state) {
     std::string why;
-    GlWindow* window = Window(why);
+    GlWindow* window = bench::SharedWindow(why);
     if (!window) {
         state.SkipWithError(why.c_str());
         return;

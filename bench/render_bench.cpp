@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchWindow.h"
 #include "ProcessCpu.h"
 #include "content/GraphicsDef.h"
 #include "platform/core/Screen.h"
@@ -239,26 +240,7 @@ struct PropField {
 
 // GL window shared by the frame benchmarks; null without a display.
 GlWindow* Window(std::string& error) {
-    static std::unique_ptr<GlWindow> window;
-    static std::string why;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            why = "no DISPLAY: run under xvfb-run";
-        } else {
-            auto w = std::make_unique<GlWindow>();
-            GlWindow::Options o;
-            o.width = kWidth;
-            o.height = kHeight;
-            o.resizable = false;
-            if (w->Open(o, why)) window = std::move(w);
-        }
-    }
-    error = why;
-    return window.get();
+    return bench::SharedWindow(error);
 }
 
 // The arena drawn by the GL backend; null (and the benchmark skipped) without a display.
