@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "BenchWindow.h"
+#include "ProcessCpu.h"
+#include "content/GraphicsDef.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -237,26 +240,7 @@ struct PropField {
 
 // GL window shared by the frame benchmarks; null without a display.
 GlWindow* Window(std::string& error) {
-    static std::unique_ptr<GlWindow> window;
-    static std::string why;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            why = "no DISPLAY: run under xvfb-run";
-        } else {
-            auto w = std::make_unique<GlWindow>();
-            GlWindow::Options o;
-            o.width = kWidth;
-            o.height = kHeight;
-            o.resizable = false;
-            if (w->Open(o, why)) window = std::move(w);
-        }
-    }
-    error = why;
-    return window.get();
+    return bench::SharedWindow(error);
 }
 
 // The arena drawn by the GL backend; null (and the benchmark skipped) without a display.
@@ -358,12 +342,20 @@ static void BM_PropFieldFrameGl(benchmark::State& state) {
     PropField field(state.range(0) != 0);
     Renderer& r = Renderer::Of(field.world);
     r.SetBackend(window->backend());
+    // Arg 2: the static props at the software renderer's quality level (its levels of detail).
+    if (state.range(0) == 2) {
+        const GraphicsDef& graphics = LoadGraphicsDef();
+        const QualityLevelDef& low = *graphics.Find(graphics.softwareLevel);
+        r.settings.lodScale = low.lodScale;
+        r.settings.minScreenRadius = low.minScreenRadius;
+    }
     for (int i = 0; i < 3; ++i) {
         field.world.Step(1.0f / 60);
         window->Swap();
     }
     double buildSeconds = 0;
     int shots = 0;
+    const double cpuBefore = bench::ProcessCpuSeconds();
     for (auto _ : state) {
         field.ui.commands[static_cast<size_t>(field.ammoCommand)].text =
             "Ammo " + std::to_string(120 - shots++ % 120) + " / 480";
@@ -376,13 +368,24 @@ static void BM_PropFieldFrameGl(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["buildMs"] = buildSeconds * 1000.0 / static_cast<double>(state.iterations());
+    // What the frame costs on two cores of its own (see ProcessCpu.h).
+    state.counters["twoCoreMs"] =
+        (bench::ProcessCpuSeconds() - cpuBefore) * 500.0 / static_cast<double>(state.iterations());
     state.counters["drawCalls"] = window->backend()->lastFrameStats().drawCalls;
     state.counters["meshDraws"] = list.stats.meshDraws;
     state.counters["particles"] = list.stats.particles;
     state.counters["triangles"] = static_cast<double>(list.stats.triangles);
-    state.SetLabel(state.range(0) ? "2,000 static props of 20 kinds, 200 particles, HUD, 1280x720"
-                                  : "2,000 props of 20 kinds, 200 particles, HUD, 1280x720");
+    state.SetLabel(state.range(0) == 2
+                       ? "2,000 static props of 20 kinds at the software level, 200 particles, HUD, 1280x720"
+                   : state.range(0) ? "2,000 static props of 20 kinds, 200 particles, HUD, 1280x720"
+                                    : "2,000 props of 20 kinds, 200 particles, HUD, 1280x720");
 }
-BENCHMARK(BM_PropFieldFrameGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PropFieldFrameGl)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 BENCHMARK(BM_ArenaOffscreenReadback)->Unit(benchmark::kMillisecond)->UseRealTime();

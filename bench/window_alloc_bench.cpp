@@ -177,9 +177,11 @@ struct WindowArena {
             return false;
         }
         // In the clear of the covers, with a dummy under the reticle: the suit locks on and fires.
-        suit->transform().SetPosition({6.25f, 0.02f, -20});
-        if (Camera* cam = Camera::main())
-            if (auto* rig = cam->GetComponent<CameraController>()) rig->SetYawPitch(0, 1);
+        // The reticle on the dummy at x = 7: the suit stands the camera's shoulder offset to its left.
+        CameraController* rig = nullptr;
+        if (Camera* cam = Camera::main()) rig = cam->GetComponent<CameraController>();
+        suit->transform().SetPosition({7.0f - (rig ? rig->lookOffset.x : 0.75f), 0.02f, -20});
+        if (rig) rig->SetYawPitch(0, 1);
         return true;
     }
     // Events are not pumped: the display's idle pointer would turn the camera away from the dummy.

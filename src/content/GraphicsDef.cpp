@@ -110,11 +110,11 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Env
     if (auto it = j.find("shadows"); it != j.end()) ReadShadows(r, *it, DataReader::Join(path, "shadows"), d);
 }
 
-const GraphicsDef& LoadGraphicsDef() {
+const GraphicsDef& LoadGraphicsDef(bool reload) {
     static std::string loadedFrom;
     static std::unique_ptr<GraphicsDef> def;
     const std::string file = ContentFolder::File("graphics.json");
-    if (!def || loadedFrom != file) {
+    if (!def || loadedFrom != file || reload) {
         auto fresh = std::make_unique<GraphicsDef>();
         DataReader(file).Read(DataReader::LoadFile(file), "", *fresh);
         def = std::move(fresh);
@@ -147,8 +147,8 @@ SceneStep ReadEnvironmentEntry(const DataReader& r, const Json& j, const std::st
                                const std::vector<MaterialDef>&) {
     EnvironmentDef d;
     ReadFields(r, j, path, d);
-    // The quality levels are checked with the scene, not first at its load.
-    LoadGraphicsDef();
+    // The quality levels are read and checked with the scene, not first at its load.
+    LoadGraphicsDef(true);
     return [d](SceneContext& c) { ApplyEnvironment(c.world, d); };
 }
 

@@ -59,8 +59,9 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, GraphicsDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, EnvironmentDef& d);
 
-// Reads "graphics.json" from the content folder in use; throws ConfigError. Read once per content folder.
-const GraphicsDef& LoadGraphicsDef();
+// "graphics.json" of the content folder in use, read on first use, when the folder changed or when
+// `reload` asks (each boot reads it again with its scenes); throws ConfigError.
+const GraphicsDef& LoadGraphicsDef(bool reload = false);
 
 // Sets the world's renderer from a scene's environment and the quality level in use.
 void ApplyEnvironment(World& world, const EnvironmentDef& environment);

@@ -55,11 +55,14 @@ struct BlockDef {
     Vec3 size = Vec3::One();
     float yaw = 0;
     std::string material;
+    // Level geometry that never moves: drawn merged with its static neighbours.
+    bool isStatic = false;
 };
 
 void ReadBlock(const DataReader& r, const Json& j, const std::string& path, const Materials& materials,
                BlockDef& d, std::initializer_list<const char*> extra = {}) {
-    std::vector<const char*> keys = {"kind", "name", "layer", "tag", "position", "size", "yaw", "material"};
+    std::vector<const char*> keys = {"kind", "name", "layer",    "tag",   "position",
+                                     "size", "yaw",  "material", "static"};
     keys.insert(keys.end(), extra.begin(), extra.end());
     r.Only(j, path, keys);
     r.Optional(j, path, "name", d.name);
@@ -69,6 +72,7 @@ void ReadBlock(const DataReader& r, const Json& j, const std::string& path, cons
     r.Optional(j, path, "size", d.size);
     r.Optional(j, path, "yaw", d.yaw);
     r.Get(j, path, "material", d.material);
+    r.Optional(j, path, "static", d.isStatic);
     CheckMaterial(r, DataReader::Join(path, "material"), d.material, materials);
 }
 
@@ -81,7 +85,7 @@ GameObject& BuildBlock(World& w, const BlockDef& d) {
     o.transform().SetLocalScale(d.size);
     o.AddComponent<BoxCollider>();
     o.AddComponent<NavMeshSource>();
-    o.AddComponent<MeshRenderer>(PrimitiveType::Box, FindMaterial(d.material));
+    o.AddComponent<MeshRenderer>(PrimitiveType::Box, FindMaterial(d.material))->SetStatic(d.isStatic);
     return o;
 }
 

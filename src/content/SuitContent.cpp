@@ -192,6 +192,7 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitContentDef& all, const Su
         Part(beam, "Glow", PrimitiveType::Cylinder,
              MakeMaterial({d.name + " Beam Glow", b.glowColor, BlendMode::Additive, 0, true}), along,
              {b.glowRadius, b.length / 2, b.glowRadius}, {90, 0, 0});
+        if (b.light) AddLight(BuildPivot(beam, "Light", along), *b.light);
         beam.SetActive(false);
     } else {
         BuildPivot(weapon, "BeamMount", muzzleAt);

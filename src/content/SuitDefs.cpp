@@ -114,7 +114,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Han
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, BeamDef& d) {
-    r.Only(j, path, {"length", "width", "coreRadius", "glowRadius", "coreColor", "glowColor"});
+    r.Only(j, path, {"length", "width", "coreRadius", "glowRadius", "coreColor", "glowColor", "light"});
+    OptionalValue(r, j, path, "light", d.light);
     r.Optional(j, path, "length", d.length);
     r.Optional(j, path, "width", d.width);
     r.Optional(j, path, "coreRadius", d.coreRadius);

@@ -62,6 +62,8 @@ struct BeamDef {
     float glowRadius = 0.35f;
     Color coreColor = Color::White();
     Color glowColor = Color::White();
+    // A point light half way along the beam while it fires (none without "light").
+    std::optional<LightDef> light;
 };
 
 // The shoulder weapons: one model per kind (children of the item container in the save's order) and

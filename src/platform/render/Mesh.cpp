@@ -152,7 +152,7 @@ std::vector<Ring> Hemisphere(float radius, float yCenter, bool top, int rings) {
 struct Detail {
     int segments, sphereRings, capsuleRings;
 };
-constexpr Detail kDetails[Mesh::kDetailLevels] = {{20, 8, 5}, {12, 5, 3}, {8, 3, 2}};
+constexpr Detail kDetails[Mesh::kDetailLevels] = {{20, 8, 5}, {12, 5, 3}, {8, 3, 2}, {4, 2, 1}};
 
 void Build(Mesh& m, PrimitiveType type, int level) {
     const Detail& d = kDetails[std::clamp(level, 0, Mesh::kDetailLevels - 1)];

@@ -537,12 +537,13 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         const bool casts = shadowCaster && mr->castShadows && Visible(shadowPlanes, wb);
         if (!seen && !casts) continue;
         // Small, far round primitives draw from coarser meshes: vertices are the serial cost of a software
-        // rasteriser, and a sphere 20 pixels across looks the same with 8 segments as with 20.
+        // rasteriser, and a sphere 20 pixels across looks the same with 8 segments as with 20. The
+        // coarsest level is for specks a few pixels across (sooner at the lower quality levels).
         std::shared_ptr<const Mesh> drawn = mesh;
         PrimitiveType round{};
         if (Mesh::PrimitiveLevel(mesh.get(), round) >= 0) {
             const float px = radiusPx / std::max(0.01f, settings.lodScale);
-            drawn = Mesh::Primitive(round, px > 150 ? 0 : px > 30 ? 1 : 2);
+            drawn = Mesh::Primitive(round, px > 150 ? 0 : px > 30 ? 1 : px > 3 ? 2 : 3);
         }
         const auto& mats = mr->materials();
         size_t slots = std::max<size_t>(1, mats.size());

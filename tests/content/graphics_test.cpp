@@ -1,0 +1,179 @@
+// The look from data: the arena's environment entry and content/graphics.json's quality levels set the
+// renderer at boot; --quality picks a level and the preferences remember it; bad data stops the boot.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "app/App.h"
+#include "content/GraphicsDef.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "shell/ContentFolder.h"
+#include "shell/GameConfig.h"
+
+namespace bulwark::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class GraphicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        root = fs::temp_directory_path() /
+               ("bulwark-graphics-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        fs::copy(BULWARK_SOURCE_DIR "/content", root / "content", fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        ContentFolder::Reset();
+        Log::SetEnabled(true);
+        DataFolder::Reset();
+        Preferences::Reload();
+        fs::remove_all(root);
+    }
+    Json Read(const std::string& file) const {
+        Json j;
+        std::ifstream(root / "content" / file) >> j;
+        return j;
+    }
+    void Edit(const std::string& file, const std::function<void(Json&)>& change) {
+        Json j = Read(file);
+        change(j);
+        std::ofstream(root / "content" / file) << j.dump(2);
+    }
+    AppOptions Options(const std::string& quality = "") const {
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = (root / "data").string();
+        options.contentDir = (root / "content").string();
+        options.scene = "arena";
+        options.suit = 0;
+        options.quality = quality;
+        return options;
+    }
+    fs::path root;
+};
+
+TEST_F(GraphicsTest, TheArenasEnvironmentAndTheDefaultLevelSetTheRenderer) {
+    World world;
+    BootGame(world, Options());
+    const Renderer& r = Renderer::Of(world);
+    const Json arena = Read("scenes/arena.json");
+    Json env;
+    for (const Json& e : arena["entries"])
+        if (e["kind"] == "environment") env = e;
+    ASSERT_FALSE(env.is_null()) << "the arena has an environment entry";
+    EXPECT_FLOAT_EQ(r.ambientLight.r, env["ambientSky"][0].get<float>());
+    EXPECT_TRUE(r.settings.hemisphereAmbient);
+    EXPECT_TRUE(r.settings.sky.enabled);
+    EXPECT_FLOAT_EQ(r.settings.sky.zenith.b, env["sky"]["zenith"][2].get<float>());
+    EXPECT_TRUE(r.settings.fog.enabled);
+    EXPECT_FLOAT_EQ(r.settings.fog.density, env["fog"]["density"].get<float>());
+    EXPECT_FLOAT_EQ(r.settings.shadows.distance, env["shadows"]["distance"].get<float>());
+    // Headless runs have no software rasteriser: the default level.
+    const Json graphics = Read("graphics.json");
+    for (const Json& level : graphics["levels"]) {
+        if (level["name"] == graphics["defaultLevel"]) {
+            EXPECT_EQ(r.settings.shadows.mapSize, level["shadowMapSize"].get<int>());
+            EXPECT_EQ(r.settings.shadows.enabled, level["shadows"].get<bool>());
+        }
+    }
+    // The sun casts the shadow, the main camera clears to the sky, the level's blocks are static.
+    bool sunCasts = false;
+    for (Light* l : world.FindObjectsOfType<Light>())
+        sunCasts = sunCasts || (l->type == LightType::Directional && l->shadows);
+    EXPECT_TRUE(sunCasts);
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main()->clearFlags, CameraClearFlags::Skybox);
+    GameObject* floor = world.Find("Floor");
+    ASSERT_NE(floor, nullptr);
+    EXPECT_TRUE(floor->GetComponent<MeshRenderer>()->isStatic());
+}
+
+TEST_F(GraphicsTest, TheQualityOptionPicksALevelAndThePreferencesRememberIt) {
+    {
+        World world;
+        BootGame(world, Options("low"));
+        EXPECT_EQ(Preferences::GetString(kQualityPreference), "low");
+        const RenderSettings& s = Renderer::Of(world).settings;
+        const Json low = Read("graphics.json")["levels"][0];
+        ASSERT_EQ(low["name"], "low");
+        EXPECT_EQ(s.shadows.mapSize, low["shadowMapSize"].get<int>());
+        EXPECT_EQ(s.surfaceDetail, low["surfaceDetail"].get<bool>());
+        EXPECT_FLOAT_EQ(s.lodScale, low["lodScale"].get<float>());
+    }
+    // The next start without the option keeps the remembered level.
+    World again;
+    BootGame(again, Options());
+    EXPECT_EQ(Renderer::Of(again).settings.shadows.mapSize,
+              Read("graphics.json")["levels"][0]["shadowMapSize"].get<int>());
+}
+
+TEST_F(GraphicsTest, AnUnknownLevelStopsTheBootAndAStalePreferenceFallsBack) {
+    World world;
+    try {
+        BootGame(world, Options("ultra"));
+        ADD_FAILURE() << "the boot went on";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("'ultra'"), std::string::npos) << e.what();
+    }
+    // A level a later content folder no longer has: the default one, with a warning.
+    DataFolder::Set((root / "data").string());
+    Preferences::SetString(kQualityPreference, "ultra");
+    World stale;
+    BootGame(stale, Options());
+    const Json graphics = Read("graphics.json");
+    for (const Json& level : graphics["levels"]) {
+        if (level["name"] == graphics["defaultLevel"]) {
+            EXPECT_EQ(Renderer::Of(stale).settings.shadows.mapSize, level["shadowMapSize"].get<int>());
+        }
+    }
+}
+
+TEST_F(GraphicsTest, BadGraphicsDataStopsTheBootNamingTheField) {
+    struct Damage {
+        std::function<void(Json&)> change;
+        const char* message;
+    };
+    const Damage cases[] = {
+        {[](Json& j) { j["levels"][0]["shadowMapSize"] = 1000; },
+         "levels[0].shadowMapSize: expected a power of two from 64 to 8192"},
+        {[](Json& j) { j["softwareLevel"] = "potato"; },
+         "softwareLevel: expected the name of one of the levels, got \"potato\""},
+    };
+    const std::string file = (root / "content" / "graphics.json").string();
+    const std::string original = Read("graphics.json").dump(2);
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.message);
+        std::ofstream(file) << original;
+        Edit("graphics.json", d.change);
+        World world;
+        try {
+            BootGame(world, Options());
+            ADD_FAILURE() << "the boot went on";
+        } catch (const ConfigError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(file + ": " + d.message, 0), 0u) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bulwark::test
