@@ -28,6 +28,10 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool analyticsReport = false;  // print a summary of the analytics file and exit (headless)
+    std::string record;            // write the run's input and start to this replay file
+    std::string replay;            // play this replay file back headless and exit
+    bool bot = false;              // the autoplay bot plays (headless: until its objectives are done)
+    bool secondsGiven = false;     // --seconds was on the command line
 };
 
 // Parses the command line. On a bad argument returns nullopt and sets `error`.
@@ -47,6 +51,10 @@ void DefineDesktopControls();
 // The two modes; each returns the process exit code.
 int RunHeadless(const AppOptions& options);
 int RunWindow(const AppOptions& options);
+// The headless report of a finished run, and the exit code the saves leave (non-zero when they did not
+// reach the disk).
+void PrintHeadlessReport(World& world);
+int SaveExitCode();
 // The --analytics-report mode: a summary of the analytics file of the data folder on `out`.
 int RunAnalyticsReport(const AppOptions& options, std::FILE* out);
 
