@@ -44,6 +44,10 @@ std::string Excerpt(std::string_view value);
 // Creates the engine systems, registers content and scenes and starts the first scene in `world`.
 void BootGame(World& world, const AppOptions& options);
 
+// Puts the levelled enemies of `spec` ("walker:3x2,boss4:1") in the arena in place of its practice
+// dummies; throws std::invalid_argument on a bad spec.
+void SpawnArenaEnemies(World& world, const std::string& spec);
+
 // Defines the game's named actions (jump, special, fly, strike, shoulder weapon, pause) with their
 // default controls; stored rebindings win.
 void DefineDesktopControls();

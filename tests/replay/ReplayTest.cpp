@@ -28,12 +28,18 @@ InputRecording SampleRecording() {
     r.files.emplace_back("GameSaves", std::string("\0\1\2binary", 9));
     using T = InputEvent::Type;
     const std::vector<InputEvent> every = {
-        {T::KeyDown, KeyCode::W, {}, 0, 0},          {T::KeyUp, KeyCode::LeftControl, {}, 0, 0},
-        {T::PointerMove, KeyCode::None, {12.5f, -3}, 0, 0}, {T::PointerDown, KeyCode::None, {1, 2}, 2, 0},
-        {T::PointerUp, KeyCode::None, {1, 2}, 0, 0}, {T::Scroll, KeyCode::None, {0, -1}, 0, 0},
-        {T::TouchBegin, KeyCode::None, {900, 400}, 0, 7}, {T::TouchMove, KeyCode::None, {901.25f, 399}, 0, 7},
-        {T::TouchEnd, KeyCode::None, {901.25f, 399}, 0, 7}, {T::ReleaseAll, KeyCode::None, {}, 0, 0},
-        {T::Look, KeyCode::None, {0.5f, -0.25f}, 0, 0},   {T::Focus, KeyCode::None, {}, 1, 0},
+        {T::KeyDown, KeyCode::W, {}, 0, 0},
+        {T::KeyUp, KeyCode::LeftControl, {}, 0, 0},
+        {T::PointerMove, KeyCode::None, {12.5f, -3}, 0, 0},
+        {T::PointerDown, KeyCode::None, {1, 2}, 2, 0},
+        {T::PointerUp, KeyCode::None, {1, 2}, 0, 0},
+        {T::Scroll, KeyCode::None, {0, -1}, 0, 0},
+        {T::TouchBegin, KeyCode::None, {900, 400}, 0, 7},
+        {T::TouchMove, KeyCode::None, {901.25f, 399}, 0, 7},
+        {T::TouchEnd, KeyCode::None, {901.25f, 399}, 0, 7},
+        {T::ReleaseAll, KeyCode::None, {}, 0, 0},
+        {T::Look, KeyCode::None, {0.5f, -0.25f}, 0, 0},
+        {T::Focus, KeyCode::None, {}, 1, 0},
     };
     // Quiet frames between busy ones, a frame time that changes and a screen that is resized.
     for (int i = 0; i < 40; ++i) {
@@ -135,7 +141,8 @@ protected:
     }
     Outcome RecordBotFight() {
         return Bulwark({"--headless", "--scene", "arena", "--suit", "1", "--enemies", "walker:1x3,heavy:1",
-                        "--bot", "--seed", "5", "--data-dir", (folder / "data").string(), "--record", Replay()});
+                        "--bot", "--seed", "5", "--data-dir", (folder / "data").string(), "--record",
+                        Replay()});
     }
     std::string Replay() const { return (folder / "fight.bwr").string(); }
 
@@ -198,7 +205,8 @@ TEST_F(ReplayRunTest, AReplayOfOtherDesignerDataOrADamagedFileIsRefused) {
     std::ofstream(content / "bot.json") << bot;
     const Outcome other = Bulwark({"--replay", Replay(), "--content-dir", content.string()});
     EXPECT_EQ(other.exitCode, 2);
-    EXPECT_NE(other.err.find("recorded with another version of the designer data"), std::string::npos) << other.err;
+    EXPECT_NE(other.err.find("recorded with another version of the designer data"), std::string::npos)
+        << other.err;
 
     std::string bytes = ReadAll(Replay());
     bytes[bytes.size() - 30] ^= 1;
@@ -214,7 +222,8 @@ TEST_F(ReplayRunTest, AReplayOfOtherDesignerDataOrADamagedFileIsRefused) {
 
 TEST_F(ReplayRunTest, AReplayStartsFromTheSaveTheRecordingStartedFrom) {
     // A first run leaves a save behind; the recorded run starts from it.
-    ASSERT_EQ(Bulwark({"--headless", "--seconds", "0.5", "--data-dir", (folder / "data").string()}).exitCode, 0);
+    ASSERT_EQ(Bulwark({"--headless", "--seconds", "0.5", "--data-dir", (folder / "data").string()}).exitCode,
+              0);
     ASSERT_EQ(Bulwark({"--headless", "--scene", "arena", "--suit", "0", "--seconds", "2", "--data-dir",
                        (folder / "data").string(), "--record", Replay()})
                   .exitCode,
