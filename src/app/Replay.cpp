@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
 #include "platform/storage/DataFolder.h"
 #include "shell/ContentFolder.h"
@@ -189,6 +190,7 @@ void RunRecorder::Start() {
 void RunRecorder::EndFrame(const World& world, float deltaTime) {
     if (!recorder_) return;
     recorder_->EndFrame(deltaTime);
+    gamepadUsed_ = gamepadUsed_ || Gamepad::activeThisFrame();
     const uint64_t n = recording_.frames.size();
     if (n % kCheckEveryFrames == 0) recording_.checks.push_back({n, WorldStateHash(world)});
 }
@@ -204,6 +206,7 @@ bool RunRecorder::Finish(const World& world, std::string& error) {
     char life[32];
     std::snprintf(life, sizeof life, "%.9g", static_cast<double>(s.suitLife));
     recording_.SetProperty("end.suitLife", life);
+    if (gamepadUsed_) recording_.SetProperty("gamepad", "used");
     if (!recording_.WriteFile(options_.record, error)) return false;
     std::printf("Recorded %" PRIu64 " frames to %s\n", n, options_.record.c_str());
     return true;
@@ -238,6 +241,11 @@ int RunReplay(const AppOptions& options) {
             "Replay: recorded by another build (%s; this is %s): it may not repeat exactly, the state checks "
             "will tell\n",
             Text(rec, "build").c_str(), build.c_str());
+
+    if (Text(rec, "gamepad") == "used")
+        std::printf(
+            "Replay: the run was played partly on a gamepad, whose input a replay does not carry: it may not "
+            "repeat\n");
 
     // The run starts from the recorded data folder, copied into a fresh one: the player's own save is
     // neither read nor written.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@
 #include "platform/input/Input.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "projectiles/EffectProperty.h"
 #include "projectiles/PoolingController.h"
+#include "shell/GameEnums.h"
 #include "shell/SaveController.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -78,6 +81,20 @@ PoolSizes Pools() {
         p.powerUps = pool->powerUpObjects.size();
     }
     return p;
+}
+
+// How many copies of each hit effect the pool holds, for a report of which kind ran dry.
+std::string EffectKinds() {
+    std::map<std::string, int> counts;
+    if (const PoolingController* pool = PoolingController::current.Get())
+        for (const Ref<GameObject>& o : pool->effectsObjects)
+            if (o)
+                if (const EffectProperty* e = o->GetComponent<EffectProperty>())
+                    ++counts[std::string(EnumName(e->projectileEffectsOnHit))];
+    std::string out;
+    for (const auto& [kind, n] : counts)
+        out += (out.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+    return out;
 }
 
 struct RoundStart {
@@ -157,7 +174,8 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
         EXPECT_EQ(squad->kills, squad->spawned) << "round " << round;
         EXPECT_EQ(squad->suitDeaths, 0) << "round " << round;
         // The fight took nothing the scene did not fill the pools with.
-        EXPECT_EQ(Pools(), s.pools) << "round " << round << ": a pool grew during the fight";
+        EXPECT_EQ(Pools(), s.pools) << "round " << round << ": a pool grew during the fight ("
+                                    << EffectKinds() << ")";
     }
 
     // Round 0 starts from boot; every later round from a reload, so they must all start alike.
