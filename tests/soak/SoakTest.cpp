@@ -192,15 +192,17 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
         << "the heap grew by " << (starts.back().heap - starts[1].heap) << " bytes over " << rounds - 2
         << " rounds";
 #endif
-    const double perRound = rounds > 2 ? (static_cast<double>(starts.back().heap) - static_cast<double>(starts[1].heap)) /
-                                             (rounds - 2)
-                                       : 0.0;
-    std::printf("Soak: %d rounds, %llu frames stepped at %.0f frames per second (%.1f x real time); "
-                "%zu objects and %zu routines at each round's start; heap at the second round's start %zu "
-                "bytes, at the last %zu (%.0f bytes a round)\n",
-                rounds, static_cast<unsigned long long>(frames), static_cast<double>(frames) / stepping,
-                static_cast<double>(frames) / stepping / 60.0, starts.back().objects, starts.back().routines,
-                starts[1].heap, starts.back().heap, perRound);
+    const double perRound =
+        rounds > 2
+            ? (static_cast<double>(starts.back().heap) - static_cast<double>(starts[1].heap)) / (rounds - 2)
+            : 0.0;
+    std::printf(
+        "Soak: %d rounds, %llu frames stepped at %.0f frames per second (%.1f x real time); "
+        "%zu objects and %zu routines at each round's start; heap at the second round's start %zu "
+        "bytes, at the last %zu (%.0f bytes a round)\n",
+        rounds, static_cast<unsigned long long>(frames), static_cast<double>(frames) / stepping,
+        static_cast<double>(frames) / stepping / 60.0, starts.back().objects, starts.back().routines,
+        starts[1].heap, starts.back().heap, perRound);
 }
 
 }  // namespace
