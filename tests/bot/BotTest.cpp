@@ -1,9 +1,7 @@
 // The autoplay bot: it wins the arena's fights with every suit through the player's controls, follows a
 // list of objectives fed to it, and its tuning file is checked when it loads.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,17 +28,6 @@ namespace {
 
 using namespace bulwark;
 using bulwark::test::Outcome;
-using bulwark::test::Quote;
-using bulwark::test::ReadAll;
-
-std::filesystem::path FreshFolder(const char* what) {
-    static std::atomic<int> counter{0};
-    auto folder = std::filesystem::temp_directory_path() /
-                  (std::string(what) + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 struct Fight {
     int suit;
@@ -53,12 +40,11 @@ class BotWinsTheArena : public ::testing::TestWithParam<Fight> {};
 // Headless, through the executable: the bot's fight ends when no enemy is left, with the suit alive.
 TEST_P(BotWinsTheArena, WithTheSuitAlive) {
     const Fight f = GetParam();
-    const auto folder = FreshFolder("bulwark-bot-");
-    const std::string exe = std::string(BULWARK_BINARY_DIR) + "/src/app/bulwark";
-    ASSERT_TRUE(std::filesystem::exists(exe)) << "build the bulwark target first: " << exe;
-    std::string cmd = Quote(exe) + " --headless --scene arena --bot --suit " + std::to_string(f.suit) +
-                      " --enemies " + f.enemies + " --data-dir " + Quote((folder / "data").string());
-    const Outcome o = bulwark::test::RunCommand(cmd, folder);
+    const auto folder = bulwark::test::FreshTempFolder("bulwark-bot-");
+    const Outcome o =
+        bulwark::test::RunBulwark({"--headless", "--scene", "arena", "--bot", "--suit", std::to_string(f.suit),
+                                   "--enemies", f.enemies, "--data-dir", (folder / "data").string()},
+                                  folder);
     std::filesystem::remove_all(folder);
     ASSERT_EQ(o.exitCode, 0) << o.out << o.err;
     const std::string won = "Fight: " + std::to_string(f.count) + " of " + std::to_string(f.count) +
@@ -86,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(EverySuit, BotWinsTheArena, ::testing::ValuesIn(Fights(
 class BotInWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = FreshFolder("bulwark-bot-world-");
+        folder = bulwark::test::FreshTempFolder("bulwark-bot-world-");
         Screen::Reset();
         Screen::ReportSize(1280, 720);
         Input::Reset();

@@ -1,9 +1,7 @@
 // Replays: the file format (round trip, damage, other versions) and the executable recording a fight in
 // the arena and playing it back to the same end.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,7 +16,6 @@ using bulwark::InputEvent;
 using bulwark::InputRecording;
 using bulwark::KeyCode;
 using bulwark::test::Outcome;
-using bulwark::test::Quote;
 using bulwark::test::ReadAll;
 
 InputRecording SampleRecording() {
@@ -117,23 +114,10 @@ TEST(ReplayFile, ALengthInsideTheBodyThatOverrunsItIsDamageNotAHugeAllocation) {
 
 class ReplayRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        folder = std::filesystem::temp_directory_path() /
-                 ("bulwark-replay-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "data");
-        exe = std::string(BULWARK_BINARY_DIR) + "/src/app/bulwark";
-        ASSERT_TRUE(std::filesystem::exists(exe)) << "build the bulwark target first: " << exe;
-    }
+    void SetUp() override { folder = bulwark::test::FreshTempFolder("bulwark-replay-test-"); }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    Outcome Bulwark(const std::vector<std::string>& args) {
-        std::string cmd = Quote(exe);
-        for (const auto& a : args)
-            cmd += " " + Quote(a);
-        return bulwark::test::RunCommand(cmd, folder);
-    }
+    Outcome Bulwark(const std::vector<std::string>& args) { return bulwark::test::RunBulwark(args, folder); }
     // The headless report's line that starts with `prefix` ("Fight: ", "Scene: ").
     static std::string Line(const std::string& out, const std::string& prefix = "Fight: ") {
         const size_t at = out.find(prefix);
@@ -147,7 +131,6 @@ protected:
     std::string Replay() const { return (folder / "fight.bwr").string(); }
 
     std::filesystem::path folder;
-    std::string exe;
 };
 
 TEST_F(ReplayRunTest, ABotFightInTheArenaReplaysToTheSameKillsLifeFramesAndState) {

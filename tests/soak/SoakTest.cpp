@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/RunSupport.h"
 #include "app/bot/AutoplayBot.h"
 #include "enemies/EnemySquad.h"
 #include "platform/core/Log.h"
@@ -107,11 +107,7 @@ struct RoundStart {
 class SoakTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        folder = std::filesystem::temp_directory_path() /
-                 ("bulwark-soak-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = bulwark::test::FreshTempFolder("bulwark-soak-");
         Screen::Reset();
         Screen::ReportSize(1280, 720);
         Input::Reset();
