@@ -41,10 +41,10 @@ class BotWinsTheArena : public ::testing::TestWithParam<Fight> {};
 TEST_P(BotWinsTheArena, WithTheSuitAlive) {
     const Fight f = GetParam();
     const auto folder = bulwark::test::FreshTempFolder("bulwark-bot-");
-    const Outcome o =
-        bulwark::test::RunBulwark({"--headless", "--scene", "arena", "--bot", "--suit", std::to_string(f.suit),
-                                   "--enemies", f.enemies, "--data-dir", (folder / "data").string()},
-                                  folder);
+    const Outcome o = bulwark::test::RunBulwark(
+        {"--headless", "--scene", "arena", "--bot", "--suit", std::to_string(f.suit), "--enemies", f.enemies,
+         "--data-dir", (folder / "data").string()},
+        folder);
     std::filesystem::remove_all(folder);
     ASSERT_EQ(o.exitCode, 0) << o.out << o.err;
     const std::string won = "Fight: " + std::to_string(f.count) + " of " + std::to_string(f.count) +
