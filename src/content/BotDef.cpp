@@ -5,18 +5,42 @@
 namespace bulwark {
 
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, BotTuning& d) {
-    r.Only(j, path, {"reactionSeconds",   "firstReactionSeconds", "engageRange",      "keepAwayRange",
-                     "strafeSeconds",     "keyThreshold",         "aimHeight",        "aimGain",
-                     "pixelsPerDegree",   "maxDragPixels",        "walkPitch",        "touchHome",
-                     "dragReach",         "coverBelowLife",       "coverSeconds",     "coverCooldownSeconds",
-                     "coverSearchRadius", "strikeRange",          "strikeMinEnemies", "goalRadius",
-                     "finishSeconds"});
+    r.Only(j, path,
+           {"reactionSeconds",
+            "firstReactionSeconds",
+            "engageRange",
+            "keepAwayRange",
+            "strafeSeconds",
+            "keyThreshold",
+            "aimUpShare",
+            "aimHeight",
+            "aimGain",
+            "pixelsPerDegree",
+            "maxDragPixels",
+            "walkPitch",
+            "touchHome",
+            "dragReach",
+            "coverBelowLife",
+            "coverSeconds",
+            "coverCooldownSeconds",
+            "coverSearchRadius",
+            "strikeRange",
+            "strikeMinEnemies",
+            "goalRadius",
+            "finishSeconds",
+            "flankAfterSeconds",
+            "closestRange",
+            "aimedDegrees"});
     r.Optional(j, path, "reactionSeconds", d.reactionSeconds);
     r.Optional(j, path, "firstReactionSeconds", d.firstReactionSeconds);
     r.Optional(j, path, "engageRange", d.engageRange);
     r.Optional(j, path, "keepAwayRange", d.keepAwayRange);
     r.Optional(j, path, "strafeSeconds", d.strafeSeconds);
+    r.Optional(j, path, "flankAfterSeconds", d.flankAfterSeconds);
+    r.Optional(j, path, "closestRange", d.closestRange);
+    r.Optional(j, path, "aimedDegrees", d.aimedDegrees);
     r.Optional(j, path, "keyThreshold", d.keyThreshold);
+    r.Optional(j, path, "aimUpShare", d.aimUpShare);
     r.Optional(j, path, "aimHeight", d.aimHeight);
     r.Optional(j, path, "aimGain", d.aimGain);
     r.Optional(j, path, "pixelsPerDegree", d.pixelsPerDegree);
@@ -39,7 +63,11 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Range(join("keepAwayRange"), d.keepAwayRange, 0.0f, d.engageRange);
     r.Range(join("strafeSeconds[0]"), d.strafeSeconds.x, 0.05f, 60.0f);
     r.Range(join("strafeSeconds[1]"), d.strafeSeconds.y, d.strafeSeconds.x, 60.0f);
+    r.Range(join("flankAfterSeconds"), d.flankAfterSeconds, 0.0f, 60.0f);
+    r.Range(join("closestRange"), d.closestRange, 0.0f, d.engageRange);
+    r.Range(join("aimedDegrees"), d.aimedDegrees, 0.1f, 90.0f);
     r.Range(join("keyThreshold"), d.keyThreshold, 0.0f, 1.0f);
+    r.Range(join("aimUpShare"), d.aimUpShare, 0.0f, 1.0f);
     r.Range(join("aimHeight"), d.aimHeight, -5.0f, 20.0f);
     r.Range(join("aimGain"), d.aimGain, 0.01f, 1.0f);
     r.Range(join("pixelsPerDegree"), d.pixelsPerDegree, 0.01f, 1000.0f);

@@ -19,11 +19,19 @@ struct BotTuning {
     float engageRange = 16.0f;
     float keepAwayRange = 6.0f;
     Vec2 strafeSeconds{1.0f, 2.5f};
+    // When the view has been on the target this long without the reticle locking (a cover in the
+    // way), it walks round towards the target, no nearer than closestRange; the view counts as on the
+    // target within aimedDegrees.
+    float flankAfterSeconds = 0.8f;
+    float closestRange = 3.0f;
+    float aimedDegrees = 3.0f;
     // The part of the move that must point along an axis for its key to be held.
     float keyThreshold = 0.38f;
-    // Aim: the height above an enemy's feet it aims at when the enemy shows no collider, the share of
-    // the aim error corrected each frame, touch-pad pixels per degree of turn and the most pixels a
-    // frame drags.
+    // Aim: how far up an enemy's targetable body it aims (0 its lowest point, 1 its top: high enough
+    // that the reticle's sphere cast clears the ground), the height above its feet when it shows no
+    // collider, the share of the aim error corrected each frame, touch-pad pixels per degree of turn
+    // and the most pixels a frame drags.
+    float aimUpShare = 0.7f;
     float aimHeight = 1.0f;
     float aimGain = 0.35f;
     float pixelsPerDegree = 4.0f;

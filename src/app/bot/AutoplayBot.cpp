@@ -114,6 +114,11 @@ void AutoplayBot::Tick(World& world, float frameTime) {
         Release();
         return;
     }
+    // The reticle stays white while the aim is on the target: something (a cover, say) is in the way.
+    if (target_.Get() && aimedWithin_ && !suit->isTargeting)
+        blockedFor_ += frameTime;
+    else
+        blockedFor_ = 0;
     if (clock_ >= nextLook_) {
         nextLook_ = clock_ + tuning_.reactionSeconds;
         Look(world, *suit);
@@ -232,6 +237,11 @@ void AutoplayBot::Look(World& world, PlayerControllerNew& suit) {
     if (target && (distance <= tuning_.engageRange || !goalAhead)) {
         activity_ = Activity::Fighting;
         const Vec3 toward = Flat(target->transform().position() - at).Normalized();
+        // No clear shot from here: round the obstacle towards the target until the reticle locks.
+        if (blockedFor_ >= tuning_.flankAfterSeconds && distance > tuning_.closestRange) {
+            move_ = PathTowards(world, at, target->transform().position());
+            return;
+        }
         if (distance > tuning_.engageRange) {
             move_ = PathTowards(world, at, target->transform().position());
         } else if (distance < tuning_.keepAwayRange) {
@@ -263,7 +273,7 @@ void AutoplayBot::Aim() {
     float wantYaw = YawOf(forward);
     float wantPitch = PitchOf(forward);
     if (const GenericEnemy* target = target_.Get(); target && !target->death) {
-        const Vec3 d = AimPoint(*target, tuning_.aimHeight) - eye;
+        const Vec3 d = AimPoint(*target, tuning_.aimHeight, tuning_.aimUpShare) - eye;
         wantYaw = YawOf(d);
         wantPitch = PitchOf(d);
     } else if (move_.SqrLength() > 0.25f && activity_ != Activity::TakingCover) {
@@ -272,6 +282,7 @@ void AutoplayBot::Aim() {
     }
     const float yawError = WrapDegrees(wantYaw - YawOf(forward));
     const float pitchError = wantPitch - PitchOf(forward);
+    aimedWithin_ = std::abs(yawError) < tuning_.aimedDegrees && std::abs(pitchError) < tuning_.aimedDegrees;
     const float k = tuning_.pixelsPerDegree * tuning_.aimGain;
     const float limit = tuning_.maxDragPixels;
     // Dragging up lowers the pitch (the view looks up).

@@ -84,6 +84,9 @@ private:
     float strafeSign_ = 1;
     double strafeUntil_ = 0;
 
+    bool aimedWithin_ = false;  // the view is on the target
+    double blockedFor_ = 0;     // seconds aimed at the target without the reticle locking
+
     Vec3 coverSpot_{};
     double coverGiveUp_ = 0;
     double coverUntil_ = -1;  // < 0 until it reached the spot

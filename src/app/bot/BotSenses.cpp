@@ -36,7 +36,7 @@ int CountLiveEnemies(World& world) {
     return static_cast<int>(live.size());
 }
 
-Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight) {
+Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight, float upShare) {
     bool any = false;
     Vec3 lo{}, hi{};
     for (const Collider* c : enemy.gameObject().GetComponentsInChildren<Collider>()) {
@@ -54,7 +54,7 @@ Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight) {
         lo = {std::min(lo.x, bl.x), std::min(lo.y, bl.y), std::min(lo.z, bl.z)};
         hi = {std::max(hi.x, bh.x), std::max(hi.y, bh.y), std::max(hi.z, bh.z)};
     }
-    if (any) return (lo + hi) * 0.5f;
+    if (any) return {(lo.x + hi.x) * 0.5f, lo.y + (hi.y - lo.y) * upShare, (lo.z + hi.z) * 0.5f};
     return enemy.transform().position() + Vec3{0, fallbackHeight, 0};
 }
 

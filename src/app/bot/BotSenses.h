@@ -21,8 +21,9 @@ Vec3 SuitPosition(World& world);
 // Active enemies with life left, in the world's object order.
 void FindLiveEnemies(World& world, std::vector<GenericEnemy*>& out);
 int CountLiveEnemies(World& world);
-// The middle of the enemy's targetable colliders, or its feet raised by `fallbackHeight`.
-Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight);
+// A point of the enemy's targetable colliders: the middle across, `upShare` of the way up (0 their
+// lowest point, 1 their top); without such colliders its feet raised by `fallbackHeight`.
+Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight, float upShare);
 
 // The cover boxes ("Cover" tagged colliders) within `radius` of `around`: their centres and half sizes.
 struct CoverBox {
