@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
@@ -29,6 +31,7 @@
 #include "platform/storage/Preferences.h"
 #include "projectiles/EffectProperty.h"
 #include "projectiles/PoolingController.h"
+#include "shell/ContentFolder.h"
 #include "shell/GameEnums.h"
 #include "shell/SaveController.h"
 
@@ -118,6 +121,7 @@ protected:
         Log::SetEnabled(true);
         DataFolder::Reset();
         Preferences::Reload();
+        ContentFolder::Reset();
         std::filesystem::remove_all(folder);
     }
     std::filesystem::path folder;
@@ -199,6 +203,48 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
         rounds, static_cast<unsigned long long>(frames), static_cast<double>(frames) / stepping,
         static_cast<double>(frames) / stepping / 60.0, starts.back().objects, starts.back().routines,
         starts[1].heap, starts.back().heap, perRound);
+}
+
+TEST_F(SoakTest, TheArenaFillsItsEffectPoolsAsItsSceneFileSays) {
+    // Ten copies of each hit effect ran dry in long soaks (the heavy's bursts of big bullets), so the
+    // arena asks for more; a mission scene without the field keeps the pool's default.
+    World world;
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = folder.string();
+    options.scene = "arena";
+    options.suit = 0;
+    BootGame(world, options);
+    std::map<ProjectileEffectsOnHit, int> copies;
+    for (const Ref<GameObject>& o : PoolingController::current->effectsObjects)
+        if (o) ++copies[o->GetComponent<EffectProperty>()->projectileEffectsOnHit];
+    ASSERT_FALSE(copies.empty());
+    for (const auto& [kind, n] : copies)
+        EXPECT_EQ(n, 16) << EnumName(kind);
+}
+
+TEST_F(SoakTest, AnEffectPoolSizeOutOfRangeStopsTheSceneNamingTheField) {
+    const std::filesystem::path content = folder / "content";
+    std::filesystem::copy(BULWARK_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+    std::ifstream in(content / "scenes" / "arena.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    text.replace(text.find("\"effectsOfEachKind\": 16"), 25, "\"effectsOfEachKind\": 0 ");
+    std::ofstream(content / "scenes" / "arena.json") << text;
+    World world;
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = (folder / "data").string();
+    options.contentDir = content.string();
+    options.scene = "arena";
+    try {
+        BootGame(world, options);
+        ADD_FAILURE() << "the scene loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("effectsOfEachKind: expected a value from 1 to 1000"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 }  // namespace
