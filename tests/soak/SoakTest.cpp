@@ -205,13 +205,27 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
         starts[1].heap, starts.back().heap, perRound);
 }
 
-TEST_F(SoakTest, TheArenaFillsItsEffectPoolsAsItsSceneFileSays) {
-    // Ten copies of each hit effect ran dry in long soaks (the heavy's bursts of big bullets), so the
-    // arena asks for more; a mission scene without the field keeps the pool's default.
+// The arena's scene file as a copy whose missionPools entry says `effects` (absent when empty).
+std::filesystem::path ArenaWithEffectPools(const std::filesystem::path& folder, const std::string& effects) {
+    const std::filesystem::path content = folder / "content";
+    std::filesystem::copy(BULWARK_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+    std::ifstream in(content / "scenes" / "arena.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string entry = "\"kind\": \"missionPools\"";
+    text.replace(text.find(entry), entry.size(), entry + ", \"effectsOfEachKind\": " + effects);
+    std::ofstream(content / "scenes" / "arena.json") << text;
+    return content;
+}
+
+TEST_F(SoakTest, TheMissionPoolsMakeAsManyHitEffectsAsTheSceneFileSays) {
+    // Ten copies of each hit effect ran dry in long soaks (the heavy's bursts of big bullets), growing
+    // the pool mid-fight: a scene can ask for more.
     World world;
     AppOptions options;
     options.headless = true;
-    options.dataDir = folder.string();
+    options.dataDir = (folder / "data").string();
+    options.contentDir = ArenaWithEffectPools(folder, "16").string();
     options.scene = "arena";
     options.suit = 0;
     BootGame(world, options);
@@ -224,18 +238,11 @@ TEST_F(SoakTest, TheArenaFillsItsEffectPoolsAsItsSceneFileSays) {
 }
 
 TEST_F(SoakTest, AnEffectPoolSizeOutOfRangeStopsTheSceneNamingTheField) {
-    const std::filesystem::path content = folder / "content";
-    std::filesystem::copy(BULWARK_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
-    std::ifstream in(content / "scenes" / "arena.json");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    text.replace(text.find("\"effectsOfEachKind\": 16"), 25, "\"effectsOfEachKind\": 0 ");
-    std::ofstream(content / "scenes" / "arena.json") << text;
     World world;
     AppOptions options;
     options.headless = true;
     options.dataDir = (folder / "data").string();
-    options.contentDir = content.string();
+    options.contentDir = ArenaWithEffectPools(folder, "0").string();
     options.scene = "arena";
     try {
         BootGame(world, options);
