@@ -31,6 +31,10 @@ struct AppOptions {
     int height = 720;
     bool analyticsReport = false;  // print a summary of the analytics file and exit (headless)
     std::string quality;           // graphics quality level to use and remember (content/graphics.json)
+    std::string record;            // write the run's input and start to this replay file
+    std::string replay;            // play this replay file back headless and exit
+    bool bot = false;              // the autoplay bot plays (headless: until its objectives are done)
+    bool secondsGiven = false;     // --seconds was on the command line
 };
 
 // Parses the command line. On a bad argument returns nullopt and sets `error`.
@@ -43,6 +47,10 @@ std::string Excerpt(std::string_view value);
 // Creates the engine systems, registers content and scenes and starts the first scene in `world`.
 void BootGame(World& world, const AppOptions& options);
 
+// Puts the levelled enemies of `spec` ("walker:3x2,boss4:1") in the arena in place of its practice
+// dummies; throws std::invalid_argument on a bad spec.
+void SpawnArenaEnemies(World& world, const std::string& spec);
+
 // Defines the game's named actions (jump, special, fly, strike, shoulder weapon, pause) with their
 // default controls; stored rebindings win.
 void DefineDesktopControls();
@@ -50,6 +58,10 @@ void DefineDesktopControls();
 // The two modes; each returns the process exit code.
 int RunHeadless(const AppOptions& options);
 int RunWindow(const AppOptions& options);
+// The headless report of a finished run, and the exit code the saves leave (non-zero when they did not
+// reach the disk).
+void PrintHeadlessReport(World& world);
+int SaveExitCode();
 // The --analytics-report mode: a summary of the analytics file of the data folder on `out`.
 int RunAnalyticsReport(const AppOptions& options, std::FILE* out);
 

@@ -62,6 +62,7 @@ std::string AppUsage() {
            "S]\n"
            "               [--enemies SPEC] [--allies N] [--width W --height H] [--quality LEVEL] "
            "[--analytics-report]\n"
+           "               [--bot] [--record FILE] [--replay FILE]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
@@ -84,13 +85,19 @@ std::string AppUsage() {
            "  --quality LEVEL    graphics quality level (low, medium, high; see content/graphics.json),\n"
            "                     remembered in the preferences\n"
            "  --analytics-report summarise the analytics file of the data folder (missions started,\n"
-           "                     won and lost) and exit\n";
+           "                     won and lost) and exit\n"
+           "  --bot              the autoplay bot plays (with --scene arena; headless it stops once the\n"
+           "                     fight is over, --seconds caps it, default 300)\n"
+           "  --record FILE      write the run's start and every input frame to a replay file\n"
+           "  --replay FILE      play a replay file back headless to the same end and say whether it\n"
+           "                     repeated (--content-dir may point at the designer data it was made with)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std::string& error) {
     AppOptions o;
     bool sawAt = false;
     bool sawSuit = false;
+    bool sawSeed = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         // Options that take a value.
@@ -107,6 +114,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             o.headless = true;
         } else if (arg == "--log") {
             o.log = true;
+        } else if (arg == "--bot") {
+            o.bot = true;
         } else if (arg == "--analytics-report") {
             // A report needs no window.
             o.analyticsReport = true;
@@ -117,18 +126,22 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
                 error = "--seconds expects a number of seconds >= 0, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
+            o.secondsGiven = true;
         } else if (arg == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseSeed(v, o.seed)) {
                 error = "--seed expects a non-negative integer, got '" + Excerpt(v) + "'";
                 return std::nullopt;
             }
+            sawSeed = true;
         } else if (std::string* text = arg == "--data-dir"      ? &o.dataDir
                                        : arg == "--content-dir" ? &o.contentDir
                                        : arg == "--script"      ? &o.script
                                        : arg == "--scene"       ? &o.scene
                                        : arg == "--enemies"     ? &o.enemies
                                        : arg == "--quality"     ? &o.quality
+                                       : arg == "--record"      ? &o.record
+                                       : arg == "--replay"      ? &o.replay
                                                                 : nullptr) {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
@@ -214,6 +227,25 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             "--screenshot draws through the window renderer: run it without --headless (under Xvfb when "
             "there "
             "is no display)";
+        return std::nullopt;
+    }
+    if (!o.replay.empty()) {
+        // The recording says how the run starts; a replay never touches the player's data folder.
+        if (!o.scene.empty() || sawSuit || !o.enemies.empty() || !o.script.empty() || !o.record.empty() ||
+            o.bot || !o.dataDir.empty() || !o.screenshot.empty() || sawSeed) {
+            error =
+                "--replay starts the run as it was recorded: leave out --scene, --suit, --enemies, --seed, "
+                "--script, --record, --bot, --data-dir and --screenshot";
+            return std::nullopt;
+        }
+        o.headless = true;
+    }
+    if (o.bot && o.scene != "arena") {
+        error = "--bot needs --scene arena";
+        return std::nullopt;
+    }
+    if (o.bot && !o.script.empty()) {
+        error = "--bot and --script would both drive the suit: choose one";
         return std::nullopt;
     }
     if (!o.script.empty() && !o.screenshot.empty()) {

@@ -37,8 +37,6 @@
 
 namespace bulwark {
 
-namespace {
-
 void SpawnArenaEnemies(World& world, const std::string& spec) {
     std::vector<EnemySquad::Entry> entries;
     std::string error;
@@ -54,8 +52,6 @@ void SpawnArenaEnemies(World& world, const std::string& spec) {
     squad->entries = std::move(entries);
     if (GameObject* start = world.Find("EnemyStart")) squad->spot = start->transform().position();
 }
-
-}  // namespace
 
 void BootGame(World& world, const AppOptions& options) {
     const size_t historyAtBoot = Log::History().size();

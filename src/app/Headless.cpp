@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/App.h"
+#include "app/Replay.h"
 #include "app/ScriptRunner.h"
+#include "app/bot/AutoplayBot.h"
 #include "enemies/EnemySquad.h"
 #include "mission/LevelController.h"
 #include "platform/core/Log.h"
@@ -26,6 +29,8 @@ namespace bulwark {
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
+// How long a headless bot run may take when --seconds does not say.
+constexpr float kBotSeconds = 300.0f;
 
 // Whole values without a decimal point, others as short as they read.
 std::string Number(float v) {
@@ -77,6 +82,8 @@ std::string RemoteOutcome() {
     return "fetch requested, no answer yet";
 }
 
+}  // namespace
+
 // Non-zero when the run's saves did not reach the disk: no save could be created at start, or the
 // last write failed. Waits for the writes still queued first.
 int SaveExitCode() {
@@ -115,7 +122,7 @@ void PrintMissionReport(World& world) {
                 Number(std::max(0.0f, life)).c_str(), LevelController::currentWarZone + 1);
 }
 
-void PrintReport(World& world) {
+void PrintHeadlessReport(World& world) {
     SaveController::FinishWrites();
     std::printf("Scene: %s after %s s of game time (%llu frames)\n", world.activeSceneName().c_str(),
                 Number(static_cast<float>(world.time().time)).c_str(),
@@ -148,10 +155,9 @@ void PrintReport(World& world) {
     std::fflush(stdout);
 }
 
-}  // namespace
-
 int RunHeadless(const AppOptions& options) {
     if (options.analyticsReport) return RunAnalyticsReport(options, stdout);
+    if (!options.replay.empty()) return RunReplay(options);
     // The headless backend's screen.
     Screen::Reset();
     Screen::ReportSize(1280, 720);
@@ -170,29 +176,59 @@ int RunHeadless(const AppOptions& options) {
 
     // Saves are written on a worker, as in the window, so a headless run measures the same frames.
     SaveController::SetWriteInBackground(true);
+    // A recording keeps the data folder's files as the run found them, before boot writes any.
+    std::unique_ptr<RunRecorder> recorder;
+    if (!options.record.empty()) recorder = std::make_unique<RunRecorder>(options);
     World world;
     BootGame(world, options);
+    std::unique_ptr<AutoplayBot> bot;
+    if (options.bot) bot = AutoplayBot::ForArena(options.seed);
+    if (recorder) recorder->Start();
+    // The end of the run: the recording is written (a failure to write it fails the run).
+    auto finish = [&](int code) {
+        if (bot)
+            std::printf("Bot: %s, %d air strikes called\n", AutoplayBot::ActivityName(bot->activity()),
+                        bot->strikesCalled());
+        std::string error;
+        if (recorder && !recorder->Finish(world, error)) {
+            std::fprintf(stderr, "bulwark: %s\n", error.c_str());
+            return code != 0 ? code : 1;
+        }
+        return code;
+    };
     std::printf("bulwark headless: scene %s, seed %llu, data folder %s\n", world.activeSceneName().c_str(),
                 static_cast<unsigned long long>(options.seed), SaveController::gameSavePath().c_str());
 
     if (!options.script.empty()) {
         std::printf("Running script %s (%zu commands)\n", options.script.c_str(), runner.commands().size());
         std::fflush(stdout);
+        if (recorder)
+            runner.afterFrame = [&] {
+                recorder->EndFrame(world, kFrameTime);
+                return true;
+            };
         std::string error;
         const int code = runner.Run(world, std::cout, error);
         std::cout.flush();
         if (code != 0) {
             std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
-            return code;
+            return finish(code);
         }
-        PrintReport(world);
-        return SaveExitCode();
+        PrintHeadlessReport(world);
+        return finish(SaveExitCode());
     }
 
-    const int frames = static_cast<int>(std::ceil(options.seconds / kFrameTime - 1e-4));
+    // The bot plays until its fight is over; the seconds cap it.
+    const float seconds = options.bot && !options.secondsGiven ? kBotSeconds : options.seconds;
+    const int frames = static_cast<int>(std::ceil(seconds / kFrameTime - 1e-4));
     const int progressEvery = static_cast<int>(std::lround(5.0f / kFrameTime));
     for (int i = 1; i <= frames; ++i) {
+        if (bot) {
+            if (bot->finished()) break;
+            bot->Tick(world, kFrameTime);
+        }
         world.Step(kFrameTime);
+        if (recorder) recorder->EndFrame(world, kFrameTime);
         SaveController::PollWrites();
         // A mission asked for runs to its end.
         if (options.mission > 0)
@@ -203,8 +239,9 @@ int RunHeadless(const AppOptions& options) {
             std::printf("  %s s: scene %s, %zu objects\n", Number(static_cast<float>(i) * kFrameTime).c_str(),
                         world.activeSceneName().c_str(), world.ObjectCount());
     }
-    PrintReport(world);
-    return SaveExitCode();
+    if (bot) bot->Release();
+    PrintHeadlessReport(world);
+    return finish(SaveExitCode());
 }
 
 int RunAnalyticsReport(const AppOptions& options, std::FILE* out) {

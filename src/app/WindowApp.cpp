@@ -14,12 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "app/App.h"
+#include "app/Replay.h"
 #include "app/ScriptRunner.h"
+#include "app/bot/AutoplayBot.h"
 #include "content/SoundContent.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -244,14 +247,31 @@ int RunWindow(const AppOptions& options) {
              return &uiList;
          },
          [](const ui::UiDrawCommand& c, std::vector<ui::UiVertex>& out) { ui::BuildQuadTriangles(c, out); }});
+    // A recording keeps the data folder's files as the run found them, before boot writes any.
+    std::unique_ptr<RunRecorder> recorder;
+    if (!options.record.empty()) recorder = std::make_unique<RunRecorder>(options);
     BootGame(world, options);
     const double bootedMs = sinceEntered();
     DesktopWindowHooks desktop(window, options.script.empty() && options.screenshot.empty());
+    // In the window the bot plays where a person can watch it (the window's own input still counts).
+    std::unique_ptr<AutoplayBot> bot;
+    if (options.bot) bot = AutoplayBot::ForArena(options.seed);
+    if (recorder) recorder->Start();
+    // The recording is written when the run ends; a failure to write it fails the run.
+    auto finishRecording = [&](int code) {
+        std::string why;
+        if (recorder && !recorder->Finish(world, why)) {
+            std::fprintf(stderr, "bulwark: %s\n", why.c_str());
+            return code != 0 ? code : 1;
+        }
+        return code;
+    };
 
     if (!options.script.empty()) {
         std::printf("Running script %s (%zu commands)\n", options.script.c_str(), runner.commands().size());
         std::fflush(stdout);
         runner.afterFrame = [&] {
+            if (recorder) recorder->EndFrame(world, kFixedStep);
             desktop.AfterFrame();
             notice.Update(window, world);
             window.Swap();
@@ -266,7 +286,7 @@ int RunWindow(const AppOptions& options) {
             std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
         // The exit waits for the save still being written.
         SaveController::FinishWrites();
-        return code;
+        return finishRecording(code);
     }
 
     const bool shooting = !options.screenshot.empty();
@@ -282,7 +302,9 @@ int RunWindow(const AppOptions& options) {
         auto frameStart = Clock::now();
         float dt = shooting ? kFixedStep : std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
+        if (bot) bot->Tick(world, dt);
         world.Step(dt);
+        if (recorder) recorder->EndFrame(world, dt);
         desktop.AfterFrame();
         notice.Update(window, world);
         window.Swap();
@@ -319,7 +341,7 @@ int RunWindow(const AppOptions& options) {
     }
     // The exit waits for the save still being written.
     SaveController::FinishWrites();
-    return exitCode;
+    return finishRecording(exitCode);
 }
 
 }  // namespace bulwark

@@ -182,8 +182,9 @@ PoolingController& CreatePoolingController(World& world) {
     return *pool;
 }
 
-GameObject& BuildMissionPools(World& world) {
+GameObject& BuildMissionPools(World& world, int effectsOfEachKind) {
     PoolingController* pool = &CreatePoolingController(world);
+    if (effectsOfEachKind > 0) pool->numberOfEachTypeOfEffect = effectsOfEachKind;
     GameObject& root = pool->gameObject();
     for (int i = 0; i < EnumCount<ProjectileType>(); ++i)
         if (const Template* t =

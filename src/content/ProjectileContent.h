@@ -35,6 +35,7 @@ PoolingController& CreatePoolingController(World& world);
 
 // Builds a "PoolingController" object with its five holders and every registered projectile, shell and
 // effect template (enemy and power-up templates are added by their own content before set-up runs).
-GameObject& BuildMissionPools(World& world);
+// `effectsOfEachKind` copies of every hit effect are made at set-up (0: the pool's own default).
+GameObject& BuildMissionPools(World& world, int effectsOfEachKind = 0);
 
 }  // namespace bulwark

@@ -300,12 +300,17 @@ SceneStep ReadTutorialEntry(const DataReader& r, const Json& j, const std::strin
 
 SceneStep ReadMissionPoolsEntry(const DataReader& r, const Json& j, const std::string& path,
                                 const Materials&) {
-    r.Only(j, path, {"kind"});
-    return [](SceneContext& c) {
+    r.Only(j, path, {"kind", "effectsOfEachKind"});
+    // Copies of each hit effect made at set-up (absent: the pool's default); a fight that needs more at
+    // once grows the pool mid-fight.
+    int32_t effects = 0;
+    if (r.Optional(j, path, "effectsOfEachKind", effects))
+        r.Range(DataReader::Join(path, "effectsOfEachKind"), static_cast<float>(effects), 1, 1000);
+    return [effects](SceneContext& c) {
         // A world booted with the scenes alone gets the projectile templates the pools are made of.
         if (!Resources::HasTemplate(ProjectileResourcePath(ProjectileType::SmallBullet)))
             RegisterProjectileContent();
-        BuildMissionPools(c.world);
+        BuildMissionPools(c.world, effects);
     };
 }
 

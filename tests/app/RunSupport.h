@@ -2,6 +2,10 @@
 // Running the bulwark executable from a test: shell quoting and the captured outcome.
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <vector>
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +43,24 @@ inline Outcome RunCommand(std::string cmd, const std::filesystem::path& folder) 
     r.out = ReadAll(folder / "out.txt");
     r.err = ReadAll(folder / "err.txt");
     return r;
+}
+
+// A fresh, empty folder under the system's temporary folder, named `prefix`, the process and a count.
+inline std::filesystem::path FreshTempFolder(const std::string& prefix) {
+    static std::atomic<int> counter{0};
+    const auto folder = std::filesystem::temp_directory_path() /
+                        (prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Runs the built bulwark executable with `args` (each quoted), its output kept in `folder`.
+inline Outcome RunBulwark(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+    std::string cmd = Quote(std::string(BULWARK_BINARY_DIR) + "/src/app/bulwark");
+    for (const auto& a : args)
+        cmd += " " + Quote(a);
+    return RunCommand(cmd, folder);
 }
 
 }  // namespace bulwark::test

@@ -18,27 +18,7 @@ constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
 constexpr int kMouseFinger = 0;
 constexpr int kMirrorFinger = 1;
 
-struct RawEvent {
-    enum class Type {
-        KeyDown,
-        KeyUp,
-        PointerMove,
-        PointerDown,
-        PointerUp,
-        Scroll,
-        TouchBegin,
-        TouchMove,
-        TouchEnd,
-        ReleaseAll,
-        Look,
-        Focus
-    };
-    Type type = Type::KeyDown;
-    KeyCode key = KeyCode::None;
-    Vec2 position{};
-    int button = 0;
-    int finger = 0;
-};
+using RawEvent = InputEvent;
 
 struct State {
     std::array<bool, kKeyCount> held{};
@@ -50,6 +30,7 @@ struct State {
     std::vector<Touch> touches;  // sorted by finger id
     std::vector<PointerEvent> pointerEvents;
     std::vector<RawEvent> queue;
+    Input::FrameTap tap;
     Vec2 look{};
     bool captured = false;
     bool focused = true;
@@ -489,6 +470,14 @@ void Input::InjectReleaseAll() {
     Queue({RawEvent::Type::ReleaseAll, KeyCode::None, {}, 0, 0});
 }
 
+void Input::Inject(const InputEvent& event) {
+    Queue(event);
+}
+
+void Input::SetFrameTap(FrameTap tap) {
+    S().tap = std::move(tap);
+}
+
 void Input::NewFrame() {
     State& s = S();
     s.down.fill(false);
@@ -507,6 +496,7 @@ void Input::NewFrame() {
     s.look = {};
     std::vector<RawEvent> queue;
     queue.swap(s.queue);
+    if (s.tap) s.tap(queue);
     for (const RawEvent& e : queue)
         Apply(e);
     if (s.down[Idx(KeyCode::Escape)]) s.captured = false;

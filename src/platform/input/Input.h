@@ -14,6 +14,7 @@
 //
 // Positions are screen pixels, origin bottom-left, y up (the UI canvas uses the same).
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +135,31 @@ struct PointerEvent {
     Vec2 delta{};  // Move: since the previous position; Scroll: wheel delta
 };
 
+// One raw input change as a backend injects it, before Input applies it to the frame's state. Replays
+// record these frame by frame and inject them again.
+struct InputEvent {
+    enum class Type {
+        KeyDown,
+        KeyUp,
+        PointerMove,
+        PointerDown,
+        PointerUp,
+        Scroll,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        ReleaseAll,
+        Look,
+        Focus
+    };
+    Type type = Type::KeyDown;
+    KeyCode key = KeyCode::None;
+    Vec2 position{};  // pointer and touch position, scroll and look delta
+    int button = 0;   // mouse button; Focus: 1 gained, 0 lost
+    int finger = 0;
+    bool operator==(const InputEvent&) const = default;
+};
+
 // The kind of device the player used last (for naming controls on screen).
 enum class InputDevice { KeyboardMouse, Gamepad };
 
@@ -184,6 +210,13 @@ public:
     static void InjectTouchEnd(int fingerId, Vec2 position);
     // Releases every held key, button and touch (window focus lost).
     static void InjectReleaseAll();
+    // Any raw change, as a tap handed it out.
+    static void Inject(const InputEvent& event);
+
+    // Called at each frame boundary with the events about to be applied, in order (a recorder); an empty
+    // function removes the tap.
+    using FrameTap = std::function<void(const std::vector<InputEvent>& events)>;
+    static void SetFrameTap(FrameTap tap);
 
     // Mouse look. While the pointer is captured (playing), relative mouse motion becomes the look delta
     // of the frame, scaled by the sensitivity and with y flipped when inverted (InputSettings); the

@@ -1,0 +1,104 @@
+#pragma once
+// The autoplay bot: plays the suit through the controls a player has, never through the game's code.
+// Before each frame it looks at what the screen shows (the suit, its life, the live enemies, the
+// covers, whether the strike button is lit) and sets the next frame's input: the walking keys, a thumb
+// dragged on the right half of the screen to turn the view (the suit fires by itself at what the
+// reticle locks onto), and the strike key. It turns to the nearest live enemy, closes in or backs off
+// to its fighting range and strafes there, walks to the objective's goal when no enemy is in reach,
+// takes cover when hurt, and calls the air strike on a group.
+//
+// It decides once per reaction time (content/bot.json) and aims every frame. Its own randomness is
+// seeded apart from the game's, so a run with the bot is as repeatable as one without, and the input it
+// makes records and replays like a player's.
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/bot/BotObjectives.h"
+#include "content/BotDef.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/input/Input.h"
+
+namespace bulwark {
+
+class GenericEnemy;
+class PlayerControllerNew;
+class World;
+
+class AutoplayBot {
+public:
+    enum class Activity { Waiting, Fighting, Walking, TakingCover, Done, Lost };
+    // The finger it turns the view with (clear of the mouse's and the UI driver's).
+    static constexpr int kFinger = 7;
+
+    // `strikeKey` is the key that presses the HUD's strike button.
+    AutoplayBot(const BotTuning& tuning, std::unique_ptr<BotObjectives> objectives, uint64_t seed,
+                KeyCode strikeKey);
+    ~AutoplayBot();
+    // The bot of the arena's fight, tuned from content/bot.json, striking with the HUD's strike key.
+    static std::unique_ptr<AutoplayBot> ForArena(uint64_t seed);
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    // Before each world step of `frameTime` seconds.
+    void Tick(World& world, float frameTime);
+    // The objectives are done or the suit is lost, and the tuning's finish time has passed since.
+    bool finished() const { return endedAt_ >= 0 && clock_ - endedAt_ >= tuning_.finishSeconds; }
+    Activity activity() const { return activity_; }
+    static const char* ActivityName(Activity a);
+    int strikesCalled() const { return strikes_; }
+    BotObjectives& objectives() { return *objectives_; }
+    // Lets go of every key and the thumb.
+    void Release();
+
+private:
+    void Look(World& world, PlayerControllerNew& suit);
+    void ChooseTarget(World& world, Vec3 at);
+    bool PlanCover(World& world, Vec3 at, Vec3 threat);
+    Vec3 PathTowards(World& world, Vec3 from, Vec3 to);
+    void Aim();
+    void Drag(Vec2 pixels);
+    void HoldMoveKeys();
+    void SetKey(KeyCode key, bool down);
+
+    BotTuning tuning_;
+    std::unique_ptr<BotObjectives> objectives_;
+    std::mt19937_64 random_;
+    KeyCode strikeKey_ = KeyCode::None;
+
+    double clock_ = 0;
+    double nextLook_ = 0;
+    double endedAt_ = -1;
+    bool sawSuit_ = false;
+    Activity activity_ = Activity::Waiting;
+
+    Ref<GenericEnemy> target_;
+    std::vector<GenericEnemy*> live_;  // scratch of one look
+    Vec3 move_{};                      // the way it walks (world, flat, length 0 or 1)
+    Vec3 walkGoal_{};
+    bool hasWalkGoal_ = false;
+    float strafeSign_ = 1;
+    double strafeUntil_ = 0;
+
+    bool aimedWithin_ = false;  // the view is on the target
+    double blockedFor_ = 0;     // seconds aimed at the target without the reticle locking
+
+    Vec3 coverSpot_{};
+    double coverGiveUp_ = 0;
+    double coverUntil_ = -1;  // < 0 until it reached the spot
+    double nextCoverAllowed_ = 0;
+
+    bool strikeHeld_ = false;
+    int strikes_ = 0;
+
+    bool held_[static_cast<int>(KeyCode::Count)] = {};
+    bool fingerDown_ = false;
+    Vec2 finger_{};
+    std::vector<Vec3> corners_;
+};
+
+}  // namespace bulwark

@@ -1,0 +1,79 @@
+#include "app/bot/BotSenses.h"
+
+#include <algorithm>
+
+#include "enemies/GenericEnemy.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Button.h"
+#include "player/PlayerControllerNew.h"
+
+namespace bulwark {
+
+PlayerControllerNew* FindSuit(World& world) {
+    GameObject* o = world.FindWithTag("Player");
+    return o ? o->GetComponent<PlayerControllerNew>() : nullptr;
+}
+
+bool HasSuit(World& world) {
+    return FindSuit(world) != nullptr;
+}
+
+Vec3 SuitPosition(World& world) {
+    const PlayerControllerNew* suit = FindSuit(world);
+    return suit ? suit->transform().position() : Vec3{};
+}
+
+void FindLiveEnemies(World& world, std::vector<GenericEnemy*>& out) {
+    out.clear();
+    world.FindObjectsOfType(out);
+    std::erase_if(out, [](const GenericEnemy* e) { return e->death || e->enemyLife <= 0; });
+}
+
+int CountLiveEnemies(World& world) {
+    std::vector<GenericEnemy*> live;
+    FindLiveEnemies(world, live);
+    return static_cast<int>(live.size());
+}
+
+Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight, float upShare) {
+    bool any = false;
+    Vec3 lo{}, hi{};
+    for (const Collider* c : enemy.gameObject().GetComponentsInChildren<Collider>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        const GameObject& o = c->gameObject();
+        if (!o.CompareTag("Enemy") && !o.CompareTag("EnemyTop")) continue;
+        const Bounds b = c->bounds();
+        if (!any) {
+            lo = b.min();
+            hi = b.max();
+            any = true;
+            continue;
+        }
+        const Vec3 bl = b.min(), bh = b.max();
+        lo = {std::min(lo.x, bl.x), std::min(lo.y, bl.y), std::min(lo.z, bl.z)};
+        hi = {std::max(hi.x, bh.x), std::max(hi.y, bh.y), std::max(hi.z, bh.z)};
+    }
+    if (any) return {(lo.x + hi.x) * 0.5f, lo.y + (hi.y - lo.y) * upShare, (lo.z + hi.z) * 0.5f};
+    return enemy.transform().position() + Vec3{0, fallbackHeight, 0};
+}
+
+void FindCovers(World& world, Vec3 around, float radius, std::vector<CoverBox>& out) {
+    out.clear();
+    for (GameObject* o : world.FindObjectsWithTag("Cover")) {
+        const Collider* c = o->GetComponent<Collider>();
+        if (!c) continue;
+        const Bounds b = c->bounds();
+        const Vec3 d = b.center - around;
+        if (Vec3{d.x, 0, d.z}.Length() > radius) continue;
+        out.push_back({b.center, b.extents});
+    }
+}
+
+bool ButtonLit(World& world, const char* name) {
+    GameObject* o = world.Find(name);
+    const ui::Button* b = o ? o->GetComponent<ui::Button>() : nullptr;
+    return b && b->isActiveAndEnabled() && b->IsInteractable();
+}
+
+}  // namespace bulwark

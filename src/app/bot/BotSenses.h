@@ -1,0 +1,38 @@
+#pragma once
+// What the autoplay bot sees of the world, as a player sees it on screen: where the suit is and how
+// much life it has, the live enemies and the points to aim at, the covers, whether a HUD button is lit.
+// Reading only: nothing here changes the game.
+
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace bulwark {
+
+class GameObject;
+class GenericEnemy;
+class PlayerControllerNew;
+class World;
+
+PlayerControllerNew* FindSuit(World& world);
+bool HasSuit(World& world);
+Vec3 SuitPosition(World& world);
+
+// Active enemies with life left, in the world's object order.
+void FindLiveEnemies(World& world, std::vector<GenericEnemy*>& out);
+int CountLiveEnemies(World& world);
+// A point of the enemy's targetable colliders: the middle across, `upShare` of the way up (0 their
+// lowest point, 1 their top); without such colliders its feet raised by `fallbackHeight`.
+Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight, float upShare);
+
+// The cover boxes ("Cover" tagged colliders) within `radius` of `around`: their centres and half sizes.
+struct CoverBox {
+    Vec3 center{};
+    Vec3 extents{};
+};
+void FindCovers(World& world, Vec3 around, float radius, std::vector<CoverBox>& out);
+
+// Whether the active UI button of that name is there and can be pressed.
+bool ButtonLit(World& world, const char* name);
+
+}  // namespace bulwark

@@ -1,0 +1,96 @@
+#include "content/BotDef.h"
+
+#include "shell/ContentFolder.h"
+
+namespace bulwark {
+
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, BotTuning& d) {
+    r.Only(j, path,
+           {"reactionSeconds",
+            "firstReactionSeconds",
+            "engageRange",
+            "keepAwayRange",
+            "strafeSeconds",
+            "keyThreshold",
+            "aimUpShare",
+            "aimHeight",
+            "aimGain",
+            "pixelsPerDegree",
+            "maxDragPixels",
+            "walkPitch",
+            "touchHome",
+            "dragReach",
+            "coverBelowLife",
+            "coverSeconds",
+            "coverCooldownSeconds",
+            "coverSearchRadius",
+            "strikeRange",
+            "strikeMinEnemies",
+            "goalRadius",
+            "finishSeconds",
+            "flankAfterSeconds",
+            "closestRange",
+            "aimedDegrees"});
+    r.Optional(j, path, "reactionSeconds", d.reactionSeconds);
+    r.Optional(j, path, "firstReactionSeconds", d.firstReactionSeconds);
+    r.Optional(j, path, "engageRange", d.engageRange);
+    r.Optional(j, path, "keepAwayRange", d.keepAwayRange);
+    r.Optional(j, path, "strafeSeconds", d.strafeSeconds);
+    r.Optional(j, path, "flankAfterSeconds", d.flankAfterSeconds);
+    r.Optional(j, path, "closestRange", d.closestRange);
+    r.Optional(j, path, "aimedDegrees", d.aimedDegrees);
+    r.Optional(j, path, "keyThreshold", d.keyThreshold);
+    r.Optional(j, path, "aimUpShare", d.aimUpShare);
+    r.Optional(j, path, "aimHeight", d.aimHeight);
+    r.Optional(j, path, "aimGain", d.aimGain);
+    r.Optional(j, path, "pixelsPerDegree", d.pixelsPerDegree);
+    r.Optional(j, path, "maxDragPixels", d.maxDragPixels);
+    r.Optional(j, path, "walkPitch", d.walkPitch);
+    r.Optional(j, path, "touchHome", d.touchHome);
+    r.Optional(j, path, "dragReach", d.dragReach);
+    r.Optional(j, path, "coverBelowLife", d.coverBelowLife);
+    r.Optional(j, path, "coverSeconds", d.coverSeconds);
+    r.Optional(j, path, "coverCooldownSeconds", d.coverCooldownSeconds);
+    r.Optional(j, path, "coverSearchRadius", d.coverSearchRadius);
+    r.Optional(j, path, "strikeRange", d.strikeRange);
+    r.Optional(j, path, "strikeMinEnemies", d.strikeMinEnemies);
+    r.Optional(j, path, "goalRadius", d.goalRadius);
+    r.Optional(j, path, "finishSeconds", d.finishSeconds);
+    const auto join = [&](const char* key) { return DataReader::Join(path, key); };
+    r.Range(join("reactionSeconds"), d.reactionSeconds, 0.0f, 5.0f);
+    r.Range(join("firstReactionSeconds"), d.firstReactionSeconds, 0.0f, 60.0f);
+    r.Range(join("engageRange"), d.engageRange, 0.5f, 200.0f);
+    r.Range(join("keepAwayRange"), d.keepAwayRange, 0.0f, d.engageRange);
+    r.Range(join("strafeSeconds[0]"), d.strafeSeconds.x, 0.05f, 60.0f);
+    r.Range(join("strafeSeconds[1]"), d.strafeSeconds.y, d.strafeSeconds.x, 60.0f);
+    r.Range(join("flankAfterSeconds"), d.flankAfterSeconds, 0.0f, 60.0f);
+    r.Range(join("closestRange"), d.closestRange, 0.0f, d.engageRange);
+    r.Range(join("aimedDegrees"), d.aimedDegrees, 0.1f, 90.0f);
+    r.Range(join("keyThreshold"), d.keyThreshold, 0.0f, 1.0f);
+    r.Range(join("aimUpShare"), d.aimUpShare, 0.0f, 1.0f);
+    r.Range(join("aimHeight"), d.aimHeight, -5.0f, 20.0f);
+    r.Range(join("aimGain"), d.aimGain, 0.01f, 1.0f);
+    r.Range(join("pixelsPerDegree"), d.pixelsPerDegree, 0.01f, 1000.0f);
+    r.Range(join("maxDragPixels"), d.maxDragPixels, 1.0f, 1000.0f);
+    r.Range(join("walkPitch"), d.walkPitch, -89.0f, 89.0f);
+    r.Range(join("touchHome[0]"), d.touchHome.x, 0.0f, 1.0f);
+    r.Range(join("touchHome[1]"), d.touchHome.y, 0.0f, 1.0f);
+    r.Range(join("dragReach"), d.dragReach, 1.0f, 4000.0f);
+    r.Range(join("coverBelowLife"), d.coverBelowLife, 0.0f, 1.0f);
+    r.Range(join("coverSeconds"), d.coverSeconds, 0.0f, 60.0f);
+    r.Range(join("coverCooldownSeconds"), d.coverCooldownSeconds, 0.0f, 600.0f);
+    r.Range(join("coverSearchRadius"), d.coverSearchRadius, 0.0f, 500.0f);
+    r.Range(join("strikeRange"), d.strikeRange, 0.0f, 500.0f);
+    r.Range(join("strikeMinEnemies"), static_cast<float>(d.strikeMinEnemies), 1.0f, 1000.0f);
+    r.Range(join("goalRadius"), d.goalRadius, 0.1f, 100.0f);
+    r.Range(join("finishSeconds"), d.finishSeconds, 0.0f, 60.0f);
+}
+
+BotTuning LoadBotTuning() {
+    const std::string file = ContentFolder::File("bot.json");
+    BotTuning def;
+    DataReader(file).Read(DataReader::LoadFile(file), "", def);
+    return def;
+}
+
+}  // namespace bulwark
