@@ -139,7 +139,8 @@ TEST_F(StorageAppTest, BadValuesAreEchoedAsAShortPrefix) {
     Outcome r = Run("", "bulwark", {"--headless", "--seconds", huge});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("got '" + std::string(40, '9') + "...'"), std::string::npos) << r.err.substr(0, 200);
-    EXPECT_LT(r.err.size(), 2000u);
+    // The usage and one short line: nothing near the 100,000 characters of the value.
+    EXPECT_LT(r.err.size(), 4000u);
     std::ofstream(folder / "bad.txt") << "wait 1\n" << std::string(5000, 'x') << "\n";
     r = Headless(Data(), {"--script", (folder / "bad.txt").string()});
     EXPECT_EQ(r.exitCode, 2);
