@@ -121,7 +121,8 @@ TEST_F(PopupsTest, TheLocalAdsServiceShowsTheRewardedCountdownCard) {
     EXPECT_NE(world.Find("CardCountdown"), nullptr);
     // The card covers the popup (a click there presses the card's own buttons); a press that still
     // reached the popup's menu button must not leave.
-    popup->GetComponent<GameOverPopupController>()->PerformClickActions(world.Find("MenuButton_GameOverPopup"));
+    popup->GetComponent<GameOverPopupController>()->PerformClickActions(
+        world.Find("MenuButton_GameOverPopup"));
     world.StepFrames(2);
     EXPECT_EQ(Saves().parts, 100) << "no second way out while the video plays";
     world.StepSeconds(1.5f);

@@ -83,7 +83,7 @@ private:
     NavigationSystem* system_ = nullptr;
     int crowdIndex_ = -1;
     Vec3 destination_{};
-    Vec3 pathTarget_{};  // destination snapped to the mesh
+    Vec3 pathTarget_{};             // destination snapped to the mesh
     uint64_t destinationPoly_ = 0;  // the polygon the last destination was found on
     bool hasDestination_ = false;
     bool isStopped_ = false;
