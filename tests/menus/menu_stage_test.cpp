@@ -81,8 +81,8 @@ TEST_F(MenuStageTest, TheStartZoneOffersPlayOutsideTheTutorialAndTheAutoStartZon
     };
     for (const Case c : {Case{true}, Case{false}}) {
         SCOPED_TRACE(c.tutorial);
-        ProgressScene::TearDown();
-        ProgressScene::SetUp();
+        TearDown();
+        SetUp();
         Open();
         saves().tutorialMenu = c.tutorial;
         GameObject* arrow = world.FindWithTag("CoverArrow");
