@@ -6,6 +6,7 @@
 // BULWARK_ALLOC_TRACE=1 prints a stack for every allocation in the measured frames, to find them.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "AllocationCounter.h"
@@ -27,28 +28,46 @@ constexpr float kFrame = 1.0f / 60;
 struct Arena : bench::Arena {
     explicit Arena(int suitIndex) : bench::Arena(suitIndex) {
         suit->transform().SetPosition({6.25f, 0.02f, -20});
-        Camera::main()->GetComponent<CameraController>()->SetYawPitch(0, 1);
+        Aim();
+    }
+    // The player's hand on the view, held on the dummy at (7, 0, 11) every frame: the zoom that follows
+    // a lock moves the camera beside the suit and its release after a kill moves it back.
+    void Aim() {
+        Camera* camera = Camera::main();
+        const Vec3 eye = camera->transform().position();
+        const float yaw = std::atan2(7.0f - eye.x, 11.0f - eye.z) * 57.29578f;
+        camera->GetComponent<CameraController>()->SetYawPitch(yaw, 1);
+    }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Aim();
+            world.Step(kFrame);
+        }
     }
 };
 
 // Steps `warmUp` seconds so pools, buffers and the dummies' fall-and-stand cycle reach their working
 // size, then counts the allocations of every measured frame.
 void CountFrames(benchmark::State& state, Arena& arena, float warmUp, const char* what) {
-    arena.world.StepSeconds(warmUp, kFrame);
+    arena.Step(static_cast<int>(warmUp / kFrame));
     const int shotsBefore = arena.suit->primaryWeapon ? arena.suit->primaryWeapon->shotsFired() : 0;
     bench::TraceAllocations(true);
     uint64_t allocations = 0;
     int64_t frames = 0;
+    int64_t lockedFrames = 0;
     for (auto _ : state) {
+        arena.Aim();
         const uint64_t before = bench::Allocations();
         arena.world.Step(kFrame);
         allocations += bench::Allocations() - before;
         ++frames;
+        if (arena.suit->isTargeting) ++lockedFrames;
     }
     bench::TraceAllocations(false);
     const double perFrame = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["allocs_per_frame"] = perFrame;
     state.counters["allocs"] = static_cast<double>(allocations);
+    state.counters["locked_frames"] = static_cast<double>(lockedFrames);
     if (arena.suit->primaryWeapon)
         state.counters["shots"] = arena.suit->primaryWeapon->shotsFired() - shotsBefore;
     state.SetLabel(what);
@@ -63,7 +82,9 @@ void ArenaFrameAllocations(benchmark::State& state) {
     const int suit = static_cast<int>(state.range(0));
     Arena arena(suit);
     CountFrames(state, arena, 20, suit == 4 ? "beam suit burning the dummies" : "suit firing at the dummies");
-    if (!arena.suit->isTargeting) state.SkipWithError("no dummy under the reticle");
+    // A dummy that was shot down lies on the ground for a while, so the lock comes and goes; a run
+    // without any locked frame measured no firing at all.
+    if (state.counters["locked_frames"] == 0) state.SkipWithError("no dummy under the reticle");
 }
 BENCHMARK(ArenaFrameAllocations)->Arg(0)->Arg(4)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
