@@ -142,8 +142,9 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
         } else if (arg == "--missions") {
             if (!value(v)) return std::nullopt;
             if (!ParseMissionRange(v, o.autoplayFrom, o.autoplayTo)) {
-                error = "--missions expects a mission or a range of missions from 1 (\"2\", \"1-10\"), got '" +
-                        Excerpt(v) + "'";
+                error =
+                    "--missions expects a mission or a range of missions from 1 (\"2\", \"1-10\"), got '" +
+                    Excerpt(v) + "'";
                 return std::nullopt;
             }
             sawMissions = true;

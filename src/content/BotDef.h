@@ -61,7 +61,7 @@ struct BotTuning {
     // Walking but moved less than stuckDistance in stuckSeconds: it flies, once every flySeconds.
     float stuckDistance = 0.5f;
     float stuckSeconds = 1.5f;
-    float flySeconds = 4.0f;
+    float flySeconds = 6.0f;
     // The campaign (--autoplay): seconds between two clicks in the menus (longer than the buttons'
     // cool-down), seconds it looks at a screen before its first click, how often it plays a lost
     // mission again, and the game time a mission may take before the bot gives it up.

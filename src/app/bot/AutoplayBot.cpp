@@ -8,8 +8,8 @@
 #include "content/HudDef.h"
 #include "enemies/GenericEnemy.h"
 #include "platform/core/Screen.h"
-#include "platform/input/InputActions.h"
 #include "platform/core/World.h"
+#include "platform/input/InputActions.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/render/Camera.h"
 #include "player/PlayerControllerNew.h"
@@ -247,7 +247,7 @@ void AutoplayBot::Look(World& world, PlayerControllerNew& suit) {
     }
 
     UseActions(world, suit, at);
-    WatchProgress(at);
+    WatchProgress(world, at);
 
     const float distance = target ? Vec3::Distance(Flat(target->transform().position()), Flat(at)) : 0.0f;
     const bool goalAhead = hasWalkGoal_ && Vec3::Distance(Flat(at), Flat(walkGoal_)) > goalRadius;
@@ -321,19 +321,31 @@ void AutoplayBot::UseActions(World& world, PlayerControllerNew& suit, Vec3 at) {
     }
 }
 
-void AutoplayBot::WatchProgress(Vec3 at) {
-    const bool walking = activity_ == Activity::Walking || activity_ == Activity::TakingCover;
-    if (!walking || Vec3::Distance(Flat(at), Flat(progressFrom_)) >= tuning_.stuckDistance) {
-        progressFrom_ = at;
+void AutoplayBot::WatchProgress(World& world, Vec3 at) {
+    if (flyKey_ == KeyCode::None) return;
+    const float toGoal = Vec3::Distance(Flat(at), Flat(walkGoal_));
+    // Flying: it lands over the goal, or when the flight has gone on long enough.
+    if (flying_) {
+        if ((hasWalkGoal_ && toGoal <= tuning_.goalRadius) || clock_ >= flyUntil_) {
+            Tap(flyKey_);
+            flying_ = false;
+            progressSince_ = clock_;
+            bestToGoal_ = toGoal;
+        }
+        return;
+    }
+    const bool walking = activity_ == Activity::Walking && hasWalkGoal_;
+    if (!walking || toGoal < bestToGoal_ - tuning_.stuckDistance) {
+        bestToGoal_ = walking ? toGoal : std::numeric_limits<float>::max();
         progressSince_ = clock_;
         return;
     }
-    // Walking but held in place (a wall, a ledge the path climbs): it flies over.
-    if (flyKey_ != KeyCode::None && clock_ - progressSince_ >= tuning_.stuckSeconds && clock_ >= flyUntil_) {
+    // Walking to a goal that comes no nearer (a wall, a ledge the path cannot climb): it flies over.
+    if (clock_ - progressSince_ >= tuning_.stuckSeconds && HudActionLit(world, HudAction::Fly)) {
         Tap(flyKey_);
+        flying_ = true;
         ++flights_;
         flyUntil_ = clock_ + tuning_.flySeconds;
-        progressSince_ = clock_;
     }
 }
 

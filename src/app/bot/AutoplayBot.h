@@ -78,7 +78,7 @@ private:
     // Holds `key` down for this frame only.
     void Tap(KeyCode key);
     void UseActions(World& world, PlayerControllerNew& suit, Vec3 at);
-    void WatchProgress(Vec3 at);
+    void WatchProgress(World& world, Vec3 at);
 
     BotTuning tuning_;
     std::unique_ptr<BotObjectives> objectives_;
@@ -117,9 +117,10 @@ private:
     int specials_ = 0;
     int flights_ = 0;
     double flyUntil_ = -1;
-    // Progress while walking: where it stood when the stuck clock last restarted.
-    Vec3 progressFrom_{};
+    // Progress while walking: the nearest it came to the goal, and since when it came no nearer.
+    float bestToGoal_ = 1e30f;
     double progressSince_ = 0;
+    bool flying_ = false;
     std::vector<Vec3> powerUps_;  // scratch of one look
 
     bool held_[static_cast<int>(KeyCode::Count)] = {};

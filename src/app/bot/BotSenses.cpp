@@ -101,9 +101,8 @@ void FindPowerUps(World& world, Vec3 around, float radius, std::vector<Vec3>& ou
         const Vec3 d = at - around;
         if (Vec3{d.x, 0, d.z}.Length() <= radius) out.push_back(at);
     }
-    std::sort(out.begin(), out.end(), [&](Vec3 a, Vec3 b) {
-        return Vec3::Distance(a, around) < Vec3::Distance(b, around);
-    });
+    std::sort(out.begin(), out.end(),
+              [&](Vec3 a, Vec3 b) { return Vec3::Distance(a, around) < Vec3::Distance(b, around); });
 }
 
 }  // namespace bulwark

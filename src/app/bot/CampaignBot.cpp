@@ -119,14 +119,16 @@ void CampaignBot::PlanMenus(World& world) {
     plan_.push_back({{"EquipButton"}, Mode::Once});
     plan_.push_back({{"EquipButton"}, Mode::Once});
     // Upgrade points on the worn suit: armour first, then the weapon and the special.
-    plan_.push_back({{"ArmorUpgradeButton", "SuitPrimaryUpgradeButton", "SpecialUpgradeButton"}, Mode::WhileLit});
+    plan_.push_back(
+        {{"ArmorUpgradeButton", "SuitPrimaryUpgradeButton", "SpecialUpgradeButton"}, Mode::WhileLit});
     // Parts left over on the shoulder weapon.
     plan_.push_back({{"SecondaryWeaponButton"}, Mode::Once});
     plan_.push_back({{"SecondaryUpgradeButton", "SecondaryBuyButton"}, Mode::WhileLit});
     // The map, and the next mission on it.
     plan_.push_back({{"OverlayButton"}, Mode::Required});
-    plan_.push_back({{"OverlayArmorButton", "OverlayPrimaryButton", "OverlaySpecialButton", "OverlaySecondaryButton"},
-                     Mode::WhileLit});
+    plan_.push_back(
+        {{"OverlayArmorButton", "OverlayPrimaryButton", "OverlaySpecialButton", "OverlaySecondaryButton"},
+         Mode::WhileLit});
     plan_.push_back({{"MissionPanel" + std::to_string(current_ - 1)}, Mode::Required});
     plan_.push_back({{"StartMissionButton"}, Mode::Required});
 }
@@ -174,7 +176,8 @@ void CampaignBot::InMenus(World& world) {
             if (requiredSince_ < 0) requiredSince_ = clock_;
             if (clock_ - requiredSince_ > 10.0) {
                 Stop("the menus show no " + step.buttons.front() + " to press (mission " +
-                     std::to_string(current_) + " may be locked: play from mission 1, or give a --data-dir "
+                     std::to_string(current_) +
+                     " may be locked: play from mission 1, or give a --data-dir "
                      "whose save reached it)");
             }
             break;
@@ -203,9 +206,8 @@ void CampaignBot::Record(World& world, LevelController& level, bool gaveUp) {
     std::fprintf(out_,
                  "Mission %d \"%s\" (attempt %d): %s in %.1f s, kills %d, suit %d life %.0f of %.0f, "
                  "experience %.0f, level %d\n",
-                 r.mission, r.name.c_str(), r.attempt,
-                 r.won ? "won" : (r.gaveUp ? "given up" : "lost"), r.seconds, r.kills, r.suit,
-                 static_cast<double>(r.life), static_cast<double>(r.maxLife),
+                 r.mission, r.name.c_str(), r.attempt, r.won ? "won" : (r.gaveUp ? "given up" : "lost"),
+                 r.seconds, r.kills, r.suit, static_cast<double>(r.life), static_cast<double>(r.maxLife),
                  static_cast<double>(r.experience), r.level);
     std::fflush(out_);
 }
@@ -253,7 +255,8 @@ void CampaignBot::InMission(World& world, float frameTime) {
         if (clock_ < nextClick_) return;
         if (ClickFirstLit(world, kDismiss)) return;
         if (Click(world, "MenuButton_GameOverPopup")) return;
-        if (results_.back().gaveUp && !Click(world, "MenuButton_PausePopup")) Click(world, "PauseButton_InGame");
+        if (results_.back().gaveUp && !Click(world, "MenuButton_PausePopup"))
+            Click(world, "PauseButton_InGame");
         return;
     }
     // Cards are looked for a few times a second, not every frame.
@@ -268,7 +271,8 @@ std::string CampaignBot::Status(World& world) const {
     static constexpr const char* kPhases[] = {"start", "menus", "mission", "result", "done"};
     std::string out = "scene " + world.activeSceneName() + ", " + kPhases[static_cast<int>(phase_)] +
                       ", mission " + std::to_string(current_);
-    if (phase_ == Phase::Menus) out += ", menu step " + std::to_string(planStep_) + " of " + std::to_string(plan_.size());
+    if (phase_ == Phase::Menus)
+        out += ", menu step " + std::to_string(planStep_) + " of " + std::to_string(plan_.size());
     if (bot_) {
         out += std::string(", bot ") + AutoplayBot::ActivityName(bot_->activity());
         if (LevelController* level = LevelController::instance.Get())
@@ -310,8 +314,8 @@ void CampaignBot::PrintSummary() const {
                  static_cast<unsigned long long>(seed_), won, lost, kills, seconds,
                  allWon() ? "; every mission won" : "");
     if (s)
-        std::fprintf(out_, "; suit %d level %d, experience %.0f, parts %d, upgrade points %d", s->currentPlayer,
-                     At(s->level, s->currentPlayer, 1),
+        std::fprintf(out_, "; suit %d level %d, experience %.0f, parts %d, upgrade points %d",
+                     s->currentPlayer, At(s->level, s->currentPlayer, 1),
                      static_cast<double>(At(s->money, s->currentPlayer, 0.0f)), s->parts,
                      At(s->levelPoints, s->currentPlayer, 0));
     std::fprintf(out_, "\n");
