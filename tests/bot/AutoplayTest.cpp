@@ -16,13 +16,14 @@ namespace {
 using bulwark::test::Outcome;
 using bulwark::test::ReadAll;
 
-// The output without the lines that name the run's own data folder.
+// The output without the lines that name the run's own data folder, and without the navigation
+// mesh's bake time (a measurement of the machine, not of the game).
 std::string WithoutFolder(const std::string& out, const std::string& folder) {
     std::istringstream in(out);
     std::string line;
     std::string kept;
     while (std::getline(in, line))
-        if (line.find(folder) == std::string::npos) kept += line + "\n";
+        if (line.find(folder) == std::string::npos && line.rfind("NavMesh: ", 0) != 0) kept += line + "\n";
     return kept;
 }
 
@@ -46,6 +47,10 @@ TEST(Autoplay, TwoRunsOfTheFirstMissionWithOneSeedWinItAlikeInTheirLogAndSave) {
     EXPECT_FALSE(saves[0].empty());
     EXPECT_EQ(runs[1].exitCode, 0) << runs[1].out << runs[1].err;
     EXPECT_EQ(WithoutFolder(runs[1].out, (folder / "b").string()), WithoutFolder(first.out, (folder / "a").string()));
+    // The game's log (--log writes it to the error stream): every event of the two runs, in order.
+    EXPECT_GT(first.err.size(), 1000u);
+    EXPECT_EQ(WithoutFolder(runs[1].err, (folder / "b").string()),
+              WithoutFolder(first.err, (folder / "a").string()));
     EXPECT_EQ(saves[1], saves[0]) << "the two runs left different saves";
 }
 
