@@ -32,8 +32,8 @@ TEST(Autoplay, TwoRunsOfTheFirstMissionWithOneSeedWinItAlikeInTheirLogAndSave) {
     std::vector<Outcome> runs;
     std::vector<std::string> saves;
     for (const char* data : {"a", "b"}) {
-        runs.push_back(bulwark::test::RunBulwark({"--headless", "--autoplay", "--missions", "1", "--seed", "4",
-                                                  "--log", "--data-dir", (folder / data).string()},
+        runs.push_back(bulwark::test::RunBulwark({"--headless", "--autoplay", "--missions", "1", "--seed",
+                                                  "4", "--log", "--data-dir", (folder / data).string()},
                                                  folder));
         saves.push_back(ReadAll(folder / data / "GameSaves"));
     }
@@ -46,7 +46,8 @@ TEST(Autoplay, TwoRunsOfTheFirstMissionWithOneSeedWinItAlikeInTheirLogAndSave) {
     EXPECT_NE(first.out.find("Scene: 1_MainMenu"), std::string::npos) << first.out;
     EXPECT_FALSE(saves[0].empty());
     EXPECT_EQ(runs[1].exitCode, 0) << runs[1].out << runs[1].err;
-    EXPECT_EQ(WithoutFolder(runs[1].out, (folder / "b").string()), WithoutFolder(first.out, (folder / "a").string()));
+    EXPECT_EQ(WithoutFolder(runs[1].out, (folder / "b").string()),
+              WithoutFolder(first.out, (folder / "a").string()));
     // The game's log (--log writes it to the error stream): every event of the two runs, in order.
     EXPECT_GT(first.err.size(), 1000u);
     EXPECT_EQ(WithoutFolder(runs[1].err, (folder / "b").string()),
