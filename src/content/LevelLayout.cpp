@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "content/AllyContent.h"
 #include "content/EnemyContent.h"
 #include "enemies/GenericEnemy.h"
 #include "mission/AirplaneController.h"
@@ -15,9 +16,11 @@
 #include "mission/StageController.h"
 #include "mission/TriggerGetBackToFight.h"
 #include "mission/WavesController.h"
+#include "platform/character/CameraBrain.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -106,14 +109,33 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, GoB
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, CutsceneDef& d) {
-    r.Only(j, path, {"position", "size", "speed", "saturation", "contrast", "tint"});
+    r.Only(j, path,
+           {"position", "size", "fromObjective", "walkTo", "takeoffSize", "walkSpeed", "walkSeconds", "speed",
+            "saturation", "contrast", "tint"});
     r.Get(j, path, "position", d.volume.position);
     r.Optional(j, path, "size", d.volume.size);
+    r.Optional(j, path, "fromObjective", d.fromObjective);
+    r.Range(DataReader::Join(path, "fromObjective"), static_cast<float>(d.fromObjective), 0, 100);
+    d.walks = r.Optional(j, path, "walkTo", d.walkTo);
+    r.Optional(j, path, "takeoffSize", d.takeoffSize);
+    r.Optional(j, path, "walkSpeed", d.walkSpeed);
+    r.Range(DataReader::Join(path, "walkSpeed"), d.walkSpeed, 0.1f, 50);
+    r.Optional(j, path, "walkSeconds", d.walkSeconds);
+    r.Range(DataReader::Join(path, "walkSeconds"), d.walkSeconds, 0, 120);
     r.Optional(j, path, "speed", d.speed);
     r.Range(DataReader::Join(path, "speed"), d.speed, 0.1f, 200);
     r.Optional(j, path, "saturation", d.saturation);
     r.Optional(j, path, "contrast", d.contrast);
     r.Optional(j, path, "tint", d.tint);
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, CameraBrainDef& d) {
+    r.Only(j, path, {"offset", "lookAt"});
+    d.placed = true;
+    r.Optional(j, path, "offset", d.offset);
+    r.Optional(j, path, "lookAt", d.lookAt);
+    if ((d.lookAt - d.offset).SqrLength() < 1e-4f)
+        r.Fail(DataReader::Join(path, "lookAt"), "expected a point apart from the offset");
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, PlaneDef& d) {
@@ -163,6 +185,12 @@ void CheckAgainstMission(const DataReader& r, const LevelLayoutDef& d, const Gam
     if (spawns && d.waves.empty())
         r.Fail("waves",
                "expected at least one wave: an objective of mission \"" + m.name + "\" starts the waves");
+    for (size_t c = 0; c < d.cutscenes.size(); ++c)
+        if (d.cutscenes[c].fromObjective >= static_cast<int32_t>(m.objectives.size()))
+            r.Fail(DataReader::Index("cutscenes", c) + ".fromObjective",
+                   "expected an objective index below " + std::to_string(m.objectives.size()) +
+                       " (the objectives of mission \"" + m.name + "\"), got " +
+                       std::to_string(d.cutscenes[c].fromObjective));
     for (const GameConfigData::Objective& o : m.objectives)
         for (size_t i = 0; i < o.secondaryObjectives.size(); ++i) {
             const GameConfigData::SecondaryObjective& s = o.secondaryObjectives[i];
@@ -212,7 +240,7 @@ LevelLayoutDef LoadLevelLayout(const std::string& file, const std::string& name,
     r.Only(j, "",
            {"materials", "entries", "markerMaterial", "initialPlayerPosition", "prespawnedEnemiesLevel",
             "warZones", "waves", "deployedGroups", "checkpoints", "secondaryCheckpoints", "coverArrows",
-            "goBackTriggers", "planes", "cutscenes"});
+            "goBackTriggers", "planes", "cutscenes", "cameraBrain", "allies"});
     LevelLayoutDef d;
     d.name = name;
     d.scenery.name = name;
@@ -235,6 +263,8 @@ LevelLayoutDef LoadLevelLayout(const std::string& file, const std::string& name,
     r.Optional(j, "", "goBackTriggers", d.goBackTriggers);
     r.Optional(j, "", "planes", d.planes);
     r.Optional(j, "", "cutscenes", d.cutscenes);
+    r.Optional(j, "", "cameraBrain", d.cameraBrain);
+    r.Optional(j, "", "allies", d.allies);
     if (!d.cutscenes.empty() && d.warZones.size() < 2)
         r.Fail("cutscenes", "expected at least two war zones for a cutscene to fly between");
     // References: enemies by template name, spawn points by wave number.
@@ -345,6 +375,13 @@ void BuildLevelLayout(GameObject& root, const LevelLayoutDef& d) {
         }
     }
 
+    // The camera brain waits switched off; a cutscene switches it on to frame its stand-in.
+    GameObject* brain = nullptr;
+    if (d.cameraBrain.placed) {
+        brain = &root.CreateChild("CameraRigBrain");
+        brain->AddComponent<CameraBrain>();
+        brain->SetActive(false);
+    }
     for (size_t i = 0; i < d.cutscenes.size(); ++i) {
         const CutsceneDef& c = d.cutscenes[i];
         GameObject& cinematic = root.CreateChild("Cinematic " + std::to_string(i + 1));
@@ -352,24 +389,47 @@ void BuildLevelLayout(GameObject& root, const LevelLayoutDef& d) {
         state->lutLv2.saturation = c.saturation;
         state->lutLv2.contrast = c.contrast;
         state->lutLv2.tint = c.tint;
-        const std::string material = d.markerMaterial;
-        const float speed = c.speed;
-        state->playerCutscene.push_back(
-            Template{"CutsceneSuit", [material, speed](GameObject& suit) {
-                         auto* body = suit.AddComponent<Rigidbody>();
-                         body->SetIsKinematic(true);
-                         suit.AddComponent<CutsceneCharacterController>()->transitionSpeed = speed;
-                         if (material.empty()) return;
-                         GameObject& look = suit.CreateChild("Body");
-                         look.transform().SetLocalPosition({0, 1, 0});
-                         look.transform().SetLocalScale({1, 2, 1});
-                         look.AddComponent<MeshRenderer>(PrimitiveType::Box, FindMaterial(material));
-                     }});
+        state->cameraRigBrain = brain;
+        if (c.walks) {
+            // Where the stand-in walks, and the volume around it where it takes off.
+            GameObject& destination = cinematic.CreateChild("Player Destination");
+            destination.transform().SetPosition(c.walkTo);
+            state->playerDestination = &destination.transform();
+            MakeVolume(cinematic.transform(), "EnterSubway", "EnterSubway", {c.walkTo, c.takeoffSize}, "");
+        }
+        state->playerCutscene.push_back(Template{
+            "CutsceneSuit", [material = d.markerMaterial, c, camera = d.cameraBrain](GameObject& suit) {
+                auto* body = suit.AddComponent<Rigidbody>();
+                body->SetIsKinematic(true);
+                // The volume that meets "EnterSubway" on the walk.
+                auto* volume = suit.AddComponent<SphereCollider>();
+                volume->SetIsTrigger(true);
+                volume->SetCenter({0, 1, 0});
+                auto* agent = suit.AddComponent<NavMeshAgent>();
+                agent->speed = c.walkSpeed;
+                agent->updateRotation = true;
+                auto* controller = suit.AddComponent<CutsceneCharacterController>();
+                controller->transitionSpeed = c.speed;
+                controller->walkSeconds = c.walkSeconds;
+                if (camera.placed) {
+                    GameObject& view = suit.CreateChild("CutsceneCamera");
+                    view.transform().SetLocalPosition(camera.offset);
+                    view.transform().SetLocalRotation(Quat::LookRotation(camera.lookAt - camera.offset));
+                }
+                if (material.empty()) return;
+                GameObject& look = suit.CreateChild("Body");
+                look.transform().SetLocalPosition({0, 1, 0});
+                look.transform().SetLocalScale({1, 2, 1});
+                look.AddComponent<MeshRenderer>(PrimitiveType::Box, FindMaterial(material));
+            }});
         cinematic.SetActive(false);
-        MakeVolume(top, "CinematicTrigger " + std::to_string(i + 1), "", c.volume, "")
-            .AddComponent<CinematicTrigger>()
-            ->cinematic = &cinematic;
+        auto* trigger = MakeVolume(top, "CinematicTrigger " + std::to_string(i + 1), "", c.volume, "")
+                            .AddComponent<CinematicTrigger>();
+        trigger->cinematic = &cinematic;
+        trigger->fromObjective = c.fromObjective;
     }
+    for (const SquadPlacementDef& squad : d.allies)
+        PlaceSquad(world, squad);
 
     // The controllers take the layout's pieces before they are created.
     GameObject* lc = world.Find("LevelController");

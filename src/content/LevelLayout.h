@@ -3,7 +3,8 @@
 // that the stage loader copies for mission n - 1: its scenery (materials and scene entries: blocks,
 // covers, lights, removers, off-mesh links, the navigation mesh), where the suit starts, the war zones
 // (marker, arrival point, spawn points with the waves they take part in), the waves, the pre-placed
-// enemy groups and the go-to checkpoints in play order, cover arrows, go-back volumes and planes.
+// enemy groups and the go-to checkpoints in play order, cover arrows, go-back volumes, planes, allied
+// squads and the camera brain that frames the cutscene's stand-in.
 // Copying it builds all that and hands it to the controllers on "LevelController". Every reference is
 // checked when the file loads (enemy names, wave numbers, enough checkpoints and groups for the
 // mission's objectives), and a mistake names the file, the field and what was expected.
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/AllyDefs.h"
 #include "content/SceneDef.h"
 #include "shell/DataReader.h"
 #include "shell/GameConfig.h"
@@ -70,9 +72,19 @@ struct GoBackTriggerDef {
     bool tutorial = false;
 };
 
-// The transition cutscene: a volume that starts it and the stand-in's flight.
+// The transition cutscene: a volume that starts it, where the stand-in walks before it takes off, and
+// its flight.
 struct CutsceneDef {
     LayoutVolumeDef volume;
+    // The volume starts the cutscene only once the mission has reached this objective (0: always).
+    int32_t fromObjective = 0;
+    // "Player Destination": the stand-in walks there and takes off in the "EnterSubway" volume around
+    // it; without one it takes off where it stands. A walk longer than walkSeconds takes off anyway.
+    bool walks = false;
+    Vec3 walkTo{};
+    Vec3 takeoffSize{2, 2, 2};
+    float walkSpeed = 4;
+    float walkSeconds = 8;
     float speed = 14;  // units per second
     float saturation = 0.55f;
     float contrast = 1.2f;
@@ -83,6 +95,14 @@ struct PlaneDef {
     Vec3 position{};
     float yaw = 0;
     float speed = 10;
+};
+
+// The camera brain of the cutscene: while the stand-in walks and flies the main camera holds a virtual
+// camera at `offset` from it (x right, y up, z forward), looking at `lookAt` on it.
+struct CameraBrainDef {
+    bool placed = false;
+    Vec3 offset{0, 4, -9};
+    Vec3 lookAt{0, 1.5f, 0};
 };
 
 struct LevelLayoutDef {
@@ -101,6 +121,8 @@ struct LevelLayoutDef {
     std::vector<GoBackTriggerDef> goBackTriggers;
     std::vector<PlaneDef> planes;
     std::vector<CutsceneDef> cutscenes;
+    CameraBrainDef cameraBrain;
+    std::vector<SquadPlacementDef> allies;  // allied squads standing in the layout from the start
 };
 
 // Reads one layout file; `mission` (when given) is the mission it lays out, whose objectives it is

@@ -1,5 +1,7 @@
 #include "mission/ChangeCinematicState.h"
 
+#include "mission/CutsceneCharacterController.h"
+#include "platform/character/CameraBrain.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -36,8 +38,18 @@ void ChangeCinematicState::OnEnable() {
     if (playerCutscene.empty()) return;
     const int index = gameStatus ? gameStatus->gameSaves.currentPlayer : 0;
     const size_t i = std::min(static_cast<size_t>(std::max(index, 0)), playerCutscene.size() - 1);
-    currentPlayerCutscene =
+    GameObject* copy =
         world().Instantiate(playerCutscene[i], suit->transform().position(), suit->transform().rotation());
+    currentPlayerCutscene = copy;
+    if (!copy) return;
+    if (auto* standIn = copy->GetComponent<CutsceneCharacterController>())
+        standIn->walkDestination = playerDestination;
+    // The camera follows the stand-in through its virtual camera while the suit is hidden.
+    GameObject* brainObject = cameraRigBrain.Get();
+    Transform* view = copy->transform().Find("CutsceneCamera");
+    if (!brainObject || !view) return;
+    if (auto* brain = brainObject->GetComponent<CameraBrain>()) brain->virtualCamera = view;
+    brainObject->SetActive(true);
 }
 
 }  // namespace bulwark

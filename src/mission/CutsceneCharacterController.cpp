@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -31,6 +32,9 @@ void CutsceneCharacterController::Start() {
     if (GameObject* d = world().FindWithTag("SubwayDestination")) playerFinishDestination = &d->transform();
     player = world().FindWithTag("Player");
     rb = GetComponent<Rigidbody>();
+    agent = GetComponent<NavMeshAgent>();
+    if (NavMeshAgent* a = agent.Get())
+        if (GameObject* p = player.Get()) a->Warp(p->transform().position() + p->transform().forward());
     StartCoroutine(Takeoff());
 }
 
@@ -47,12 +51,36 @@ void CutsceneCharacterController::StartNavmesh() {
         if (GameObject* o = t.Get()) o->SetActive(true);
 }
 
-// The stand-in takes off where the suit stood: the arrival is its destination.
 void CutsceneCharacterController::SetDestination() {
+    Transform* to = walkDestination.Get();
+    if (!to)
+        if (GameObject* d = world().Find("Player Destination")) to = &d->transform();
+    NavMeshAgent* a = agent.Get();
+    if (to && a && a->enabled() && a->SetDestination(to->position())) {
+        walking_ = true;
+        StartCoroutine(WalkTimeout(walkSeconds));
+        return;
+    }
+    // Nowhere to walk (or no way there): it takes off where it stands.
     FinishTransition();
 }
 
+Routine CutsceneCharacterController::WalkTimeout(float seconds) {
+    co_await Wait::Seconds(seconds);
+    if (!walking_) co_return;
+    Log::Warning("CutsceneCharacterController: the walk to \"Player Destination\" took too long; taking off");
+    FinishTransition();
+}
+
+void CutsceneCharacterController::OnTriggerEnter(Collider& other) {
+    if (walking_ && other.gameObject().CompareTag("EnterSubway")) FinishTransition();
+}
+
 void CutsceneCharacterController::FinishTransition() {
+    // One take-off: the volume and the walk's time limit may both ask for it.
+    if (tookOff_) return;
+    tookOff_ = true;
+    walking_ = false;
     Log::Info("Finish Transition");
     if (GameObject* t = trigger.Get()) {
         t->SetActive(false);
@@ -61,6 +89,7 @@ void CutsceneCharacterController::FinishTransition() {
     if (GameObject* p = player.Get())
         if (PlayerControllerNew* pc = p->GetComponent<PlayerControllerNew>()) pc->inTransition = false;
     if (Animator* a = GetComponent<Animator>()) a->SetTrigger("Land");
+    if (NavMeshAgent* a = agent.Get()) a->SetEnabled(false);
     if (SphereCollider* s = GetComponent<SphereCollider>()) s->SetEnabled(false);
     if (Transform* to = playerFinishDestination.Get()) {
         Vec3 flat = to->position() - transform().position();

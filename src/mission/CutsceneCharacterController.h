@@ -1,7 +1,10 @@
 #pragma once
-// The flying stand-in of the suit in the transition cutscene: it takes off where the suit stood, the
-// fight moves on to the next war zone as it does, it flies to that zone's arrival point (a last step
-// longer than what is left lands on the point), and on landing hands the suit back there.
+// The stand-in of the suit in the transition cutscene: it appears a step ahead of the suit, walks the
+// navigation mesh to "Player Destination" and takes off where it meets the "EnterSubway" volume (at
+// once when there is no destination, no mesh or no path, and when the walk takes longer than
+// walkSeconds, so the cutscene always ends); the fight moves on to the next war zone as it takes off,
+// it flies to that zone's arrival point (a last step longer than what is left lands on the point), and
+// on landing hands the suit back there.
 
 #include <vector>
 
@@ -12,6 +15,7 @@
 
 namespace bulwark {
 
+class Collider;
 class GameObject;
 class NavMeshAgent;
 class Rigidbody;
@@ -27,9 +31,14 @@ public:
     Ref<GameObject> trigger;
     Ref<NavMeshAgent> agent;
     std::vector<Ref<GameObject>> thrusters;
+    // The walk before the flight: its destination (null: the object named "Player Destination") and
+    // the longest it may take.
+    Ref<Transform> walkDestination;
+    float walkSeconds = 0;
 
     void Start() override;
     void FixedUpdate() override;
+    void OnTriggerEnter(Collider& other) override;
 
     void StartNavmesh();
     void SetDestination();
@@ -44,6 +53,10 @@ public:
 private:
     Routine Takeoff();
     Routine ReEnableAfter(float delay);
+    Routine WalkTimeout(float seconds);
+
+    bool walking_ = false;
+    bool tookOff_ = false;
 };
 
 }  // namespace bulwark

@@ -6,11 +6,13 @@
 #include <sstream>
 
 #include "MissionScene.h"
+#include "mission/StageController.h"
 #include "platform/character/CameraController.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/storage/Resources.h"
 #include "player/CheckpointController.h"
 
 namespace bulwark::test {
@@ -271,7 +273,10 @@ TEST_F(LevelControllerTest, AResumedMissionSkipsTheCheckpointsAndGroupsOfObjecti
 
 TEST_F(LevelControllerTest, WinningTheLastMissionKeepsTheCampaignOnIt) {
     Boot(1);
-    const int last = 2;  // mission 3 is the last one laid out
+    // The last mission laid out (the campaign's last, once every mission has its layout).
+    int last = 0;
+    while (Resources::HasTemplate(StageController::LayoutPath(last + 1)))
+        ++last;
     Replay(last, {Make(ObjectiveType::GoTo)});
     WalkInto("Checkpoint 1");
     Seconds(3.2f);
