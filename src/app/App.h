@@ -35,6 +35,11 @@ struct AppOptions {
     std::string replay;            // play this replay file back headless and exit
     bool bot = false;              // the autoplay bot plays (headless: until its objectives are done)
     bool secondsGiven = false;     // --seconds was on the command line
+    // --autoplay: the bot plays the campaign from the title screen, missions autoplayFrom to
+    // autoplayTo (from 1; 0: to the last mission).
+    bool autoplay = false;
+    int autoplayFrom = 1;
+    int autoplayTo = 0;
 };
 
 // Parses the command line. On a bad argument returns nullopt and sets `error`.
@@ -54,6 +59,9 @@ void SpawnArenaEnemies(World& world, const std::string& spec);
 // Defines the game's named actions (jump, special, fly, strike, shoulder weapon, pause) with their
 // default controls; stored rebindings win.
 void DefineDesktopControls();
+
+// The --autoplay run in the headless mode (the window steps its own loop with a CampaignBot).
+int RunAutoplay(const AppOptions& options);
 
 // The two modes; each returns the process exit code.
 int RunHeadless(const AppOptions& options);

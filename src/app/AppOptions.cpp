@@ -42,6 +42,22 @@ bool ParseSeed(std::string_view text, uint64_t& out) {
     return true;
 }
 
+// "N" or "A-B" with 1 <= A <= B.
+bool ParseMissionRange(std::string_view text, int& from, int& to) {
+    const size_t dash = text.find('-');
+    long long a = 0;
+    long long b = 0;
+    if (dash == std::string_view::npos) {
+        if (!ParseInt(text, 1, 999, a)) return false;
+        b = a;
+    } else if (!ParseInt(text.substr(0, dash), 1, 999, a) || !ParseInt(text.substr(dash + 1), a, 999, b)) {
+        return false;
+    }
+    from = static_cast<int>(a);
+    to = static_cast<int>(b);
+    return true;
+}
+
 }  // namespace
 
 std::string Excerpt(std::string_view value) {
@@ -62,7 +78,7 @@ std::string AppUsage() {
            "S]\n"
            "               [--enemies SPEC] [--allies N] [--width W --height H] [--quality LEVEL] "
            "[--analytics-report]\n"
-           "               [--bot] [--record FILE] [--replay FILE]\n"
+           "               [--bot] [--record FILE] [--replay FILE] [--autoplay [--missions A-B]]\n"
            "  --headless         run without a window, stepping frames at a fixed 1/60 s\n"
            "  --seconds S        headless: seconds of game time to run (default 10)\n"
            "  --seed N           seed of the random numbers (default 1)\n"
@@ -88,6 +104,10 @@ std::string AppUsage() {
            "                     won and lost) and exit\n"
            "  --bot              the autoplay bot plays (with --scene arena; headless it stops once the\n"
            "                     fight is over, --seconds caps it, default 300)\n"
+           "  --autoplay         the bot plays the campaign from the title screen through the menus, one\n"
+           "                     line per mission and a summary (headless it exits 0 when every mission\n"
+           "                     was won)\n"
+           "  --missions A-B     with --autoplay: the missions to play (from 1; \"3\" plays only mission 3)\n"
            "  --record FILE      write the run's start and every input frame to a replay file\n"
            "  --replay FILE      play a replay file back headless to the same end and say whether it\n"
            "                     repeated (--content-dir may point at the designer data it was made with)\n";
@@ -98,6 +118,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
     bool sawAt = false;
     bool sawSuit = false;
     bool sawSeed = false;
+    bool sawMissions = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         // Options that take a value.
@@ -116,6 +137,17 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             o.log = true;
         } else if (arg == "--bot") {
             o.bot = true;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--missions") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseMissionRange(v, o.autoplayFrom, o.autoplayTo)) {
+                error =
+                    "--missions expects a mission or a range of missions from 1 (\"2\", \"1-10\"), got '" +
+                    Excerpt(v) + "'";
+                return std::nullopt;
+            }
+            sawMissions = true;
         } else if (arg == "--analytics-report") {
             // A report needs no window.
             o.analyticsReport = true;
@@ -232,13 +264,24 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
     if (!o.replay.empty()) {
         // The recording says how the run starts; a replay never touches the player's data folder.
         if (!o.scene.empty() || sawSuit || !o.enemies.empty() || !o.script.empty() || !o.record.empty() ||
-            o.bot || !o.dataDir.empty() || !o.screenshot.empty() || sawSeed) {
+            o.bot || o.autoplay || !o.dataDir.empty() || !o.screenshot.empty() || sawSeed) {
             error =
                 "--replay starts the run as it was recorded: leave out --scene, --suit, --enemies, --seed, "
-                "--script, --record, --bot, --data-dir and --screenshot";
+                "--script, --record, --bot, --autoplay, --data-dir and --screenshot";
             return std::nullopt;
         }
         o.headless = true;
+    }
+    if (sawMissions && !o.autoplay) {
+        error = "--missions needs --autoplay";
+        return std::nullopt;
+    }
+    if (o.autoplay && (!o.scene.empty() || o.mission > 0 || o.bot || !o.script.empty() || sawSuit ||
+                       !o.screenshot.empty())) {
+        error =
+            "--autoplay starts at the title screen and plays the missions itself: leave out --scene, "
+            "--mission, --suit, --bot, --script and --screenshot";
+        return std::nullopt;
     }
     if (o.bot && o.scene != "arena") {
         error = "--bot needs --scene arena";

@@ -158,6 +158,7 @@ void PrintHeadlessReport(World& world) {
 int RunHeadless(const AppOptions& options) {
     if (options.analyticsReport) return RunAnalyticsReport(options, stdout);
     if (!options.replay.empty()) return RunReplay(options);
+    if (options.autoplay) return RunAutoplay(options);
     // The headless backend's screen.
     Screen::Reset();
     Screen::ReportSize(1280, 720);

@@ -30,7 +30,18 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
             "finishSeconds",
             "flankAfterSeconds",
             "closestRange",
-            "aimedDegrees"});
+            "aimedDegrees",
+            "specialRange",
+            "specialMinEnemies",
+            "shoulderRange",
+            "powerUpRange",
+            "stuckDistance",
+            "stuckSeconds",
+            "flySeconds",
+            "menuClickSeconds",
+            "menuSettleSeconds",
+            "attemptsPerMission",
+            "missionSeconds"});
     r.Optional(j, path, "reactionSeconds", d.reactionSeconds);
     r.Optional(j, path, "firstReactionSeconds", d.firstReactionSeconds);
     r.Optional(j, path, "engageRange", d.engageRange);
@@ -56,6 +67,17 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Optional(j, path, "strikeMinEnemies", d.strikeMinEnemies);
     r.Optional(j, path, "goalRadius", d.goalRadius);
     r.Optional(j, path, "finishSeconds", d.finishSeconds);
+    r.Optional(j, path, "specialRange", d.specialRange);
+    r.Optional(j, path, "specialMinEnemies", d.specialMinEnemies);
+    r.Optional(j, path, "shoulderRange", d.shoulderRange);
+    r.Optional(j, path, "powerUpRange", d.powerUpRange);
+    r.Optional(j, path, "stuckDistance", d.stuckDistance);
+    r.Optional(j, path, "stuckSeconds", d.stuckSeconds);
+    r.Optional(j, path, "flySeconds", d.flySeconds);
+    r.Optional(j, path, "menuClickSeconds", d.menuClickSeconds);
+    r.Optional(j, path, "menuSettleSeconds", d.menuSettleSeconds);
+    r.Optional(j, path, "attemptsPerMission", d.attemptsPerMission);
+    r.Optional(j, path, "missionSeconds", d.missionSeconds);
     const auto join = [&](const char* key) { return DataReader::Join(path, key); };
     r.Range(join("reactionSeconds"), d.reactionSeconds, 0.0f, 5.0f);
     r.Range(join("firstReactionSeconds"), d.firstReactionSeconds, 0.0f, 60.0f);
@@ -84,6 +106,17 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Range(join("strikeMinEnemies"), static_cast<float>(d.strikeMinEnemies), 1.0f, 1000.0f);
     r.Range(join("goalRadius"), d.goalRadius, 0.1f, 100.0f);
     r.Range(join("finishSeconds"), d.finishSeconds, 0.0f, 60.0f);
+    r.Range(join("specialRange"), d.specialRange, 0.0f, 500.0f);
+    r.Range(join("specialMinEnemies"), static_cast<float>(d.specialMinEnemies), 1.0f, 1000.0f);
+    r.Range(join("shoulderRange"), d.shoulderRange, 0.0f, 500.0f);
+    r.Range(join("powerUpRange"), d.powerUpRange, 0.0f, 500.0f);
+    r.Range(join("stuckDistance"), d.stuckDistance, 0.0f, 100.0f);
+    r.Range(join("stuckSeconds"), d.stuckSeconds, 0.1f, 60.0f);
+    r.Range(join("flySeconds"), d.flySeconds, 0.1f, 60.0f);
+    r.Range(join("menuClickSeconds"), d.menuClickSeconds, 0.05f, 10.0f);
+    r.Range(join("menuSettleSeconds"), d.menuSettleSeconds, 0.0f, 30.0f);
+    r.Range(join("attemptsPerMission"), static_cast<float>(d.attemptsPerMission), 1.0f, 100.0f);
+    r.Range(join("missionSeconds"), d.missionSeconds, 1.0f, 36000.0f);
 }
 
 BotTuning LoadBotTuning() {

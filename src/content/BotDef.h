@@ -51,6 +51,24 @@ struct BotTuning {
     // Calls the air strike when at least strikeMinEnemies live enemies are within strikeRange.
     float strikeRange = 30.0f;
     int strikeMinEnemies = 2;
+    // Uses the special when at least specialMinEnemies live enemies are within specialRange, and the
+    // shoulder weapon at a target the reticle holds within shoulderRange, whenever their buttons are lit.
+    float specialRange = 14.0f;
+    int specialMinEnemies = 2;
+    float shoulderRange = 25.0f;
+    // With no enemy within engageRange it walks over to power-ups lying within powerUpRange.
+    float powerUpRange = 12.0f;
+    // Walking but moved less than stuckDistance in stuckSeconds: it flies, once every flySeconds.
+    float stuckDistance = 0.5f;
+    float stuckSeconds = 1.5f;
+    float flySeconds = 6.0f;
+    // The campaign (--autoplay): seconds between two clicks in the menus (longer than the buttons'
+    // cool-down), seconds it looks at a screen before its first click, how often it plays a lost
+    // mission again, and the game time a mission may take before the bot gives it up.
+    float menuClickSeconds = 0.8f;
+    float menuSettleSeconds = 1.0f;
+    int attemptsPerMission = 3;
+    float missionSeconds = 900.0f;
     // A walk goal counts as reached within this distance.
     float goalRadius = 2.0f;
     // Seconds the run goes on after the objectives are done (or the suit is lost) before it ends.

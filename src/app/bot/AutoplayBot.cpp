@@ -9,6 +9,7 @@
 #include "enemies/GenericEnemy.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/InputActions.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/render/Camera.h"
 #include "player/PlayerControllerNew.h"
@@ -57,6 +58,26 @@ std::unique_ptr<AutoplayBot> AutoplayBot::ForArena(uint64_t seed) {
                                          LoadHudDef().buttons.ultimateKey);
 }
 
+void AutoplayBot::SetActionKeys(KeyCode shoulder, KeyCode special, KeyCode fly) {
+    shoulderKey_ = shoulder;
+    specialKey_ = special;
+    flyKey_ = fly;
+}
+
+void AutoplayBot::UseBoundActionKeys() {
+    auto bound = [](const char* action) {
+        return InputActions::IsDefined(action) ? InputActions::KeyFor(action) : KeyCode::None;
+    };
+    SetActionKeys(bound("shoulderWeapon"), bound("special"), bound("fly"));
+    if (const KeyCode strike = bound("strike"); strike != KeyCode::None) strikeKey_ = strike;
+}
+
+void AutoplayBot::Tap(KeyCode key) {
+    if (key == KeyCode::None || held_[static_cast<int>(key)]) return;
+    SetKey(key, true);
+    tapped_.push_back(key);
+}
+
 AutoplayBot::~AutoplayBot() {
     Release();
 }
@@ -99,11 +120,14 @@ void AutoplayBot::Release() {
 
 void AutoplayBot::Tick(World& world, float frameTime) {
     clock_ += frameTime;
-    // The strike key goes down for one frame.
+    // The strike key and the tapped keys go down for one frame.
     if (strikeHeld_) {
         SetKey(strikeKey_, false);
         strikeHeld_ = false;
     }
+    for (KeyCode k : tapped_)
+        SetKey(k, false);
+    tapped_.clear();
     PlayerControllerNew* suit = FindSuit(world);
     // Until the suit is dropped in there is nothing to play.
     if (!suit && !sawSuit_) return;
@@ -222,15 +246,8 @@ void AutoplayBot::Look(World& world, PlayerControllerNew& suit) {
         activity_ = Activity::Waiting;
     }
 
-    // The strike on a group in reach, while its button is lit.
-    int inReach = 0;
-    for (const GenericEnemy* e : live_)
-        if (Vec3::Distance(e->transform().position(), at) <= tuning_.strikeRange) ++inReach;
-    if (inReach >= tuning_.strikeMinEnemies && ButtonLit(world, "UltimateButton")) {
-        SetKey(strikeKey_, true);
-        strikeHeld_ = true;
-        ++strikes_;
-    }
+    UseActions(world, suit, at);
+    WatchProgress(world, at);
 
     const float distance = target ? Vec3::Distance(Flat(target->transform().position()), Flat(at)) : 0.0f;
     const bool goalAhead = hasWalkGoal_ && Vec3::Distance(Flat(at), Flat(walkGoal_)) > goalRadius;
@@ -256,6 +273,15 @@ void AutoplayBot::Look(World& world, PlayerControllerNew& suit) {
         }
         return;
     }
+    // Nothing to shoot within reach: a power-up lying near is picked up on the way.
+    if (!target || distance > tuning_.engageRange) {
+        FindPowerUps(world, at, tuning_.powerUpRange, powerUps_);
+        if (!powerUps_.empty()) {
+            activity_ = Activity::Walking;
+            move_ = PathTowards(world, at, powerUps_.front());
+            return;
+        }
+    }
     if (goalAhead) {
         activity_ = Activity::Walking;
         move_ = PathTowards(world, at, walkGoal_);
@@ -263,6 +289,64 @@ void AutoplayBot::Look(World& world, PlayerControllerNew& suit) {
     }
     activity_ = Activity::Waiting;
     move_ = {};
+}
+
+void AutoplayBot::UseActions(World& world, PlayerControllerNew& suit, Vec3 at) {
+    int strikeGroup = 0;
+    int specialGroup = 0;
+    for (const GenericEnemy* e : live_) {
+        const float d = Vec3::Distance(e->transform().position(), at);
+        if (d <= tuning_.strikeRange) ++strikeGroup;
+        if (d <= tuning_.specialRange) ++specialGroup;
+    }
+    // The strike on a group in reach, while its button is lit.
+    if (strikeGroup >= tuning_.strikeMinEnemies && HudActionLit(world, HudAction::Strike)) {
+        SetKey(strikeKey_, true);
+        strikeHeld_ = true;
+        ++strikes_;
+    }
+    // The special on a nearer group.
+    if (specialKey_ != KeyCode::None && specialGroup >= tuning_.specialMinEnemies &&
+        HudActionLit(world, HudAction::Special)) {
+        Tap(specialKey_);
+        ++specials_;
+    }
+    // The shoulder weapon's burst once the reticle holds a target in its range.
+    const GenericEnemy* target = target_.Get();
+    if (shoulderKey_ != KeyCode::None && target && suit.isTargeting &&
+        Vec3::Distance(target->transform().position(), at) <= tuning_.shoulderRange &&
+        HudActionLit(world, HudAction::Shoulder)) {
+        Tap(shoulderKey_);
+        ++shoulderShots_;
+    }
+}
+
+void AutoplayBot::WatchProgress(World& world, Vec3 at) {
+    if (flyKey_ == KeyCode::None) return;
+    const float toGoal = Vec3::Distance(Flat(at), Flat(walkGoal_));
+    // Flying: it lands over the goal, or when the flight has gone on long enough.
+    if (flying_) {
+        if ((hasWalkGoal_ && toGoal <= tuning_.goalRadius) || clock_ >= flyUntil_) {
+            Tap(flyKey_);
+            flying_ = false;
+            progressSince_ = clock_;
+            bestToGoal_ = toGoal;
+        }
+        return;
+    }
+    const bool walking = activity_ == Activity::Walking && hasWalkGoal_;
+    if (!walking || toGoal < bestToGoal_ - tuning_.stuckDistance) {
+        bestToGoal_ = walking ? toGoal : std::numeric_limits<float>::max();
+        progressSince_ = clock_;
+        return;
+    }
+    // Walking to a goal that comes no nearer (a wall, a ledge the path cannot climb): it flies over.
+    if (clock_ - progressSince_ >= tuning_.stuckSeconds && HudActionLit(world, HudAction::Fly)) {
+        Tap(flyKey_);
+        flying_ = true;
+        ++flights_;
+        flyUntil_ = clock_ + tuning_.flySeconds;
+    }
 }
 
 void AutoplayBot::Aim() {

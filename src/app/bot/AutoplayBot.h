@@ -44,6 +44,11 @@ public:
     AutoplayBot(const AutoplayBot&) = delete;
     AutoplayBot& operator=(const AutoplayBot&) = delete;
 
+    // The keys of the suit's other actions (KeyCode::None: the bot leaves that action alone).
+    void SetActionKeys(KeyCode shoulder, KeyCode special, KeyCode fly);
+    // The keys the player's bindings give the shoulder weapon, special and fly.
+    void UseBoundActionKeys();
+
     // Before each world step of `frameTime` seconds.
     void Tick(World& world, float frameTime);
     // The objectives are done or the suit is lost, and the tuning's finish time has passed since.
@@ -51,6 +56,12 @@ public:
     Activity activity() const { return activity_; }
     static const char* ActivityName(Activity a);
     int strikesCalled() const { return strikes_; }
+    // Where it walks when nothing is in reach (valid while hasWalkGoal()).
+    Vec3 walkGoal() const { return walkGoal_; }
+    bool hasWalkGoal() const { return hasWalkGoal_; }
+    int shoulderShots() const { return shoulderShots_; }
+    int specialsUsed() const { return specials_; }
+    int flights() const { return flights_; }
     BotObjectives& objectives() { return *objectives_; }
     // Lets go of every key and the thumb.
     void Release();
@@ -64,6 +75,10 @@ private:
     void Drag(Vec2 pixels);
     void HoldMoveKeys();
     void SetKey(KeyCode key, bool down);
+    // Holds `key` down for this frame only.
+    void Tap(KeyCode key);
+    void UseActions(World& world, PlayerControllerNew& suit, Vec3 at);
+    void WatchProgress(World& world, Vec3 at);
 
     BotTuning tuning_;
     std::unique_ptr<BotObjectives> objectives_;
@@ -94,6 +109,19 @@ private:
 
     bool strikeHeld_ = false;
     int strikes_ = 0;
+    KeyCode shoulderKey_ = KeyCode::None;
+    KeyCode specialKey_ = KeyCode::None;
+    KeyCode flyKey_ = KeyCode::None;
+    std::vector<KeyCode> tapped_;  // keys down for one frame
+    int shoulderShots_ = 0;
+    int specials_ = 0;
+    int flights_ = 0;
+    double flyUntil_ = -1;
+    // Progress while walking: the nearest it came to the goal, and since when it came no nearer.
+    float bestToGoal_ = 1e30f;
+    double progressSince_ = 0;
+    bool flying_ = false;
+    std::vector<Vec3> powerUps_;  // scratch of one look
 
     bool held_[static_cast<int>(KeyCode::Count)] = {};
     bool fingerDown_ = false;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "enemies/GenericEnemy.h"
+#include "mission/PowerUpScript.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
+#include "player/MissionHud.h"
 #include "player/PlayerControllerNew.h"
 
 namespace bulwark {
@@ -74,6 +76,33 @@ bool ButtonLit(World& world, const char* name) {
     GameObject* o = world.Find(name);
     const ui::Button* b = o ? o->GetComponent<ui::Button>() : nullptr;
     return b && b->isActiveAndEnabled() && b->IsInteractable();
+}
+
+bool HudActionLit(World& world, HudAction action) {
+    const ui::Button* b = nullptr;
+    if (const MissionHud* hud = MissionHud::Find()) {
+        b = action == HudAction::Strike    ? hud->UltimateButton()
+            : action == HudAction::Special ? hud->SpecialButton()
+            : action == HudAction::Fly     ? hud->FlyButton()
+                                           : hud->SecondaryButton();
+        return b && b->isActiveAndEnabled() && b->IsInteractable();
+    }
+    return ButtonLit(world, action == HudAction::Strike    ? "UltimateButton"
+                            : action == HudAction::Special ? "SpecialButton"
+                            : action == HudAction::Fly     ? "FlyButton"
+                                                           : "SecondaryButton");
+}
+
+void FindPowerUps(World& world, Vec3 around, float radius, std::vector<Vec3>& out) {
+    out.clear();
+    for (const PowerUpScript* p : world.FindObjectsOfType<PowerUpScript>()) {
+        if (!p->gameObject().activeInHierarchy()) continue;
+        const Vec3 at = p->transform().position();
+        const Vec3 d = at - around;
+        if (Vec3{d.x, 0, d.z}.Length() <= radius) out.push_back(at);
+    }
+    std::sort(out.begin(), out.end(),
+              [&](Vec3 a, Vec3 b) { return Vec3::Distance(a, around) < Vec3::Distance(b, around); });
 }
 
 }  // namespace bulwark

@@ -35,4 +35,11 @@ void FindCovers(World& world, Vec3 around, float radius, std::vector<CoverBox>& 
 // Whether the active UI button of that name is there and can be pressed.
 bool ButtonLit(World& world, const char* name);
 
+// The suit's action buttons on the HUD (the mission's or the arena's).
+enum class HudAction { Strike, Special, Fly, Shoulder };
+bool HudActionLit(World& world, HudAction action);
+
+// The active power-ups lying within `radius` of `around`, nearest first.
+void FindPowerUps(World& world, Vec3 around, float radius, std::vector<Vec3>& out);
+
 }  // namespace bulwark
