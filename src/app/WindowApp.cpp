@@ -31,7 +31,6 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSettings.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/Font.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Image.h"
@@ -186,9 +185,6 @@ int RunWindow(const AppOptions& options) {
     };
     // The menu music is made on another core while the window and GL open, not when the menu plays it.
     StartSoundSynthesis();
-    // So is the UI font's glyph atlas, which the first frame's texts need; it is done long before the
-    // window is, and boot waits for it (nothing else logs meanwhile).
-    std::jthread fontBake([] { Font::Default(); });
     GlWindow window;
     GlWindow::Options wo;
     wo.width = options.width > 0 ? options.width : 1280;
@@ -218,7 +214,6 @@ int RunWindow(const AppOptions& options) {
     Input::Reset();
     const double windowOpenMs = sinceEntered();
     MarkStartupPhase("window and GL");
-    fontBake.join();
 
     // Saves are written on a worker so a flush to disk never holds up a frame.
     SaveController::SetWriteInBackground(true);
