@@ -495,7 +495,7 @@ TEST_F(TitleScreenTest, TheQualityButtonChoosesTheLevelTheNextSceneDrawsWith) {
     const GraphicsDef& graphics = LoadGraphicsDef();
     EXPECT_EQ(settings->Quality(), graphics.defaultLevel);
     const auto at = std::find(levels.begin(), levels.end(), graphics.defaultLevel) - levels.begin();
-    const std::string next = levels[static_cast<size_t>(at + 1) % levels.size()];
+    const std::string& next = levels[static_cast<size_t>(at + 1) % levels.size()];
     Click(w, "QualityButton_SettingsPopup");
     EXPECT_EQ(Preferences::GetString(kQualityPreference), next);
     std::string shown = next;
