@@ -1,6 +1,6 @@
 // Start to the first drawn frame of the window, as the game measures it itself (the --log line
 // "first frame drawn N ms after the process started", which counts from the kernel's start of the
-// process, so dynamic linking is in). Each run is a fresh process on the same data folder, so the
+// process, so dynamic linking is in), with the main thread's CPU over the start-up phases beside it. Each run is a fresh process on the same data folder, so the
 // shader cache is warm after the first. Target: under 300 ms.
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_startup
 #include <benchmark/benchmark.h>
@@ -9,16 +9,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The figures of one start: to the first frame, and the window, boot and first-frame parts.
+// The figures of one start: to the first frame, and the window, boot and first-frame parts; and the
+// main thread's CPU over all the phases, which a loaded machine stretches less than the wall time.
 struct Start {
-    double total = -1, window = 0, boot = 0, frame = 0;
+    double total = -1, window = 0, boot = 0, frame = 0, cpu = 0;
 };
+
+// The sum of the CPU figures of the phases line ("name wall/cpu, name wall/cpu, ...").
+double PhasesCpu(const char* line) {
+    double sum = 0;
+    for (const char* at = std::strchr(line, '/'); at; at = std::strchr(at + 1, '/'))
+        sum += std::atof(at + 1);
+    return sum;
+}
 
 Start RunOnce(const std::filesystem::path& folder) {
     const std::string command = std::string("'") + BULWARK_EXECUTABLE + "' --log --data-dir '" +
@@ -29,13 +39,15 @@ Start RunOnce(const std::filesystem::path& folder) {
     if (!out) return s;
     char line[512];
     while (std::fgets(line, sizeof line, out)) {
+        if (const char* phases = std::strstr(line, "Window: start-up phases in ms (wall/CPU of the main thread): "))
+            s.cpu = PhasesCpu(phases + std::strlen("Window: start-up phases in ms (wall/CPU of the main thread): "));
         double total = 0, window = 0, boot = 0, frame = 0;
         if (std::sscanf(
                 line,
                 "Window: first frame drawn %lf ms after the process started (window and GL %lf ms, boot "
                 "%lf ms, first frame %lf ms)",
                 &total, &window, &boot, &frame) == 4)
-            s = {total, window, boot, frame};
+            s.total = total, s.window = window, s.boot = boot, s.frame = frame;
     }
     pclose(out);
     return s;
@@ -68,6 +80,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["window_ms"] = median.window;
     state.counters["boot_ms"] = median.boot;
     state.counters["frame_ms"] = median.frame;
+    state.counters["main_cpu_ms"] = median.cpu;
     state.counters["cold_ms"] = cold.total;
     if (median.total > 300)
         state.SkipWithError(

@@ -70,6 +70,13 @@ int RunWindow(const AppOptions& options);
 // reach the disk).
 void PrintHeadlessReport(World& world);
 int SaveExitCode();
+// Milliseconds since the kernel started this process (dynamic linking included); its start time comes in
+// clock ticks, so this is good to about 10 ms. Negative when /proc cannot tell.
+double MillisecondsSinceProcessStart();
+// Marks the end of a start-up phase (main thread); StartupPhases() lists each phase with its wall and
+// CPU milliseconds ("window and GL 120/60, content 30/12, ...").
+void MarkStartupPhase(const char* phase);
+std::string StartupPhases();
 // The --analytics-report mode: a summary of the analytics file of the data folder on `out`.
 int RunAnalyticsReport(const AppOptions& options, std::FILE* out);
 

@@ -75,8 +75,10 @@ void BootGame(World& world, const AppOptions& options) {
     ui::FocusNavigator::Of(world);
     DefineDesktopControls();
 
+    MarkStartupPhase("engine systems");
     ApplyGameLayerCollisions(world);
     RegisterAllContent(world);
+    MarkStartupPhase("content");
     // A quality level asked for on the command line is checked and remembered before the scene loads.
     if (!options.quality.empty()) {
         if (!LoadGraphicsDef().Find(options.quality))
@@ -107,6 +109,7 @@ void BootGame(World& world, const AppOptions& options) {
         }
     }
     world.LoadSceneNow(scene);
+    MarkStartupPhase("scene");
 
     // A suit asked for on the command line is the one in use for this run (the save is not written).
     if (options.suit >= 0)

@@ -55,25 +55,6 @@ int PacedRate() {
     return rate > 0 ? rate : 60;
 }
 
-// Milliseconds since the kernel started this process (dynamic linking included); its start time comes in
-// clock ticks, so this is good to about 10 ms. Negative when /proc cannot tell.
-double MillisecondsSinceProcessStart() {
-    std::ifstream file("/proc/self/stat");
-    std::string stat;
-    std::getline(file, stat);
-    // Fields after the command name (which may hold spaces) start at the third; the start time is the 22nd.
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
-    }
-    timespec now{};
-    if (field.empty() || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
-    const double started = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started) * 1000.0;
-}
-
 // Frames due on a fixed timeline: each deadline is the last one plus a period, not the frame's start plus
 // a period, so the oversleep of one wait shortens the next and the rate holds at its target on average.
 // A loop that falls more than a frame behind starts a fresh timeline rather than rushing to catch up.
@@ -197,6 +178,7 @@ private:
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
+    MarkStartupPhase("to main");
     const auto entered = Clock::now();
     auto sinceEntered = [&] {
         return std::chrono::duration<double, std::milli>(Clock::now() - entered).count();
@@ -231,6 +213,7 @@ int RunWindow(const AppOptions& options) {
     Screen::ReportSize(window.drawableWidth(), window.drawableHeight());
     Input::Reset();
     const double windowOpenMs = sinceEntered();
+    MarkStartupPhase("window and GL");
 
     // Saves are written on a worker so a flush to disk never holds up a frame.
     SaveController::SetWriteInBackground(true);
@@ -252,6 +235,7 @@ int RunWindow(const AppOptions& options) {
     if (!options.record.empty()) recorder = std::make_unique<RunRecorder>(options);
     BootGame(world, options);
     const double bootedMs = sinceEntered();
+    MarkStartupPhase("rest of boot");
     DesktopWindowHooks desktop(window, options.script.empty() && options.screenshot.empty());
     // In the window the bot plays where a person can watch it (the window's own input still counts).
     std::unique_ptr<AutoplayBot> bot;
@@ -304,18 +288,23 @@ int RunWindow(const AppOptions& options) {
         last = frameStart;
         if (bot) bot->Tick(world, dt);
         world.Step(dt);
+        if (frames == 0) MarkStartupPhase("first step and draw");
         if (recorder) recorder->EndFrame(world, dt);
         desktop.AfterFrame();
         notice.Update(window, world);
         window.Swap();
         ++frames;
-        if (frames == 1 && options.log)
+        if (frames == 1) MarkStartupPhase("swap");
+        if (frames == 1 && options.log) {
             std::fprintf(
                 stderr,
                 "Window: first frame drawn %.0f ms after the process started (window and GL %.0f ms, "
                 "boot %.0f ms, first frame %.0f ms)\n",
                 MillisecondsSinceProcessStart(), windowOpenMs, bootedMs - windowOpenMs,
                 sinceEntered() - bootedMs);
+            std::fprintf(stderr, "Window: start-up phases in ms (wall/CPU of the main thread): %s\n",
+                         StartupPhases().c_str());
+        }
         busySeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
         if (frames == 1) steadyStart = Clock::now();
         // Real game seconds (unscaled), so a paused game still reaches its shot.

@@ -206,6 +206,9 @@ void BuildButtons(GameObject& root, const HudButtonsDef& def, SuitHud& hud) {
     AddImage(secondary, "Icon", {{0.5f, 0.5f}, def.size, {}, Color{1, 1, 1, 0}});
     hud.secondaryButton = button;
     hud.secondaryKey = def.secondaryKey;
+    // The controls that press them, named under the labels (SuitHud fills them in).
+    for (ui::Button* action : {b.fly, b.ultimate, button})
+        AddText(action->gameObject(), "Control", def.control);
 }
 
 void BuildJoystick(GameObject& root, const HudJoystickDef& def) {
@@ -466,7 +469,8 @@ GameObject& BuildSuitHud(World& world, GameObject& canvas) {
     BuildLife(root, def.life, *hud);
     hud->ammoText = &AddText(root, "AmmoText", def.ammo);
     hud->statusText = &AddText(root, "StatusText", def.status);
-    AddText(root, "ControlsHint", def.controlsHint);
+    hud->controlsHint = &AddText(root, "ControlsHint", def.controlsHint);
+    hud->controlsHintFormat = def.controlsHint.text;
     BuildReticle(root, def.reticle);
     BuildButtons(root, def.buttons, *hud);
     BuildJoystick(root, def.joystick);

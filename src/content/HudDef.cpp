@@ -103,15 +103,16 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudButtonsDef& d) {
-    r.Only(
-        j, path,
-        {"anchor", "size", "labelSize", "labelColor", "ultimate", "special", "fly", "jump", "highlightSize",
-         "highlightColor", "flyKey", "ultimateKey", "secondary", "firingColor", "secondaryKey"});
+    r.Only(j, path,
+           {"anchor", "size", "labelSize", "labelColor", "control", "ultimate", "special", "fly", "jump",
+            "highlightSize", "highlightColor", "flyKey", "ultimateKey", "secondary", "firingColor",
+            "secondaryKey"});
     r.Optional(j, path, "anchor", d.anchor);
     r.Optional(j, path, "size", d.size);
     r.Optional(j, path, "labelSize", d.labelSize);
     if (d.labelSize <= 0) r.Fail(DataReader::Join(path, "labelSize"), "expected a size above 0");
     r.Optional(j, path, "labelColor", d.labelColor);
+    r.Optional(j, path, "control", d.control);
     r.Optional(j, path, "ultimate", d.ultimate);
     r.Optional(j, path, "special", d.special);
     r.Optional(j, path, "fly", d.fly);

@@ -82,6 +82,8 @@ struct HudButtonsDef {
     Vec2 size{120, 64};
     int32_t labelSize = 20;
     Color labelColor = Color::Black();
+    // Under the fly, strike and shoulder labels: the action's key or the gamepad's glyph.
+    HudTextDef control{"", 13, {0.5f, 0}, {120, 18}, {0, 11}, {0, 0, 0, 0.75f}};
     HudButtonDef ultimate{"STRIKE", {-80, 60}, {0.95f, 0.45f, 0.15f, 1}};
     HudButtonDef special{"SPECIAL", {-80, 140}, {0.95f, 0.75f, 0.2f, 1}};
     HudButtonDef fly{"FLY", {-210, 60}, {0.35f, 0.75f, 0.95f, 1}};

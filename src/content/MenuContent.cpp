@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/GraphicsDef.h"
 #include "content/MenuDefs.h"
 #include "menus/SettingsPopup.h"
 #include "menus/SettingsPopupController.h"
@@ -10,6 +11,7 @@
 #include "menus/TopInfoPanel.h"
 #include "menus/TutorialMenuController.h"
 #include "platform/core/World.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -122,6 +124,16 @@ GameObject& BuildSettingsPanel(GameObject& slot, const SettingsPanelDef& d) {
     settings->nameCursor = d.nameCursor;
     settings->nameMaxLength = static_cast<size_t>(d.nameMaxLength);
     settings->sensitivityFormat = d.sensitivityFormat;
+    // The quality levels of graphics.json; the renderer's kind decides the default one.
+    settings->qualityButton = Named<ui::Button>(panel, "QualityButton_SettingsPopup");
+    if (GameObject* quality = NamedObject(panel, "QualityButton_SettingsPopup"))
+        settings->qualityText = Named<ui::Text>(*quality, "Text");
+    for (const QualityLevelDef& level : LoadGraphicsDef().levels)
+        settings->qualityLevels.push_back(level.name);
+    settings->qualityPreference = kQualityPreference;
+    settings->defaultQuality = [world = &panel.world()] {
+        return LoadGraphicsDef().Chosen(Renderer::Of(*world).backend().softwareRasterizer()).name;
+    };
     // One row per rebindable control, stacked down the list; each row's key button is named by its action.
     if (GameObject* list = NamedObject(panel, "ControlsList")) {
         for (size_t i = 0; i < d.controls.size(); ++i) {

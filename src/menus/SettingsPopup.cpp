@@ -1,5 +1,7 @@
 #include "menus/SettingsPopup.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "platform/core/Log.h"
@@ -8,6 +10,7 @@
 #include "platform/input/InputSettings.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/GameServices.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -63,6 +66,7 @@ void SettingsPopup::Start() {
     Bind(yesTutorialConfirmButton, this, &SettingsPopup::ReplayTutorial);
     Bind(restoreDefaultsButton, this, &SettingsPopup::RestoreDefaults);
     Bind(profileNameButton, this, &SettingsPopup::BeginNameEdit);
+    Bind(qualityButton, this, &SettingsPopup::NextQuality);
     for (ControlRow& row : controls)
         if (ui::Button* b = row.key.Get()) {
             const std::string action = row.action;
@@ -106,7 +110,31 @@ void SettingsPopup::Refresh() {
         if (ui::Text* t = row.keyText.Get())
             t->SetText(row.action == rebinding_ ? waitingForKey : InputActions::ControlName(row.action));
     shownDevice_ = Input::lastDevice();
+    if (ui::Text* t = qualityText.Get()) {
+        std::string shown = Quality();
+        for (char& c : shown)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        t->SetText(shown);
+    }
     ShowName();
+}
+
+std::string SettingsPopup::Quality() const {
+    const std::string stored = qualityPreference.empty() ? "" : Preferences::GetString(qualityPreference);
+    if (std::find(qualityLevels.begin(), qualityLevels.end(), stored) != qualityLevels.end()) return stored;
+    if (defaultQuality) return defaultQuality();
+    return qualityLevels.empty() ? std::string() : qualityLevels.front();
+}
+
+void SettingsPopup::NextQuality() {
+    if (qualityLevels.empty() || qualityPreference.empty()) return;
+    const auto at = std::find(qualityLevels.begin(), qualityLevels.end(), Quality());
+    const size_t next = at == qualityLevels.end()
+                            ? 0
+                            : (static_cast<size_t>(at - qualityLevels.begin()) + 1) % qualityLevels.size();
+    Preferences::SetString(qualityPreference, qualityLevels[next]);
+    Log::Info("graphics quality " + qualityLevels[next] + " from the next scene");
+    Refresh();
 }
 
 void SettingsPopup::ShowName() {

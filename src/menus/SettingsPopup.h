@@ -2,12 +2,15 @@
 // The settings panel, on the title screen's settings slide and inside the settings popup: the sound
 // (all off, effects only, all on, and a slider each), replaying the tutorial mission, the profile's
 // name, and the desktop controls (each key rebindable and stored in the preferences, the defaults
-// restorable, mouse-look sensitivity, inverted y, fullscreen and the analytics opt-out).
+// restorable, mouse-look sensitivity, inverted y, fullscreen and the analytics opt-out), and the
+// graphics quality: each press moves to the next level, kept in the preferences for the scenes that
+// load from then on.
 //
 // A rebinding takes the next key pressed (Escape keeps the old one); the name takes letters, digits,
 // spaces, Backspace, and Return to keep it (Escape drops the edit).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,8 @@ public:
     Ref<ui::Toggle> fullscreenToggle;
     Ref<ui::Toggle> analyticsToggle;
     Ref<ui::Button> closeGameControlButton;
+    Ref<ui::Button> qualityButton;
+    Ref<ui::Text> qualityText;
     std::vector<ControlRow> controls;
 
     // Designer values.
@@ -60,6 +65,11 @@ public:
     std::string nameCursor = "_";
     size_t nameMaxLength = 16;
     std::string sensitivityFormat = "{0}";
+    // The quality levels in the order a press steps through them, the preference that keeps the choice,
+    // and the level in force while none is chosen (the renderer's own default).
+    std::vector<std::string> qualityLevels;
+    std::string qualityPreference;
+    std::function<std::string()> defaultQuality;
 
     GameStatus* gameStatus = nullptr;
 
@@ -82,6 +92,9 @@ public:
     void FullscreenChanged(bool on);
     void AnalyticsChanged(bool on);
     void RestoreDefaults();
+    void NextQuality();
+    // The quality level chosen (or in force by default).
+    std::string Quality() const;
     void BeginNameEdit();
     // Starts waiting for the key of `action`.
     void BeginRebind(const std::string& action);

@@ -1,18 +1,24 @@
 #include "mission/SuitHud.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/character/RigidbodyCharacterController.h"
 #include "platform/character/ShootableWeapon.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputActions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/FindSuit.h"
 #include "player/PlayerControllerNew.h"
 #include "player/ShoulderWeapon.h"
+#include "shell/DesktopPlayController.h"
 
 namespace bulwark {
 
@@ -38,6 +44,81 @@ void SuitHud::Start() {
     if (ui::Button* b = specialButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSpecial);
     if (ui::Button* b = jumpButton.Get()) b->onClick.AddListener(this, &SuitHud::OnJump);
     if (ui::Button* b = secondaryButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSecondary);
+    BindActions();
+}
+
+void SuitHud::BindActions() {
+    const std::pair<const char*, std::pair<ui::Button*, KeyCode>> actions[] = {
+        {"fly", {flyButton.Get(), flyKey}},
+        {"strike", {ultimateButton.Get(), ultimateKey}},
+        {"shoulderWeapon", {secondaryButton.Get(), secondaryKey}},
+    };
+    for (size_t i = 0; i < std::size(actions); ++i) {
+        ActionBinding& b = bindings_[i];
+        b.action = actions[i].first;
+        b.button = actions[i].second.first;
+        b.fallbackKey = actions[i].second.second;
+        ui::Button* button = b.button.Get();
+        Transform* control = button ? button->transform().Find("Control") : nullptr;
+        b.label = control ? control->gameObject().GetComponent<ui::Text>() : nullptr;
+        b.shown.clear();
+    }
+    shownRevision_ = ~uint64_t{0};
+}
+
+void SuitHud::PressOnControl(ActionBinding& b) {
+    ui::Button* button = b.button.Get();
+    if (!button || !button->IsInteractable()) return;
+    if (!InputActions::IsDefined(b.action)) {
+        if (b.fallbackKey != KeyCode::None && Input::GetKeyDown(b.fallbackKey)) button->Press();
+        return;
+    }
+    const KeyCode key = InputActions::KeyFor(b.action);
+    bool pressed = key != KeyCode::None && Input::GetKeyDown(key);
+    // A mission's desktop play presses the HUD's buttons from the pad itself.
+    const GamepadButton pad = InputActions::ButtonFor(b.action);
+    if (!pressed && pad != GamepadButton::None && Gamepad::GetButtonDown(pad))
+        pressed = !world().FindObjectOfType<DesktopPlayController>();
+    if (pressed) button->Press();
+}
+
+void SuitHud::ShowControl(ActionBinding& b) {
+    ui::Text* label = b.label.Get();
+    if (!label || !InputActions::IsDefined(b.action)) return;
+    std::string control = InputActions::ControlName(b.action);
+    if (control == b.shown) return;
+    b.shown = control;
+    for (char& c : control)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    label->SetText(control);
+}
+
+void SuitHud::ShowControls() {
+    // Redrawn only when a binding or the device in use changed, so a steady frame builds no text.
+    if (InputActions::revision() == shownRevision_ && Input::lastDevice() == shownDevice_) return;
+    shownRevision_ = InputActions::revision();
+    shownDevice_ = Input::lastDevice();
+    for (ActionBinding& b : bindings_)
+        ShowControl(b);
+    ui::Text* hint = controlsHint.Get();
+    if (!hint || controlsHintFormat.empty()) return;
+    std::string text;
+    for (size_t at = 0; at < controlsHintFormat.size();) {
+        const size_t open = controlsHintFormat.find('{', at);
+        const size_t close = open == std::string::npos ? open : controlsHintFormat.find('}', open);
+        if (close == std::string::npos) {
+            text += controlsHintFormat.substr(at);
+            break;
+        }
+        text += controlsHintFormat.substr(at, open - at);
+        const std::string action = controlsHintFormat.substr(open + 1, close - open - 1);
+        std::string control = InputActions::IsDefined(action) ? InputActions::ControlName(action) : action;
+        if (!control.empty())
+            control[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(control[0])));
+        text += control;
+        at = close + 1;
+    }
+    hint->SetText(text);
 }
 
 void SuitHud::Awake() {
@@ -62,12 +143,9 @@ void SuitHud::HandlePlayerDeath() {
 }
 
 void SuitHud::Update() {
-    if (flyKey != KeyCode::None && Input::GetKeyDown(flyKey))
-        if (ui::Button* b = flyButton.Get(); b && b->IsInteractable()) b->Press();
-    if (ultimateKey != KeyCode::None && Input::GetKeyDown(ultimateKey))
-        if (ui::Button* b = ultimateButton.Get(); b && b->IsInteractable()) b->Press();
-    if (secondaryKey != KeyCode::None && Input::GetKeyDown(secondaryKey))
-        if (ui::Button* b = secondaryButton.Get(); b && b->IsInteractable()) b->Press();
+    for (ActionBinding& b : bindings_)
+        PressOnControl(b);
+    ShowControls();
     PlayerControllerNew* suit = Suit();
     ui::Text* ammo = ammoText.Get();
     if (!suit || !ammo) return;

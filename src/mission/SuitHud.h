@@ -1,7 +1,10 @@
 #pragma once
 // The mission HUD's small form: life bar, ammunition, status line and the action buttons, which call
-// the suit. F, R and G press the fly, strike and shoulder-weapon buttons from the keyboard.
+// the suit. The fly, strike and shoulder-weapon buttons follow the player's named actions: the action's
+// key (rebindable in the settings) or gamepad button presses them, and each button names its control
+// for the device in use in its "Control" text under the label ("F", or the pad's glyph).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,11 @@ public:
     Ref<ui::Text> lifeText;
     Ref<ui::Text> ammoText;
     Ref<ui::Text> statusText;
+    // The line of controls; "{action}" in its format stands for the action's control.
+    Ref<ui::Text> controlsHint;
+    std::string controlsHintFormat;
     SuitHudWords words;
+    // The fixed keys used when the game defined no actions (tests of the HUD alone).
     KeyCode flyKey = KeyCode::None;
     KeyCode ultimateKey = KeyCode::None;
     KeyCode secondaryKey = KeyCode::None;
@@ -70,7 +77,23 @@ public:
     bool IsBeamSuit(int suit) const;
 
 private:
+    // One action button: its action, fixed key, control text and what that shows now.
+    struct ActionBinding {
+        const char* action = nullptr;
+        Ref<ui::Button> button;
+        KeyCode fallbackKey = KeyCode::None;
+        Ref<ui::Text> label;
+        std::string shown;
+    };
+    void BindActions();
+    void PressOnControl(ActionBinding& b);
+    void ShowControl(ActionBinding& b);
+    void ShowControls();
+
     Ref<PlayerControllerNew> suit_;
+    ActionBinding bindings_[3];
+    uint64_t shownRevision_ = ~uint64_t{0};
+    InputDevice shownDevice_ = InputDevice::KeyboardMouse;
 };
 
 }  // namespace bulwark

@@ -2,6 +2,10 @@
 // mission's controls and the title screen's focus, the pointer captured only while the mission plays,
 // and the pause when the window loses the focus.
 #include "input/VirtualPad.h"
+
+#include <cctype>
+#include <string>
+
 #include "menus/TitleScreenController.h"
 #include "platform/input/InputActions.h"
 #include "platform/ui/Button.h"
@@ -73,6 +77,70 @@ TEST_F(DesktopPlayTest, AVirtualGamepadJumpsTheSuitAndPressesTheHudButtons) {
     EXPECT_NE(std::find(clicked.begin(), clicked.end(), "FlyButton"), clicked.end());
     // Controls are named for the pad now.
     EXPECT_EQ(InputActions::ControlName("jump"), "A");
+}
+
+// The arena's small HUD: its fly, strike and shoulder buttons follow the actions' bindings (a rebound key
+// presses, the old one no longer does; the pad's button presses once even where desktop play presses
+// too) and name the control for the device in use under their captions.
+TEST_F(DesktopPlayTest, TheArenaHudsButtonsFollowTheBindingsAndNameTheirControls) {
+    VirtualPad pad;
+    World w;
+    Boot(w, folder.string(), "arena");
+    w.StepSeconds(1);
+    ui::Button* fly = w.Find("FlyButton")->GetComponent<ui::Button>();
+    ASSERT_NE(fly, nullptr);
+    fly->SetInteractable(true);
+    auto text = [&](const char* button, const char* child) {
+        return w.Find(button)->transform().Find(child)->gameObject().GetComponent<ui::Text>()->text();
+    };
+    auto label = [&](const char* button) { return text(button, "Control"); };
+    EXPECT_EQ(label("FlyButton"), "F");
+    EXPECT_EQ(label("UltimateButton"), "R");
+    EXPECT_EQ(label("SecondaryButton"), "G");
+    // The captions stay the designer's.
+    EXPECT_EQ(text("FlyButton", "Label"), "FLY");
+    int flyPresses = 0;
+    Listen<GameObject*> presses(ButtonsController::onButtonDown, [&](GameObject* b) {
+        if (b->name() == "FlyButton") ++flyPresses;
+    });
+    auto key = [&](KeyCode k) {
+        Input::InjectKeyDown(k);
+        Frame(w);
+        Input::InjectKeyUp(k);
+        Frame(w);
+    };
+    key(KeyCode::F);
+    EXPECT_EQ(flyPresses, 1);
+
+    ASSERT_TRUE(InputActions::Rebind("fly", KeyCode::V));
+    Frame(w);
+    EXPECT_EQ(label("FlyButton"), "V");
+    const std::string hint = w.Find("ControlsHint")->GetComponent<ui::Text>()->text();
+    EXPECT_NE(hint.find("V fly"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("Space jump"), std::string::npos) << hint;
+    key(KeyCode::F);
+    EXPECT_EQ(flyPresses, 1);
+    key(KeyCode::V);
+    EXPECT_EQ(flyPresses, 2);
+
+    // The pad: its glyph under the caption once it is in use, one press per push.
+    auto push = [&] {
+        pad.Button(InputActions::ButtonFor("fly"), true);
+        Frame(w);
+        pad.Button(InputActions::ButtonFor("fly"), false);
+        Frame(w);
+    };
+    push();
+    EXPECT_EQ(flyPresses, 3);
+    std::string glyph = InputActions::ControlName("fly", InputDevice::Gamepad);
+    for (char& c : glyph)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(label("FlyButton"), glyph);
+    w.CreateObject("DesktopPlay").AddComponent<DesktopPlayController>()->actionButtons = {
+        {"fly", "FlyButton"}};
+    Frame(w);
+    push();
+    EXPECT_EQ(flyPresses, 4);
 }
 
 TEST_F(DesktopPlayTest, AVirtualGamepadMovesTheTitleScreensFocusAndPressesWithA) {

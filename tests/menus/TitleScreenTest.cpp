@@ -1,16 +1,21 @@
 // The title screen end to end in a booted game: clicks by button name through the UI's event system,
 // the real save in a temporary data folder, the slides' end positions and log lines.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <sstream>
 
+#include "content/GraphicsDef.h"
 #include "menus/SettingsPopup.h"
 #include "menus/TitleScreenController.h"
 #include "menus/TopInfoPanel.h"
 #include "menus/TutorialMenuController.h"
 #include "platform/input/InputActions.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/storage/Preferences.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -471,6 +476,40 @@ TEST_F(TitleScreenTest, AReboundKeySurvivesARestartAndTheDefaultsComeBack) {
     Click(again, "GameControlButton_SettingsPopup");
     Click(again, "RestoreDefaultsButton_SettingsPopup");
     EXPECT_EQ(InputActions::KeyFor("jump"), InputActions::DefaultKeyFor("jump"));
+}
+
+// The quality button steps through graphics.json's levels by click, shows the one chosen, keeps it in
+// the preferences, and the next scene that sets up its environment draws with it.
+TEST_F(TitleScreenTest, TheQualityButtonChoosesTheLevelTheNextSceneDrawsWith) {
+    World w;
+    BootTitle(w);
+    AcceptConsent(w);
+    Click(w, "SettingsButton_TitleScreen");
+    w.StepSeconds(0.3f);
+    auto* settings = w.FindObjectOfType<SettingsPopup>();
+    ASSERT_NE(settings, nullptr);
+    const std::vector<std::string> levels = settings->qualityLevels;
+    ASSERT_GE(levels.size(), 2u);
+    // No choice yet: the renderer's default level (this backend is no software rasteriser).
+    EXPECT_EQ(Preferences::GetString(kQualityPreference), "");
+    const GraphicsDef& graphics = LoadGraphicsDef();
+    EXPECT_EQ(settings->Quality(), graphics.defaultLevel);
+    const auto at = std::find(levels.begin(), levels.end(), graphics.defaultLevel) - levels.begin();
+    const std::string& next = levels[static_cast<size_t>(at + 1) % levels.size()];
+    Click(w, "QualityButton_SettingsPopup");
+    EXPECT_EQ(Preferences::GetString(kQualityPreference), next);
+    std::string shown = next;
+    for (char& c : shown)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(settings->qualityText->text(), shown);
+    // Every level comes round once per lap.
+    for (size_t i = 0; i < levels.size(); ++i)
+        Click(w, "QualityButton_SettingsPopup");
+    EXPECT_EQ(Preferences::GetString(kQualityPreference), next);
+    // A scene that sets up its environment draws at the chosen level's detail from its load on.
+    w.LoadSceneNow("arena");
+    EXPECT_FLOAT_EQ(Renderer::Of(w).settings.lodScale, graphics.Find(next)->lodScale);
+    EXPECT_EQ(Renderer::Of(w).settings.surfaceDetail, graphics.Find(next)->surfaceDetail);
 }
 
 TEST_F(TitleScreenTest, TheSettingsPopupOpensByNameAndClosesOnItsButton) {

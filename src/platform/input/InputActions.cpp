@@ -38,7 +38,16 @@ void Store(const Action& a) {
 
 }  // namespace
 
+namespace {
+uint64_t gRevision = 0;
+}  // namespace
+
+uint64_t InputActions::revision() {
+    return gRevision;
+}
+
 void InputActions::Define(std::string_view name, KeyCode defaultKey, GamepadButton defaultButton) {
+    ++gRevision;
     Action* a = Find(name);
     if (!a) {
         Actions().push_back(Action{std::string(name)});
@@ -64,6 +73,7 @@ std::vector<std::string> InputActions::Names() {
 }
 
 void InputActions::Clear() {
+    ++gRevision;
     Actions().clear();
 }
 
@@ -107,10 +117,12 @@ bool InputActions::Rebind(std::string_view name, KeyCode key) {
         }
     a->key = key;
     Store(*a);
+    ++gRevision;
     return true;
 }
 
 void InputActions::RestoreDefaults() {
+    ++gRevision;
     for (Action& a : Actions()) {
         a.key = a.defaultKey;
         Preferences::DeleteKey(BindingKey(a.name));

@@ -4,6 +4,7 @@
 // player rebinds is kept in the preference store ("binding.<action>" = the key's name) and read back
 // when the action is defined on the next run; RestoreDefaults forgets every rebinding.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     // had, so no two actions share a key. False for an unknown action or no key.
     static bool Rebind(std::string_view name, KeyCode key);
     static void RestoreDefaults();
+    // Goes up with every change of the actions or their keys, so a label naming them is redrawn only then.
+    static uint64_t revision();
 
     // The control's name for the device in use: the key ("space", "e") or the gamepad glyph ("A").
     static std::string ControlName(std::string_view name);
