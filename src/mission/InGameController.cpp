@@ -9,6 +9,7 @@
 #include "mission/ItemInventory.h"
 #include "mission/LevelController.h"
 #include "mission/WavesController.h"
+#include "platform/character/Animator.h"
 #include "platform/character/RigidbodyCharacterController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -438,6 +439,17 @@ void InGameController::HandleonMaxAmmoSecondaryWeaponUpdateText(int value) {
 // ------------------------------------------------------------------------------------------------ bonus
 // popup
 
+namespace {
+
+// The bonus buttons' animators play their call to choose while "anim" is on.
+void SetBonusButtonsAnim(const InGameController::PopupBetweenWaves& p, bool on) {
+    for (const Ref<ui::Button>& b : {p.healthButton, p.ammoButton})
+        if (ui::Button* button = b.Get())
+            if (auto* animator = button->GetComponent<Animator>()) animator->SetBool("anim", on);
+}
+
+}  // namespace
+
 void InGameController::HandleonShowPopupBetweenWaves(int waveNumber) {
     DeactivateInterface();
     bonusWasChoose = false;
@@ -450,6 +462,7 @@ void InGameController::HandleonShowPopupBetweenWaves(int waveNumber) {
     SetText(p.titleText, FillPattern(waveSurvivedFormat, std::to_string(waveNumber)));
     SetText(p.scoreNumberText, GeneralNumber(LevelScore()));
     if (ui::Image* slider = p.imageSlider.Get()) slider->SetFillAmount(0);
+    SetBonusButtonsAnim(p, true);
 }
 
 void InGameController::CloseBonusPopup() {
@@ -461,6 +474,7 @@ void InGameController::CloseBonusPopup() {
 void InGameController::ReceiveAmmo() {
     if (bonusWasChoose) return;
     bonusWasChoose = true;
+    SetBonusButtonsAnim(popupBetweenWaves, false);
     for (const Ref<ui::Button>& b : {popupBetweenWaves.healthButton, popupBetweenWaves.ammoButton})
         if (ui::Button* button = b.Get()) button->SetInteractable(false);
     PlayerControllerNew* suit = Player();
@@ -475,6 +489,7 @@ void InGameController::ReceiveAmmo() {
 void InGameController::ReceiveHealth() {
     if (bonusWasChoose) return;
     bonusWasChoose = true;
+    SetBonusButtonsAnim(popupBetweenWaves, false);
     for (const Ref<ui::Button>& b : {popupBetweenWaves.healthButton, popupBetweenWaves.ammoButton})
         if (ui::Button* button = b.Get()) button->SetInteractable(false);
     PlayerControllerNew* suit = Player();

@@ -2,6 +2,9 @@
 // cool-downs and the between-waves bonus, driven by the class-wide events and by clicks by name.
 #include "MissionHudSupport.h"
 #include "enemies/EnemyWaves.h"
+#include "enemies/GenericEnemy.h"
+#include "mission/WavesController.h"
+#include "platform/character/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -178,6 +181,45 @@ TEST_F(MissionHudTest, BetweenWavesBonusChosenOrDrawnThenTheHudComesBack) {
         const int maxAmmo = suit.playerFightingProperties.secondaryWeaponProperties.maxAmmo;
         EXPECT_TRUE(maxAmmo == before || maxAmmo == initial + 10) << maxAmmo;
     }
+}
+
+// In mission 1's wave fight: once the first wave has released all its robots, the next kill moves the
+// spawner on and the bonus popup opens over the hidden HUD; the ammunition choice and the timer follow.
+TEST_F(MissionHudTest, TheSpawnerOpensTheBonusPopupBetweenWavesInARealMission) {
+    // Straight to "Clear the landing zone", whose objective starts the waves.
+    EnterMission([](GameSaves& s, GameController&) {
+        s.tutorialSeen = true;
+        s.currentObjective = 1;
+    });
+    WavesController& waves = *world.Find("LevelController")->GetComponent<WavesController>();
+    const InGameController::PopupBetweenWaves& popup = Hud().popupBetweenWaves;
+    int kills = 0;
+    for (float t = 0; t < 90 && !popup.panel->activeSelf(); t += 1.0f / 60) {
+        for (GenericEnemy* e : world.FindObjectsOfType<GenericEnemy>())
+            if (!e->death && !popup.panel->activeSelf()) {
+                e->KillEnemy(true);
+                ++kills;
+            }
+        world.Step(1.0f / 60);
+    }
+    ASSERT_TRUE(popup.panel->activeSelf()) << "no bonus popup after " << kills << " kills";
+    EXPECT_EQ(waves.numberOfWave, 1);
+    EXPECT_GE(waves.enemyspawned, static_cast<int>(waves.waves[0].enemyOnWaves.size()))
+        << "only once the whole first wave is out";
+    EXPECT_EQ(TextOf("TitleText"), "WAVE 1 SURVIVED");
+    EXPECT_EQ(HudAlpha(), 0);
+    Animator* animator = popup.ammoButton->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->GetBool("anim"));
+
+    PlayerControllerNew& suit = *world.FindWithTag("Player")->GetComponent<PlayerControllerNew>();
+    ASSERT_TRUE(Click("AmmoButton_BetweenWaves"));
+    EXPECT_EQ(suit.playerFightingProperties.secondaryWeaponProperties.maxAmmo, suit.initialMaxAmmo + 10);
+    EXPECT_FALSE(animator->GetBool("anim"));
+    EXPECT_FALSE(popup.healthButton->interactable());
+    world.StepSeconds(popup.duration);
+    EXPECT_FALSE(popup.panel->activeSelf());
+    EXPECT_EQ(HudAlpha(), 1) << "the HUD is back for the next wave";
 }
 
 TEST_F(MissionHudTest, GetBackToFightPanelFollowsTheEvent) {
