@@ -1,5 +1,8 @@
 #include "content/InGameHudDef.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "shell/ContentFolder.h"
 
 namespace bulwark {
@@ -81,10 +84,26 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
     r.Optional(j, path, "partsFormat", d.partsFormat);
 }
 
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudMarkerDef& d) {
+    r.Only(j, path, {"icon", "color", "offScreenIndicator"});
+    r.Optional(j, path, "icon", d.icon);
+    r.Optional(j, path, "color", d.color);
+    r.Optional(j, path, "offScreenIndicator", d.offScreenIndicator);
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudMinimapCameraDef& d) {
+    r.Only(j, path, {"enabled", "height", "background"});
+    r.Optional(j, path, "enabled", d.enabled);
+    r.Optional(j, path, "height", d.height);
+    CheckAbove(r, path, "height", d.height, 0);
+    r.Optional(j, path, "background", d.background);
+}
+
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudRadarDef& d) {
     r.Only(j, path,
            {"panel", "disc", "range", "blipSize", "capacity", "player", "playerSprite", "iconNames",
-            "iconSprites", "indicatorMargin", "indicatorSize", "indicatorCapacity", "indicatorSprite"});
+            "iconSprites", "indicatorMargin", "indicatorSize", "indicatorCapacity", "indicatorSprite",
+            "objectiveMarker", "allyMarker", "camera"});
     r.Optional(j, path, "panel", d.panel);
     r.Optional(j, path, "disc", d.disc);
     r.Optional(j, path, "range", d.range);
@@ -103,6 +122,13 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
     r.Optional(j, path, "indicatorCapacity", d.indicatorCapacity);
     r.Range(DataReader::Join(path, "indicatorCapacity"), static_cast<float>(d.indicatorCapacity), 1, 1024);
     r.Optional(j, path, "indicatorSprite", d.indicatorSprite);
+    r.Optional(j, path, "objectiveMarker", d.objectiveMarker);
+    r.Optional(j, path, "allyMarker", d.allyMarker);
+    for (const auto& [key, marker] :
+         {std::pair{"objectiveMarker", &d.objectiveMarker}, {"allyMarker", &d.allyMarker}})
+        if (std::find(d.iconNames.begin(), d.iconNames.end(), marker->icon) == d.iconNames.end())
+            r.Fail(DataReader::Join(DataReader::Join(path, key), "icon"), "expected one of iconNames");
+    r.Optional(j, path, "camera", d.camera);
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, InGameHudDef& d) {

@@ -78,6 +78,22 @@ struct HudPausePanelDef {
     std::string partsFormat = "PARTS {0}";
 };
 
+// How the HUD marks a kind of object on the radar: the icon (one of the radar's iconNames), its
+// colour, and whether an arrow at the screen's edge points to it when it is out of view.
+struct HudMarkerDef {
+    std::string icon;
+    Color color = Color::White();
+    bool offScreenIndicator = false;
+};
+
+// The top-down view drawn under the radar disc.
+struct HudMinimapCameraDef {
+    bool enabled = true;
+    // World units above the suit.
+    float height = 80;
+    Color background{0.08f, 0.1f, 0.09f, 1};
+};
+
 // The radar corner: its disc, the range it shows, the blips' pictures by marker icon, the player's
 // arrow in the middle; and the off-screen arrows at the screen's edge.
 struct HudRadarDef {
@@ -98,6 +114,10 @@ struct HudRadarDef {
     Vec2 indicatorSize{24, 24};
     int32_t indicatorCapacity = 64;
     HudSpriteDef indicatorSprite{.size = 64, .triangle = 0.85f};
+    // The current objective's checkpoint and the allied soldiers.
+    HudMarkerDef objectiveMarker{"Radar/Objective", {1, 0.85f, 0.25f, 1}, true};
+    HudMarkerDef allyMarker{"Radar/Ally", {0.35f, 0.75f, 1, 1}, false};
+    HudMinimapCameraDef camera;
 };
 
 struct InGameHudDef {
@@ -148,6 +168,9 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path,
                 HudBetweenWavesDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HudPausePanelDef& d);
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HudMarkerDef& d);
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path,
+                HudMinimapCameraDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HudRadarDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, InGameHudDef& d);
 

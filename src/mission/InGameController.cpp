@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "enemies/AllySoldier.h"
 #include "enemies/EnemyLevel.h"
 #include "enemies/EnemyWaves.h"
 #include "mission/ItemInventory.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OffScreenIndicators.h"
+#include "platform/ui/RadarMarker.h"
 #include "platform/ui/RadarView.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -151,6 +153,7 @@ void InGameController::Start() {
         if (Transform* suit = level->GetCurrentPlayer())
             playerControllerNew = suit->gameObject().GetComponent<PlayerControllerNew>();
     if (ui::Slider* bar = lifeBar.Get()) bar->SetValueWithoutNotify(1);
+    MarkObjectivesAndAllies();
     if (PlayerControllerNew* suit = Player()) SetPlayer(suit);
     UpdateObjectives();
 
@@ -195,6 +198,7 @@ void InGameController::PressByKey(KeyCode key, ui::Button* button) {
 }
 
 void InGameController::Update() {
+    MarkObjectivesAndAllies();
     PressByKey(flyKey, flyButton.Get());
     PressByKey(ultimateKey, ultimateButton.Get());
     if (pauseKey != KeyCode::None && Input::GetKeyDown(pauseKey))
@@ -291,6 +295,32 @@ void InGameController::ShowExperience() {
         slider->SetMaxValue(static_cast<float>(std::max(needed, 1)));
         slider->SetValueWithoutNotify(money);
     }
+}
+
+namespace {
+
+void MarkOnRadar(GameObject& object, const InGameController::RadarMarkerStyle& style) {
+    if (style.icon.empty() || object.GetComponent<RadarMarker>()) return;
+    auto* marker = object.AddComponent<RadarMarker>();
+    marker->icon = style.icon;
+    marker->color = style.color;
+    marker->showOffScreenIndicator = style.offScreenIndicator;
+    marker->hideInMinimap = false;
+    // An object in play enabled the marker before its icon was set: once more picks the picture up.
+    if (marker->isActiveAndEnabled()) {
+        marker->SetEnabled(false);
+        marker->SetEnabled(true);
+    }
+}
+
+}  // namespace
+
+void InGameController::MarkObjectivesAndAllies() {
+    if (LevelController* level = LevelController::instance.Get())
+        for (const Ref<Transform>& checkpoint : level->goToCheckpoints)
+            if (Transform* t = checkpoint.Get()) MarkOnRadar(t->gameObject(), objectiveMarker);
+    for (AllySoldier* soldier : AllySoldier::All())
+        MarkOnRadar(soldier->SoldierComponent().gameObject(), allyMarker);
 }
 
 void InGameController::UpdateObjectives() {
