@@ -295,6 +295,10 @@ void BuildObjectives(GameObject& root, const HudObjectivesDef& d, InGameControll
 }
 
 void BuildInventory(GameObject& root, const InGameHudDef& d, InGameController& hud) {
+    hud.itemLooks.assign(static_cast<size_t>(EnumCount<ItemType>()), {});
+    for (const HudItemLookDef& look : d.itemLooks)
+        hud.itemLooks[static_cast<size_t>(look.itemType)] = {
+            MakeSprite("Sprites/Items/" + EnumName(look.itemType), look.sprite), look.color};
     ui::Image& panel = AddImage(root, "InventoryPanel", d.inventoryPanel);
     GameObject& p = panel.gameObject();
     // Child 0: the strip's window, clipping the strip, its focus frame first.

@@ -84,6 +84,13 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
     r.Optional(j, path, "partsFormat", d.partsFormat);
 }
 
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudItemLookDef& d) {
+    r.Only(j, path, {"itemType", "sprite", "color"});
+    r.Get(j, path, "itemType", d.itemType);
+    r.Optional(j, path, "sprite", d.sprite);
+    r.Optional(j, path, "color", d.color);
+}
+
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudMarkerDef& d) {
     r.Only(j, path, {"icon", "color", "offScreenIndicator"});
     r.Optional(j, path, "icon", d.icon);
@@ -152,6 +159,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, InG
             "slot",
             "slotCount",
             "slotCharge",
+            "itemLooks",
             "leftArrow",
             "rightArrow",
             "getBackToFight",
@@ -181,6 +189,12 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, InG
     r.Optional(j, path, "slot", d.slot);
     r.Optional(j, path, "slotCount", d.slotCount);
     r.Optional(j, path, "slotCharge", d.slotCharge);
+    r.Optional(j, path, "itemLooks", d.itemLooks);
+    for (size_t a = 0; a < d.itemLooks.size(); ++a)
+        for (size_t b = a + 1; b < d.itemLooks.size(); ++b)
+            if (d.itemLooks[a].itemType == d.itemLooks[b].itemType)
+                r.Fail(DataReader::Join(path, "itemLooks") + "[" + std::to_string(b) + "].itemType",
+                       "expected each item kind once");
     r.Optional(j, path, "leftArrow", d.leftArrow);
     r.Optional(j, path, "rightArrow", d.rightArrow);
     r.Optional(j, path, "getBackToFight", d.getBackToFight);

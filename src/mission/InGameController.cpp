@@ -252,6 +252,7 @@ void InGameController::EnsureInventory(PlayerControllerNew& suit) {
     auto* inventory = suit.gameObject().AddComponent<ItemInventory>();
     inventory->inventoryImageContainer = inventoryImageContainer;
     inventory->slotSpacing = slotSpacing;
+    inventory->itemLooks = itemLooks;
 }
 
 void InGameController::JumpButton() {

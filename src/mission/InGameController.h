@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "enemies/EnemyHud.h"
+#include "mission/ItemInventory.h"
 #include "mission/LevelHud.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -137,6 +138,8 @@ public:
     };
     RadarMarkerStyle objectiveMarker;
     RadarMarkerStyle allyMarker;
+    // The inventory slots' pictures by item kind, handed to each suit's strip (content).
+    std::vector<ItemInventory::ItemLook> itemLooks;
     // Pixels from one secondary-objective line to the next, and between inventory slots (content).
     float secondaryLineStep = 26;
     float slotSpacing = 140;
