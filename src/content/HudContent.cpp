@@ -14,6 +14,7 @@
 #include "menus/PausePopup.h"
 #include "mission/InGameController.h"
 #include "mission/JoystickView.h"
+#include "mission/MinimapCamera.h"
 #include "mission/MinimapPlayerObject.h"
 #include "mission/SuitHud.h"
 #include "mission/TutorialController.h"
@@ -25,6 +26,7 @@
 #include "platform/input/TouchPad.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
@@ -296,6 +298,10 @@ void BuildObjectives(GameObject& root, const HudObjectivesDef& d, InGameControll
 }
 
 void BuildInventory(GameObject& root, const InGameHudDef& d, InGameController& hud) {
+    hud.itemLooks.assign(static_cast<size_t>(EnumCount<ItemType>()), {});
+    for (const HudItemLookDef& look : d.itemLooks)
+        hud.itemLooks[static_cast<size_t>(look.itemType)] = {
+            MakeSprite("Sprites/Items/" + EnumName(look.itemType), look.sprite), look.color};
     ui::Image& panel = AddImage(root, "InventoryPanel", d.inventoryPanel);
     GameObject& p = panel.gameObject();
     // Child 0: the strip's window, clipping the strip, its focus frame first.
@@ -389,6 +395,21 @@ void BuildRadar(GameObject& root, const HudRadarDef& d, InGameController& hud) {
     indicators->capacity = d.indicatorCapacity;
     indicators->arrow = MakeSprite("Sprites/HUD/OffScreenArrow", d.indicatorSprite);
     hud.offScreenIndicators = indicators;
+    hud.objectiveMarker = {d.objectiveMarker.icon, d.objectiveMarker.color,
+                           d.objectiveMarker.offScreenIndicator};
+    hud.allyMarker = {d.allyMarker.icon, d.allyMarker.color, d.allyMarker.offScreenIndicator};
+
+    if (!d.camera.enabled) return;
+    // A world object of the scene (not under the canvas); it goes with the scene.
+    GameObject& view = root.world().CreateObject("MinimapCamera");
+    auto* camera = view.AddComponent<Camera>();
+    camera->backgroundColor = d.camera.background;
+    camera->nearClipPlane = 1;
+    // Over the main view.
+    camera->depth = 10;
+    auto* minimap = view.AddComponent<MinimapCamera>();
+    minimap->radar = radar;
+    minimap->height = d.camera.height;
 }
 
 // The step panels (one per step, only the current one shows), the guide arrows and the tutorial's

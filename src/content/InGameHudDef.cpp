@@ -1,5 +1,8 @@
 #include "content/InGameHudDef.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "shell/ContentFolder.h"
 
 namespace bulwark {
@@ -81,10 +84,33 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
     r.Optional(j, path, "partsFormat", d.partsFormat);
 }
 
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudItemLookDef& d) {
+    r.Only(j, path, {"itemType", "sprite", "color"});
+    r.Get(j, path, "itemType", d.itemType);
+    r.Optional(j, path, "sprite", d.sprite);
+    r.Optional(j, path, "color", d.color);
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudMarkerDef& d) {
+    r.Only(j, path, {"icon", "color", "offScreenIndicator"});
+    r.Optional(j, path, "icon", d.icon);
+    r.Optional(j, path, "color", d.color);
+    r.Optional(j, path, "offScreenIndicator", d.offScreenIndicator);
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudMinimapCameraDef& d) {
+    r.Only(j, path, {"enabled", "height", "background"});
+    r.Optional(j, path, "enabled", d.enabled);
+    r.Optional(j, path, "height", d.height);
+    CheckAbove(r, path, "height", d.height, 0);
+    r.Optional(j, path, "background", d.background);
+}
+
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, HudRadarDef& d) {
     r.Only(j, path,
            {"panel", "disc", "range", "blipSize", "capacity", "player", "playerSprite", "iconNames",
-            "iconSprites", "indicatorMargin", "indicatorSize", "indicatorCapacity", "indicatorSprite"});
+            "iconSprites", "indicatorMargin", "indicatorSize", "indicatorCapacity", "indicatorSprite",
+            "objectiveMarker", "allyMarker", "camera"});
     r.Optional(j, path, "panel", d.panel);
     r.Optional(j, path, "disc", d.disc);
     r.Optional(j, path, "range", d.range);
@@ -103,6 +129,13 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Hud
     r.Optional(j, path, "indicatorCapacity", d.indicatorCapacity);
     r.Range(DataReader::Join(path, "indicatorCapacity"), static_cast<float>(d.indicatorCapacity), 1, 1024);
     r.Optional(j, path, "indicatorSprite", d.indicatorSprite);
+    r.Optional(j, path, "objectiveMarker", d.objectiveMarker);
+    r.Optional(j, path, "allyMarker", d.allyMarker);
+    for (const auto& [key, marker] :
+         {std::pair{"objectiveMarker", &d.objectiveMarker}, {"allyMarker", &d.allyMarker}})
+        if (std::find(d.iconNames.begin(), d.iconNames.end(), marker->icon) == d.iconNames.end())
+            r.Fail(DataReader::Join(DataReader::Join(path, key), "icon"), "expected one of iconNames");
+    r.Optional(j, path, "camera", d.camera);
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, InGameHudDef& d) {
@@ -126,6 +159,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, InG
             "slot",
             "slotCount",
             "slotCharge",
+            "itemLooks",
             "leftArrow",
             "rightArrow",
             "getBackToFight",
@@ -155,6 +189,12 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, InG
     r.Optional(j, path, "slot", d.slot);
     r.Optional(j, path, "slotCount", d.slotCount);
     r.Optional(j, path, "slotCharge", d.slotCharge);
+    r.Optional(j, path, "itemLooks", d.itemLooks);
+    for (size_t a = 0; a < d.itemLooks.size(); ++a)
+        for (size_t b = a + 1; b < d.itemLooks.size(); ++b)
+            if (d.itemLooks[a].itemType == d.itemLooks[b].itemType)
+                r.Fail(DataReader::Join(path, "itemLooks") + "[" + std::to_string(b) + "].itemType",
+                       "expected each item kind once");
     r.Optional(j, path, "leftArrow", d.leftArrow);
     r.Optional(j, path, "rightArrow", d.rightArrow);
     r.Optional(j, path, "getBackToFight", d.getBackToFight);

@@ -78,6 +78,29 @@ struct HudPausePanelDef {
     std::string partsFormat = "PARTS {0}";
 };
 
+// The picture of an item kind in the inventory strip.
+struct HudItemLookDef {
+    ItemType itemType = ItemType::SPEED;
+    HudSpriteDef sprite{.size = 64, .triangle = 0.7f};
+    Color color = Color::White();
+};
+
+// How the HUD marks a kind of object on the radar: the icon (one of the radar's iconNames), its
+// colour, and whether an arrow at the screen's edge points to it when it is out of view.
+struct HudMarkerDef {
+    std::string icon;
+    Color color = Color::White();
+    bool offScreenIndicator = false;
+};
+
+// The top-down view drawn under the radar disc.
+struct HudMinimapCameraDef {
+    bool enabled = true;
+    // World units above the suit.
+    float height = 80;
+    Color background{0.08f, 0.1f, 0.09f, 1};
+};
+
 // The radar corner: its disc, the range it shows, the blips' pictures by marker icon, the player's
 // arrow in the middle; and the off-screen arrows at the screen's edge.
 struct HudRadarDef {
@@ -98,6 +121,10 @@ struct HudRadarDef {
     Vec2 indicatorSize{24, 24};
     int32_t indicatorCapacity = 64;
     HudSpriteDef indicatorSprite{.size = 64, .triangle = 0.85f};
+    // The current objective's checkpoint and the allied soldiers.
+    HudMarkerDef objectiveMarker{"Radar/Objective", {1, 0.85f, 0.25f, 1}, true};
+    HudMarkerDef allyMarker{"Radar/Ally", {0.35f, 0.75f, 1, 1}, false};
+    HudMinimapCameraDef camera;
 };
 
 struct InGameHudDef {
@@ -129,6 +156,13 @@ struct InGameHudDef {
     HudImageDef slot{{0.5f, 0.5f}, {52, 52}, {}, Color::White()};
     HudTextDef slotCount{"", 14, {1, 0}, {40, 18}, {-16, 6}, Color::White(), ui::TextAnchor::MiddleRight};
     HudImageDef slotCharge{{0.5f, 0}, {48, 6}, {0, 4}, {0.35f, 0.65f, 1, 1}};
+    // One picture per item kind: speed an arrow, damage a cross, the strike a ring round a dot.
+    std::vector<HudItemLookDef> itemLooks{
+        {ItemType::SPEED, {.size = 64, .triangle = 0.7f}, {0.35f, 0.9f, 1, 1}},
+        {ItemType::DAMAGE,
+         {.size = 64, .crossWidth = 0.22f, .crossFrom = 0.1f, .crossTo = 0.95f},
+         {1, 0.4f, 0.3f, 1}},
+        {ItemType::SPECIAL, {64, 0.6f, 0.9f, 0.08f, 0, 0, 0, 0.35f}, {1, 0.8f, 0.25f, 1}}};
     HudPlacedButtonDef leftArrow{{{0, 0.5f}, {36, 56}, {-22, 0}, {0.7f, 0.7f, 0.75f, 0.9f}},
                                  {"<", 22, {0.5f, 0.5f}, {36, 56}, {}, Color::Black()}};
     HudPlacedButtonDef rightArrow{{{1, 0.5f}, {36, 56}, {22, 0}, {0.7f, 0.7f, 0.75f, 0.9f}},
@@ -148,6 +182,10 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path,
                 HudBetweenWavesDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HudPausePanelDef& d);
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HudItemLookDef& d);
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HudMarkerDef& d);
+void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path,
+                HudMinimapCameraDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, HudRadarDef& d);
 void ReadFields(const DataReader& r, const DataReader::Json& j, const std::string& path, InGameHudDef& d);
 

@@ -8,6 +8,11 @@
 
 namespace bulwark {
 
+void ExitPopupController::ResetPopup() {
+    GenericPopup::ResetPopup();
+    done_ = false;
+}
+
 void ExitPopupController::PerformClickActions(GameObject* button) {
     GameController* gc = GameController::current.Get();
     if (!button || !gc || done_) return;

@@ -10,6 +10,10 @@ namespace bulwark {
 class ExitPopupController : public GenericPopup {
 public:
     void PerformClickActions(GameObject* button) override;
+    bool CanReopen() const override { return true; }
+
+protected:
+    void ResetPopup() override;
 
 private:
     bool done_ = false;

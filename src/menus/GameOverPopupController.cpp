@@ -30,6 +30,13 @@ void GameOverPopupController::Awake() {
     GenericPopup::Awake();
 }
 
+void GameOverPopupController::ResetPopup() {
+    GenericPopup::ResetPopup();
+    banked_ = false;
+    waitingForReward_ = false;
+    UpdateScore(0);
+}
+
 void GameOverPopupController::Start() {
     GameController* gc = GameController::current.Get();
     if (!gc) return;
@@ -54,10 +61,10 @@ void GameOverPopupController::Start() {
                 t->SetText(won ? continueLabel : restartLabel);
     }
     const float score = InGameController::LevelScore();
-    Ref<GameOverPopupController> self = this;
-    QuickTween::Value(gameObject(), 0, score, timeToAnimate, [self](float v) {
-        if (self) self->UpdateScore(v);
-    }).SetIgnoreTimeScale(true);
+    // By name, so a reopened popup builds no function object for it.
+    QuickTween::Value(gameObject(), 0, score, timeToAnimate, {})
+        .SetIgnoreTimeScale(true)
+        .SetOnUpdateCall(gameObject(), "UpdateScore");
 }
 
 void GameOverPopupController::UpdateScore(float value) {

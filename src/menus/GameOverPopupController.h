@@ -44,6 +44,7 @@ public:
     void Awake() override;
     void Start() override;
     void PerformClickActions(GameObject* button) override;
+    bool CanReopen() const override { return true; }
     const NamedOps* GetNamedOps() const override;
 
     void UpdateScore(float value);
@@ -52,6 +53,9 @@ public:
 
     bool banked() const { return banked_; }
     bool waitingForReward() const { return waitingForReward_; }
+
+protected:
+    void ResetPopup() override;
 
 private:
     void Leave(bool toMenus);

@@ -23,6 +23,7 @@ public:
 
     void Start() override;
     void PerformClickActions(GameObject* button) override;
+    bool CanReopen() const override { return true; }
 };
 
 }  // namespace bulwark

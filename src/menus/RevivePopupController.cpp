@@ -9,6 +9,11 @@
 
 namespace bulwark {
 
+void RevivePopupController::ResetPopup() {
+    GenericPopup::ResetPopup();
+    done_ = false;
+}
+
 void RevivePopupController::PerformClickActions(GameObject* button) {
     GameController* gc = GameController::current.Get();
     if (!button || !gc || done_) return;

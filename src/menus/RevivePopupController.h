@@ -11,6 +11,10 @@ public:
     float timeToAnimate = 2;
 
     void PerformClickActions(GameObject* button) override;
+    bool CanReopen() const override { return true; }
+
+protected:
+    void ResetPopup() override;
 
 private:
     bool done_ = false;

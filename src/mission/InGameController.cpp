@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "enemies/AllySoldier.h"
 #include "enemies/EnemyLevel.h"
 #include "enemies/EnemyWaves.h"
 #include "mission/ItemInventory.h"
 #include "mission/LevelController.h"
 #include "mission/WavesController.h"
+#include "platform/character/Animator.h"
 #include "platform/character/RigidbodyCharacterController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OffScreenIndicators.h"
+#include "platform/ui/RadarMarker.h"
 #include "platform/ui/RadarView.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -150,6 +153,7 @@ void InGameController::Start() {
         if (Transform* suit = level->GetCurrentPlayer())
             playerControllerNew = suit->gameObject().GetComponent<PlayerControllerNew>();
     if (ui::Slider* bar = lifeBar.Get()) bar->SetValueWithoutNotify(1);
+    MarkObjectivesAndAllies();
     if (PlayerControllerNew* suit = Player()) SetPlayer(suit);
     UpdateObjectives();
 
@@ -194,6 +198,7 @@ void InGameController::PressByKey(KeyCode key, ui::Button* button) {
 }
 
 void InGameController::Update() {
+    MarkObjectivesAndAllies();
     PressByKey(flyKey, flyButton.Get());
     PressByKey(ultimateKey, ultimateButton.Get());
     if (pauseKey != KeyCode::None && Input::GetKeyDown(pauseKey))
@@ -247,6 +252,7 @@ void InGameController::EnsureInventory(PlayerControllerNew& suit) {
     auto* inventory = suit.gameObject().AddComponent<ItemInventory>();
     inventory->inventoryImageContainer = inventoryImageContainer;
     inventory->slotSpacing = slotSpacing;
+    inventory->itemLooks = itemLooks;
 }
 
 void InGameController::JumpButton() {
@@ -290,6 +296,32 @@ void InGameController::ShowExperience() {
         slider->SetMaxValue(static_cast<float>(std::max(needed, 1)));
         slider->SetValueWithoutNotify(money);
     }
+}
+
+namespace {
+
+void MarkOnRadar(GameObject& object, const InGameController::RadarMarkerStyle& style) {
+    if (style.icon.empty() || object.GetComponent<RadarMarker>()) return;
+    auto* marker = object.AddComponent<RadarMarker>();
+    marker->icon = style.icon;
+    marker->color = style.color;
+    marker->showOffScreenIndicator = style.offScreenIndicator;
+    marker->hideInMinimap = false;
+    // An object in play enabled the marker before its icon was set: once more picks the picture up.
+    if (marker->isActiveAndEnabled()) {
+        marker->SetEnabled(false);
+        marker->SetEnabled(true);
+    }
+}
+
+}  // namespace
+
+void InGameController::MarkObjectivesAndAllies() {
+    if (LevelController* level = LevelController::instance.Get())
+        for (const Ref<Transform>& checkpoint : level->goToCheckpoints)
+            if (Transform* t = checkpoint.Get()) MarkOnRadar(t->gameObject(), objectiveMarker);
+    for (AllySoldier* soldier : AllySoldier::All())
+        MarkOnRadar(soldier->SoldierComponent().gameObject(), allyMarker);
 }
 
 void InGameController::UpdateObjectives() {
@@ -438,6 +470,17 @@ void InGameController::HandleonMaxAmmoSecondaryWeaponUpdateText(int value) {
 // ------------------------------------------------------------------------------------------------ bonus
 // popup
 
+namespace {
+
+// The bonus buttons' animators play their call to choose while "anim" is on.
+void SetBonusButtonsAnim(const InGameController::PopupBetweenWaves& p, bool on) {
+    for (const Ref<ui::Button>& b : {p.healthButton, p.ammoButton})
+        if (ui::Button* button = b.Get())
+            if (auto* animator = button->GetComponent<Animator>()) animator->SetBool("anim", on);
+}
+
+}  // namespace
+
 void InGameController::HandleonShowPopupBetweenWaves(int waveNumber) {
     DeactivateInterface();
     bonusWasChoose = false;
@@ -450,6 +493,7 @@ void InGameController::HandleonShowPopupBetweenWaves(int waveNumber) {
     SetText(p.titleText, FillPattern(waveSurvivedFormat, std::to_string(waveNumber)));
     SetText(p.scoreNumberText, GeneralNumber(LevelScore()));
     if (ui::Image* slider = p.imageSlider.Get()) slider->SetFillAmount(0);
+    SetBonusButtonsAnim(p, true);
 }
 
 void InGameController::CloseBonusPopup() {
@@ -461,6 +505,7 @@ void InGameController::CloseBonusPopup() {
 void InGameController::ReceiveAmmo() {
     if (bonusWasChoose) return;
     bonusWasChoose = true;
+    SetBonusButtonsAnim(popupBetweenWaves, false);
     for (const Ref<ui::Button>& b : {popupBetweenWaves.healthButton, popupBetweenWaves.ammoButton})
         if (ui::Button* button = b.Get()) button->SetInteractable(false);
     PlayerControllerNew* suit = Player();
@@ -475,6 +520,7 @@ void InGameController::ReceiveAmmo() {
 void InGameController::ReceiveHealth() {
     if (bonusWasChoose) return;
     bonusWasChoose = true;
+    SetBonusButtonsAnim(popupBetweenWaves, false);
     for (const Ref<ui::Button>& b : {popupBetweenWaves.healthButton, popupBetweenWaves.ammoButton})
         if (ui::Button* button = b.Get()) button->SetInteractable(false);
     PlayerControllerNew* suit = Player();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "enemies/EnemyHud.h"
+#include "mission/ItemInventory.h"
 #include "mission/LevelHud.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -128,6 +129,17 @@ public:
     // The radar corner (centred on the suit) and the arrows toward markers out of view.
     Ref<ui::RadarView> radar;
     Ref<ui::OffScreenIndicators> offScreenIndicators;
+    // How the radar marks what the HUD points out besides the robots (content): the checkpoints (only
+    // the current objective's is active, so only it shows) and the allied soldiers.
+    struct RadarMarkerStyle {
+        std::string icon;
+        Color color = Color::White();
+        bool offScreenIndicator = false;
+    };
+    RadarMarkerStyle objectiveMarker;
+    RadarMarkerStyle allyMarker;
+    // The inventory slots' pictures by item kind, handed to each suit's strip (content).
+    std::vector<ItemInventory::ItemLook> itemLooks;
     // Pixels from one secondary-objective line to the next, and between inventory slots (content).
     float secondaryLineStep = 26;
     float slotSpacing = 140;
@@ -153,6 +165,8 @@ public:
 
     // LevelHud.
     void UpdateObjectives() override;
+    // Gives the mission's checkpoints and the allied soldiers in play their radar markers (once each).
+    void MarkObjectivesAndAllies();
     void DeactivateInterface() override;
     void ActivateInterface() override;
     void SetPlayer(PlayerControllerNew* player) override;

@@ -81,7 +81,12 @@ ui::Image* ItemInventory::MakeSlotPicture(const InventoryObj& slot, int position
     itemImages.emplace_back(image);
     if (!picture) return nullptr;
     picture->transform().SetLocalPosition(Vec3{slotSpacing * static_cast<float>(position + 1), 0, 0});
-    if (image) image->SetSprite(slot.sprite);
+    if (image) {
+        const size_t kind = static_cast<size_t>(slot.itemType);
+        const ItemLook* look = kind < itemLooks.size() ? &itemLooks[kind] : nullptr;
+        image->SetSprite(slot.sprite ? slot.sprite : look ? look->sprite : nullptr);
+        if (look) image->SetColor(look->color);
+    }
     if (GameObject* count = image ? ChildObject(*image, 0) : nullptr) count->SetActive(slot.isStackable);
     if (GameObject* bar = image ? ChildObject(*image, 1) : nullptr) {
         bar->SetActive(!slot.isStackable);

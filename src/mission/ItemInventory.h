@@ -4,8 +4,10 @@
 // and the strip slides so the selected slot sits under the panel's focus frame.
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "player/SuitInventory.h"
 
@@ -31,6 +33,13 @@ public:
     float slotSpacing = 140;
     // Seconds the strip takes to slide to the selection.
     float slideTime = 0.5f;
+    // Each item kind's picture and tint in the strip, by ItemType (content); an item that brings its
+    // own picture keeps it.
+    struct ItemLook {
+        std::shared_ptr<Sprite> sprite;
+        Color color = Color::White();
+    };
+    std::vector<ItemLook> itemLooks;
 
     ItemInventory();
     ~ItemInventory() override;

@@ -4,6 +4,7 @@
 
 #include "enemies/EnemyHud.h"
 #include "enemies/GenericEnemy.h"
+#include "mission/InGameController.h"
 #include "mission/LevelController.h"
 #include "mission/SpawnPoint.h"
 #include "platform/character/ObjectPool.h"
@@ -227,6 +228,9 @@ void WavesController::EnemyDeath(EnemyTarget* target) {
     waveDone = false;
     if (numberOfWave + 1 < static_cast<int>(waves.size())) {
         numberOfWave += 1;
+        // Between two waves the HUD offers its bonus (not during the first tutorial, which the
+        // spawner keeps quiet).
+        if (TutorialSeen()) InGameController::TriggerShowPopupBetweenWavesEvent(numberOfWave);
         StartWave(numberOfWave);
     }
 }

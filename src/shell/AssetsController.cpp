@@ -164,11 +164,27 @@ void AssetsController::LoadingInterfaceComplete() {
 }
 
 GameObject* AssetsController::LoadPopup(PopupNames popUp, GameObject* lastInterface) {
+    Ref<GameObject>& kept = keptPopups_.at(static_cast<size_t>(popUp));
+    // A kept copy still showing is left alone; this opening gets a copy of its own.
+    if (GameObject* closed = kept.Get(); closed && !closed->activeSelf()) {
+        auto* generic = closed->GetComponent<GenericPopup>();
+        closed->transform().SetAsLastSibling();
+        closed->SetActive(true);
+        generic->SetLastInterf(lastInterface);
+        generic->Reopen();
+        return closed;
+    }
     const std::string name = PopupResourceName(popUp);
     GameObject* popup = world().Instantiate("Popups/" + name);
     if (!popup) return nullptr;
     popup->SetName(name);
-    if (auto* generic = popup->GetComponent<GenericPopup>()) generic->SetLastInterf(lastInterface);
+    if (auto* generic = popup->GetComponent<GenericPopup>()) {
+        generic->SetLastInterf(lastInterface);
+        if (generic->CanReopen() && !kept) {
+            generic->SetKeptWhenClosed(true);
+            kept = popup;
+        }
+    }
     if (GameController* gc = GameController::current.Get())
         if (ui::Canvas* canvas = gc->GetCanvas()) popup->transform().SetParent(&canvas->transform(), true);
     return popup;

@@ -6,6 +6,7 @@
 // A scene change runs: loading screen slides in (0.4 s), the scene loads, after 0.1 s the loading screen
 // slides out (0.4 s), then onInterfaceWasLoaded. The listeners that chain the steps remove themselves.
 
+#include <array>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -49,7 +50,8 @@ public:
     const NamedOps* GetNamedOps() const override;
 
     void LoadNewScene(SceneNames scene, bool autoTransition);
-    // Creates the popup over the main canvas; returns it (null when its template is missing).
+    // Shows the popup over the main canvas; returns it (null when its template is missing). A popup
+    // that can reopen is copied from its template once per scene and then reused once closed.
     GameObject* LoadPopup(PopupNames popUp, GameObject* lastInterface);
     // Shows the loading screen for 1 s without loading anything.
     void Loading();
@@ -79,6 +81,9 @@ public:
     void LoadingInterfaceComplete();
 
 private:
+    // The kept copy per popup name; it dies with its scene's canvas.
+    std::array<Ref<GameObject>, EnumCount<PopupNames>()> keptPopups_{};
+
     void BeginSceneChange(std::string level, bool autoTransition);
     Routine LoadAfter(SceneNames scene, float waitTime);
 };

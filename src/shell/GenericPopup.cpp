@@ -1,6 +1,7 @@
 #include "shell/GenericPopup.h"
 
 #include "platform/core/World.h"
+#include "platform/tween/QuickTween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -10,6 +11,15 @@
 #include "shell/TweenController.h"
 
 namespace bulwark {
+
+namespace {
+
+// With a vignette, the panel (second child) slides out while the vignette fades; without, the root moves.
+Transform* SlidingPanel(Transform& root) {
+    return root.Find("Vignette") ? root.GetChild(1) : nullptr;
+}
+
+}  // namespace
 
 const NamedOps* GenericPopup::GetNamedOps() const {
     static const NamedOps ops = NamedOps(Component::GetNamedOps())
@@ -23,6 +33,34 @@ const NamedOps* GenericPopup::GetNamedOps() const {
 void GenericPopup::Awake() {
     // Inert until the slide-in has ended.
     if (!GetComponent<ui::CanvasGroup>()) gameObject().AddComponent<ui::CanvasGroup>();
+    if (!isOnSceneStart) SetInteractable(false);
+    if (Transform* panel = SlidingPanel(transform())) panelHome_ = panel->localPosition();
+    StartCoroutine(PopupStartUp());
+}
+
+void GenericPopup::Reopen() {
+    ResetPopup();
+    // A popup closed before its first frame still has its first-frame hook ahead of it.
+    if (HasStarted()) StartCoroutine(StartAgain());
+}
+
+Routine GenericPopup::StartAgain() {
+    co_await Wait::NextFrame();
+    Start();
+}
+
+void GenericPopup::ResetPopup() {
+    StopAllCoroutines();
+    QuickTween::Cancel(gameObject());
+    if (auto* own = GetComponent<ui::Image>()) own->CrossFadeAlpha(1, 0, true);
+    if (Transform* panel = SlidingPanel(transform())) {
+        QuickTween::Cancel(panel->gameObject());
+        panel->SetLocalPosition(panelHome_);
+        if (auto* image = transform().Find("Vignette")->gameObject().GetComponent<ui::Image>())
+            image->CrossFadeAlpha(1, 0, true);
+    }
+    // The exit confirmation hides the popups behind it.
+    if (auto* group = GetComponent<ui::CanvasGroup>()) group->alpha = 1;
     if (!isOnSceneStart) SetInteractable(false);
     StartCoroutine(PopupStartUp());
 }
@@ -44,9 +82,15 @@ Routine GenericPopup::PopupStartUp() {
     }
     if (isOnSceneStart) co_return;
     SetPositionOfPopup();
-    if (tween)
-        tween->MakeTween(MoveTween::MoveTo, &gameObject(), 0, 0, 0, timeForTween, EaseType::easeInOutCubic,
-                         true, "EnablePopup", &gameObject(), 0, "");
+    if (tween) Slide(gameObject(), Vec3{0, 0, 0}, EaseType::easeInOutCubic, "EnablePopup");
+}
+
+void GenericPopup::Slide(GameObject& object, const Vec3& to, EaseType ease, std::string_view then) {
+    // The typed tween with a completion by name: a popup shown again and again allocates nothing here.
+    QuickTween::MoveLocal(object, to, timeForTween)
+        .SetEase(ease)
+        .SetIgnoreTimeScale(true)
+        .SetOnCompleteCall(gameObject(), then);
 }
 
 float GenericPopup::CanvasHeight() const {
@@ -78,14 +122,25 @@ void GenericPopup::SetInteractable(bool on) {
 }
 
 void GenericPopup::EnablePopup() {
-    ButtonsController::onButtonDown.Remove(this, &GenericPopup::PerformClickActions);
-    ButtonsController::onButtonDown.Add(this, &GenericPopup::PerformClickActions);
+    if (!listening_) ButtonsController::onButtonDown.Add(this, &GenericPopup::ReceiveClick);
+    listening_ = true;
+    clickable_ = true;
     SetInteractable(true);
 }
 
 void GenericPopup::DisablePopup() {
-    ButtonsController::onButtonDown.Remove(this, &GenericPopup::PerformClickActions);
+    clickable_ = false;
+    // A kept popup stays on the list for its next showing (changing the list copies it); the gate in
+    // ReceiveClick keeps it deaf meanwhile.
+    if (listening_ && !keptWhenClosed_) {
+        ButtonsController::onButtonDown.Remove(this, &GenericPopup::ReceiveClick);
+        listening_ = false;
+    }
     SetInteractable(false);
+}
+
+void GenericPopup::ReceiveClick(GameObject* button) {
+    if (clickable_) PerformClickActions(button);
 }
 
 void GenericPopup::ClosePopup() {
@@ -97,23 +152,26 @@ void GenericPopup::ClosePopup() {
         if (auto* image = vignette->gameObject().GetComponent<ui::Image>())
             image->CrossFadeAlpha(0, timeForTween, true);
         if (auto* own = GetComponent<ui::Image>()) own->CrossFadeAlpha(0, timeForTween, true);
-        if (Transform* second = transform().GetChild(1)) toMove = &second->gameObject();
+        if (Transform* second = SlidingPanel(transform())) toMove = &second->gameObject();
         targetX = 1;
     }
     if (tween)
-        tween->MakeTween(MoveTween::MoveTo, toMove, targetX, CanvasHeight(), 0, timeForTween,
-                         EaseType::easeInCubic, true, "DestroyPopup", &gameObject(), 0, "");
+        Slide(*toMove, Vec3{targetX, CanvasHeight(), 0}, EaseType::easeInCubic, "DestroyPopup");
     else
         DestroyPopup();
 }
 
 void GenericPopup::DestroyPopup() {
-    world().Destroy(&gameObject());
+    if (keptWhenClosed_)
+        gameObject().SetActive(false);
+    else
+        world().Destroy(&gameObject());
 }
 
 void GenericPopup::OnDestroy() {
     // The click listener goes with the popup; through the virtual, so a popup's own DisablePopup steps
     // run too.
+    keptWhenClosed_ = false;
     DisablePopup();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // Base of the popups: copied over the main canvas by AssetsController::LoadPopup, the popup covers the
 // canvas, slides in from one screen above (real time, so it works while the game is paused) and only
-// then takes clicks; ClosePopup slides it out and destroys it.
+// then takes clicks; ClosePopup slides it out and destroys it. A popup that can reset itself (CanReopen)
+// is kept by the manager instead: closing deactivates it, and the next LoadPopup of its name reopens it
+// as a fresh copy would show, so opening it again builds nothing.
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/tween/Ease.h"
 
 namespace bulwark {
 
@@ -49,12 +53,33 @@ public:
     void UpdatePivot(float x, float y);
     void SetLastInterf(GameObject* parent) { lastInterface = parent; }
 
+    // True for popups whose ResetPopup restores every state a showing changes.
+    virtual bool CanReopen() const { return false; }
+    // Set by the manager on the copy it keeps for the next opening.
+    void SetKeptWhenClosed(bool kept) { keptWhenClosed_ = kept; }
+    bool keptWhenClosed() const { return keptWhenClosed_; }
+    // Shows a kept, closed popup again: reset, slide-in, and the first-frame hook at the next frame.
+    void Reopen();
+
 protected:
+    // Undoes what the last showing changed (position, fades, opacity, tweens, routines); derived
+    // popups call it first and reset their own state.
+    virtual void ResetPopup();
     Routine PopupStartUp();
     float CanvasHeight() const;
 
 private:
     void SetInteractable(bool on);
+    // The click listener: passes clicks on only while the popup takes them.
+    void ReceiveClick(GameObject* button);
+    void Slide(GameObject& object, const Vec3& to, EaseType ease, std::string_view then);
+    Routine StartAgain();
+
+    bool keptWhenClosed_ = false;
+    bool listening_ = false;
+    bool clickable_ = false;
+    // Where the panel (the child that slides out) sits in the template.
+    Vec3 panelHome_{};
 };
 
 }  // namespace bulwark

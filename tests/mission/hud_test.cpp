@@ -1,8 +1,19 @@
 // The mission HUD in the booted game: the objective panel, the texts it writes, the pause panel, the
 // cool-downs and the between-waves bonus, driven by the class-wide events and by clicks by name.
 #include "MissionHudSupport.h"
+#include "content/AllyContent.h"
+#include "content/InGameHudDef.h"
 #include "enemies/EnemyWaves.h"
+#include "enemies/GenericEnemy.h"
+#include "mission/LevelController.h"
+#include "mission/MinimapCamera.h"
+#include "mission/WavesController.h"
+#include "platform/character/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RadarMarker.h"
+#include "platform/ui/RadarView.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -178,6 +189,114 @@ TEST_F(MissionHudTest, BetweenWavesBonusChosenOrDrawnThenTheHudComesBack) {
         const int maxAmmo = suit.playerFightingProperties.secondaryWeaponProperties.maxAmmo;
         EXPECT_TRUE(maxAmmo == before || maxAmmo == initial + 10) << maxAmmo;
     }
+}
+
+// In mission 1's wave fight: once the first wave has released all its robots, the next kill moves the
+// spawner on and the bonus popup opens over the hidden HUD; the ammunition choice and the timer follow.
+TEST_F(MissionHudTest, TheSpawnerOpensTheBonusPopupBetweenWavesInARealMission) {
+    // Straight to "Clear the landing zone", whose objective starts the waves.
+    EnterMission([](GameSaves& s, GameController&) {
+        s.tutorialSeen = true;
+        s.currentObjective = 1;
+    });
+    WavesController& waves = *world.Find("LevelController")->GetComponent<WavesController>();
+    const InGameController::PopupBetweenWaves& popup = Hud().popupBetweenWaves;
+    int kills = 0;
+    for (float t = 0; t < 90 && !popup.panel->activeSelf(); t += 1.0f / 60) {
+        for (GenericEnemy* e : world.FindObjectsOfType<GenericEnemy>())
+            if (!e->death && !popup.panel->activeSelf()) {
+                e->KillEnemy(true);
+                ++kills;
+            }
+        world.Step(1.0f / 60);
+    }
+    ASSERT_TRUE(popup.panel->activeSelf()) << "no bonus popup after " << kills << " kills";
+    EXPECT_EQ(waves.numberOfWave, 1);
+    EXPECT_GE(waves.enemyspawned, static_cast<int>(waves.waves[0].enemyOnWaves.size()))
+        << "only once the whole first wave is out";
+    EXPECT_EQ(TextOf("TitleText"), "WAVE 1 SURVIVED");
+    EXPECT_EQ(HudAlpha(), 0);
+    Animator* animator = popup.ammoButton->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->GetBool("anim"));
+
+    PlayerControllerNew& suit = *world.FindWithTag("Player")->GetComponent<PlayerControllerNew>();
+    ASSERT_TRUE(Click("AmmoButton_BetweenWaves"));
+    EXPECT_EQ(suit.playerFightingProperties.secondaryWeaponProperties.maxAmmo, suit.initialMaxAmmo + 10);
+    EXPECT_FALSE(animator->GetBool("anim"));
+    EXPECT_FALSE(popup.healthButton->interactable());
+    world.StepSeconds(popup.duration);
+    EXPECT_FALSE(popup.panel->activeSelf());
+    EXPECT_EQ(HudAlpha(), 1) << "the HUD is back for the next wave";
+}
+
+// The radar marks the current objective's checkpoint and the allied soldiers, with the icon, colour and
+// edge-arrow choice of content/hud.json, beside the robots.
+TEST_F(MissionHudTest, TheRadarMarksTheCurrentCheckpointAndTheAlliesAsTheContentSays) {
+    EnterVeteranMission();
+    const InGameHudDef design = LoadInGameHudDef();
+    auto markersWithIcon = [&](const std::string& icon) {
+        std::vector<RadarMarker*> out;
+        for (RadarMarker* m : RadarMarkers::Of(world).markers())
+            if (m->icon == icon) out.push_back(m);
+        return out;
+    };
+    // Mission 1 opens on "Reach the outpost": its checkpoint alone is marked.
+    std::vector<RadarMarker*> objective = markersWithIcon(design.radar.objectiveMarker.icon);
+    ASSERT_EQ(objective.size(), 1u);
+    EXPECT_EQ(objective[0]->color, design.radar.objectiveMarker.color);
+    EXPECT_EQ(objective[0]->showOffScreenIndicator, design.radar.objectiveMarker.offScreenIndicator);
+    EXPECT_FALSE(objective[0]->hideInMinimap);
+    EXPECT_NE(objective[0]->iconSprite(), nullptr) << "the radar's picture of that name";
+    LevelController& level = *LevelController::instance;
+    ASSERT_FALSE(level.goToCheckpoints.empty());
+    EXPECT_EQ(&objective[0]->gameObject(), &level.goToCheckpoints[0]->gameObject());
+
+    const int before = Hud().radar->shown();
+    GameObject& squad = PlaceSquad(
+        world, SquadPlacementDef{world.FindWithTag("Player")->transform().position() + Vec3{6, 0, 6}});
+    world.StepFrames(3);
+    std::vector<RadarMarker*> allies = markersWithIcon(design.radar.allyMarker.icon);
+    ASSERT_FALSE(allies.empty());
+    for (RadarMarker* m : allies) {
+        EXPECT_EQ(m->color, design.radar.allyMarker.color);
+        EXPECT_TRUE(m->transform().IsChildOf(squad.transform()));
+        EXPECT_NE(m->iconSprite(), nullptr);
+    }
+    EXPECT_EQ(Hud().radar->shown(), before + static_cast<int>(allies.size()));
+}
+
+// Under the radar disc an orthographic camera looks straight down on the suit, north up, as far as the
+// radar's range, in the disc's rectangle on the screen.
+TEST_F(MissionHudTest, TheMinimapCameraLooksDownOnTheSuitInsideTheRadarDisc) {
+    EnterVeteranMission();
+    GameObject* view = world.Find("MinimapCamera");
+    ASSERT_NE(view, nullptr);
+    MinimapCamera& minimap = *view->GetComponent<MinimapCamera>();
+    Camera& camera = *minimap.camera();
+    Transform& suit = world.FindWithTag("Player")->transform();
+    suit.SetPosition(suit.position() + Vec3{3, 0, -2});
+    world.StepFrames(2);
+    EXPECT_TRUE(camera.isActiveAndEnabled());
+    EXPECT_TRUE(camera.orthographic);
+    EXPECT_GT(camera.depth, Camera::main()->depth) << "drawn over the main view";
+    const Vec3 at = view->transform().position();
+    EXPECT_NEAR(at.x, suit.position().x, 1e-3f);
+    EXPECT_NEAR(at.z, suit.position().z, 1e-3f);
+    EXPECT_NEAR(at.y, suit.position().y + minimap.height, 1e-3f);
+    EXPECT_NEAR(view->transform().forward().y, -1, 1e-3f);
+    EXPECT_NEAR(view->transform().up().z, 1, 1e-3f) << "north up, like the radar";
+    EXPECT_FLOAT_EQ(camera.orthographicSize, Hud().radar->range);
+    const ui::UiRect disc = Hud().radar->GetComponent<ui::RectTransform>()->screenRect();
+    EXPECT_NEAR(camera.rect.x * static_cast<float>(Screen::width()), disc.x, 0.5f);
+    EXPECT_NEAR(camera.rect.y * static_cast<float>(Screen::height()), disc.y, 0.5f);
+    EXPECT_NEAR(camera.rect.width * static_cast<float>(Screen::width()), disc.width, 0.5f);
+    EXPECT_NEAR(camera.rect.height * static_cast<float>(Screen::height()), disc.height, 0.5f);
+
+    // Without a suit (between a death and the revive) it draws nothing.
+    Hud().radar->centre = nullptr;
+    world.StepFrames(1);
+    EXPECT_FALSE(camera.enabled());
 }
 
 TEST_F(MissionHudTest, GetBackToFightPanelFollowsTheEvent) {

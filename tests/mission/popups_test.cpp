@@ -3,8 +3,11 @@
 // self-closing start card.
 #include "MissionHudSupport.h"
 #include "menus/GameOverPopupController.h"
+#include "mission/LevelController.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/Text.h"
+#include "shell/ButtonsController.h"
+#include "shell/GenericPopup.h"
 
 namespace bulwark::test {
 namespace {
@@ -21,6 +24,11 @@ protected:
         Controller().currentUpgradePoints = 2;
     }
     int Points(const GameSaves& s) { return s.levelPoints.at(static_cast<size_t>(s.currentPlayer)); }
+    std::string restartLabel() {
+        GameObject* restart = world.Find("RestartButton_GameOverPopup");
+        if (!restart) return "<none>";
+        return restart->transform().Find("Label")->gameObject().GetComponent<ui::Text>()->text();
+    }
     NullAds& UseNullAds(bool watched) {
         auto ads = std::make_unique<NullAds>(world);
         ads->Initialize();
@@ -184,6 +192,97 @@ TEST_F(PopupsTest, SettingsOpenFromThePauseAndAMissingTemplateIsHandled) {
     EXPECT_EQ(Controller().GetAssetsController()->LoadPopup(PopupNames::SettingsPopup, nullptr), nullptr);
     EXPECT_TRUE(Click("SettingsButton_PausePopup"));
     Resources::RegisterTemplate("Popups/SettingsPopup", kept);
+}
+
+// Closing a mission popup keeps it; the next opening shows that same object as a fresh copy would.
+TEST_F(PopupsTest, AReopenedResultPopupShowsTheNewOutcomeAndBanksAgain) {
+    EnterWithTallies();
+    MissionLevel::gameWon = true;
+    GameObject* popup = OpenPopup(PopupNames::GameOverPopup);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(TextOf("GameOverText"), "MISSION COMPLETE");
+    Transform* panel = popup->transform().Find("Panel");
+    const Vec3 home = panel->localPosition();
+    popup->GetComponent<GenericPopup>()->ClosePopup();
+    world.StepSeconds(0.6f);
+    EXPECT_EQ(world.Find("GameOverPopup"), nullptr) << "closed";
+    const Ref<GameObject> kept = popup;
+    ASSERT_TRUE(kept) << "kept for the next opening";
+
+    MissionLevel::gameWon = false;
+    Controller().currentParts = 4;
+    EXPECT_EQ(OpenPopup(PopupNames::GameOverPopup), popup) << "the same object, not a new copy";
+    EXPECT_EQ(TextOf("GameOverText"), "MISSION FAILED");
+    EXPECT_EQ(TextOf("PartsText"), "4");
+    EXPECT_EQ(restartLabel(), "RESTART");
+    EXPECT_NEAR(panel->localPosition().y, home.y, 1e-3f) << "the panel slid back in";
+    EXPECT_NEAR(popup->transform().localPosition().y, 0, 1e-3f);
+    EXPECT_EQ(popup->GetComponent<ui::CanvasGroup>()->alpha, 1);
+    EXPECT_TRUE(popup->GetComponent<ui::CanvasGroup>()->interactable);
+    EXPECT_EQ(popup->transform().Find("Vignette")->gameObject().GetComponent<ui::Image>()->crossFadeAlpha(),
+              1);
+    ASSERT_TRUE(Click("MenuButton_GameOverPopup"));
+    EXPECT_EQ(Stored().parts, 104) << "a reopened popup banks as a new one";
+}
+
+TEST_F(PopupsTest, ThePausePopupOpenedTwiceShowsTheScoreOfEachTimeAndResumes) {
+    EnterVeteranMission();
+    GameObject* first = nullptr;
+    for (const int score : {10, 25}) {
+        SCOPED_TRACE(score);
+        LevelController::scorePerLevel = static_cast<float>(score);
+        Time::SetTimeScale(0);
+        GameObject* popup = OpenPopup(PopupNames::PausePopup);
+        ASSERT_NE(popup, nullptr);
+        if (!first) first = popup;
+        EXPECT_EQ(popup, first);
+        EXPECT_EQ(TextOf("CurrentScore"), std::to_string(score));
+        ASSERT_TRUE(Click("ResumeButton_PausePopup"));
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_EQ(HudAlpha(), 1);
+        world.StepSeconds(0.6f);
+        // (The HUD's own pause panel carries that name too.)
+        EXPECT_FALSE(popup->activeSelf()) << "closed";
+    }
+}
+
+TEST_F(PopupsTest, AClosedKeptPopupTakesNoClicksAndASecondOpeningWhileShownGetsItsOwnCopy) {
+    EnterWithTallies();
+    GameObject* exit = OpenPopup(PopupNames::ExitPopup);
+    ASSERT_NE(exit, nullptr);
+    GameObject* yes = world.Find("YesButton_ExitPopup");
+    ASSERT_NE(yes, nullptr);
+    exit->GetComponent<GenericPopup>()->ClosePopup();
+    world.StepSeconds(0.6f);
+    // A press of that name reaching the closed popup (it stays on the click list) does nothing.
+    ButtonsController::TriggerButtonDown(yes);
+    world.StepSeconds(1.5f);
+    EXPECT_EQ(world.activeSceneName(), "Stage1");
+    EXPECT_EQ(Saves().parts, 100);
+
+    GameObject* again = OpenPopup(PopupNames::ExitPopup);
+    EXPECT_EQ(again, exit);
+    GameObject* second = OpenPopup(PopupNames::ExitPopup);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, exit) << "the kept one is showing";
+    const Ref<GameObject> secondRef = second;
+    second->GetComponent<GenericPopup>()->ClosePopup();
+    world.StepSeconds(0.6f);
+    EXPECT_FALSE(secondRef) << "only one copy is kept";
+}
+
+TEST_F(PopupsTest, AReopenedRevivePopupRevivesAgain) {
+    EnterWithTallies();
+    Time::SetTimeScale(0);
+    GameObject* popup = OpenPopup(PopupNames::RevivePopup);
+    ASSERT_NE(popup, nullptr);
+    popup->GetComponent<GenericPopup>()->ClosePopup();
+    world.StepSeconds(0.6f);
+    ASSERT_EQ(OpenPopup(PopupNames::RevivePopup), popup);
+    const Ref<GameObject> ref = popup;
+    ASSERT_TRUE(Click("ReviveButton_GameOverPopup"));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 
 TEST_F(PopupsTest, TheStartCardClosesItself) {

@@ -1,6 +1,9 @@
 // Pickups in the booted mission: one pool copy per kind, tagged by kind, hopping when activated, each
 // collected by the suit's contacts with its effect; the item strip's rules as a table.
+#include <set>
+
 #include "MissionHudSupport.h"
+#include "content/InGameHudDef.h"
 #include "mission/ItemInventory.h"
 #include "mission/PowerUpScript.h"
 #include "platform/physics/Collider.h"
@@ -111,9 +114,21 @@ TEST_F(PowerUpsTest, TheSuitCollectsEachKindByItsTag) {
         std::function<bool()> gained;
     };
     const float full = InGameController::maxLife;
+    ShoulderWeapon* weapon = ShoulderWeapon::Of(suit);
+    ASSERT_NE(weapon, nullptr);
+    int ammoBefore = 0;
+    int specialBefore = 0;
     const std::vector<Case> cases = {
         {PowerUps::Health, [&] { return suit.playerFightingProperties.life > full * 0.5f; }},
         {PowerUps::SmallHealth, [&] { return suit.playerFightingProperties.life > full * 0.5f; }},
+        // Half the shoulder weapon's magazine, or a whole one and a strike more.
+        {PowerUps::Ammo, [&] { return weapon->ammo > ammoBefore; }},
+        {PowerUps::BigAmmo,
+         [&] {
+             // (The special button's own cool-down may give one more meanwhile.)
+             return weapon->ammo > ammoBefore && suit.specialCount > specialBefore &&
+                    TextOf("AmmoText") == std::to_string(weapon->ammo);
+         }},
         {PowerUps::SmallParts, [&] { return Controller().currentParts >= 1; }},
         {PowerUps::Parts, [&] { return Controller().currentParts >= 1; }},
         {PowerUps::Speed,
@@ -129,6 +144,9 @@ TEST_F(PowerUpsTest, TheSuitCollectsEachKindByItsTag) {
         Controller().currentParts = 0;
         items->items.clear();
         items->itemImages.clear();
+        ammoBefore = weapon->ammo;
+        suit.specialCount = 1;
+        specialBefore = suit.specialCount;
         GameObject* p = Drop(c.kind, suit.transform().position() + Vec3{0, 1, 0});
         ASSERT_NE(p, nullptr);
         const Ref<GameObject> ref = p;
@@ -218,6 +236,30 @@ TEST_F(PowerUpsTest, ItemStripTable) {
     world.StepSeconds(0.6f);
     EXPECT_EQ(inv.selectedItem, 1);
     EXPECT_NEAR(inv.inventoryImageContainer->localPosition().x, -140, 1e-3f);
+}
+
+// Each slot shows its item kind's picture and tint from content/hud.json.
+TEST_F(PowerUpsTest, SlotsShowTheirKindsPictureFromTheContent) {
+    PlayerControllerNew& suit = EnterWithSuit();
+    ItemInventory& inv = *suit.gameObject().GetComponent<ItemInventory>();
+    const InGameHudDef design = LoadInGameHudDef();
+    ASSERT_EQ(design.itemLooks.size(), static_cast<size_t>(EnumCount<ItemType>()));
+    std::set<const Sprite*> pictures;
+    for (const HudItemLookDef& look : design.itemLooks) {
+        SCOPED_TRACE(EnumName(look.itemType));
+        InventoryItemData d;
+        d.itemType = look.itemType;
+        d.isStackable = true;
+        d.amount = 1;
+        inv.AddItem(d);
+        const ui::Image* slot = inv.itemImages.back().Get();
+        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(slot->sprite, nullptr);
+        EXPECT_EQ(slot->sprite, Resources::Load<Sprite>("Sprites/Items/" + EnumName(look.itemType)));
+        EXPECT_EQ(slot->color(), look.color);
+        pictures.insert(slot->sprite.get());
+    }
+    EXPECT_EQ(pictures.size(), design.itemLooks.size()) << "a picture of its own per kind";
 }
 
 TEST_F(PowerUpsTest, ASwipeOverTheStripScrollsIt) {

@@ -55,6 +55,22 @@ QuickTweenHandle& QuickTweenHandle::SetOnComplete(std::function<void()> fn) {
     return *this;
 }
 
+QuickTweenHandle& QuickTweenHandle::SetOnCompleteCall(GameObject& target, std::string_view op) {
+    if (TweenDefinition* s = runner_ ? runner_->Find(id_) : nullptr) {
+        s->onComplete.op = op;
+        s->onComplete.target = &target;
+    }
+    return *this;
+}
+
+QuickTweenHandle& QuickTweenHandle::SetOnUpdateCall(GameObject& target, std::string_view op) {
+    if (TweenDefinition* s = runner_ ? runner_->Find(id_) : nullptr) {
+        s->onUpdate.op = op;
+        s->onUpdate.target = &target;
+    }
+    return *this;
+}
+
 QuickTweenHandle& QuickTweenHandle::SetOnUpdate(std::function<void(float)> fn) {
     if (TweenDefinition* s = runner_ ? runner_->Find(id_) : nullptr) s->onProgress = std::move(fn);
     return *this;

@@ -6,6 +6,7 @@
 // Runs on the same tween runner as Tween.h (frame step, game or real time).
 
 #include <functional>
+#include <string_view>
 
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenArgs.h"
@@ -25,6 +26,11 @@ public:
     QuickTweenHandle& SetIgnoreTimeScale(bool on);
     QuickTweenHandle& SetLoopPingPong(int loops = -1);  // -1: forever
     QuickTweenHandle& SetOnComplete(std::function<void()> fn);
+    // Completion as an operation called by name on `target`: builds no function object, so a tween
+    // started again and again allocates nothing for it.
+    QuickTweenHandle& SetOnCompleteCall(GameObject& target, std::string_view op);
+    // Each update calls `op` on `target` by name (a value tween passes its value).
+    QuickTweenHandle& SetOnUpdateCall(GameObject& target, std::string_view op);
     QuickTweenHandle& SetOnUpdate(std::function<void(float)> fn);  // progress 0..1 after easing
     bool running() const;
     void Cancel();
