@@ -1,0 +1,32 @@
+#pragma once
+// On a blast effect: each time the effect shows, a scorch mark `size` metres across is laid on the
+// ground below it (found by a ray at most `reach` metres down on `groundLayers`) from the scene's pool of
+// scorch marks, which fade and return by themselves. The mark is laid at the first frame tick after
+// enabling: a pool that enables and parks its copies at set-up marks nothing.
+
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+
+namespace bulwark {
+
+class ScorchMark : public Component {
+public:
+    float size = 2.0f;
+    float reach = 2.0f;
+    int groundLayers = ~0;
+    // The scene's pool, made on first use with these.
+    int count = 16;
+    float lifetime = 10.0f;
+    float fadeTime = 4.0f;
+    std::shared_ptr<Material> material;
+
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    bool pending_ = false;
+};
+
+}  // namespace bulwark
