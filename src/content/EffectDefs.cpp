@@ -241,8 +241,11 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Eff
         all.push_back({m.name, m.color, m.blend, 0, true, {}});
     CheckPartMaterials(r, "tracer", {{"material", PrimitiveType::Box, d.tracer.material, {}, {}, {}}}, all);
     auto check = [&](const std::string& at, const std::string& name) {
-        if (!name.empty())
-            CheckPartMaterials(r, at, {{"material", PrimitiveType::Box, name, {}, {}, {}}}, all);
+        if (name.empty()) return;
+        for (const MaterialDef& m : all)
+            if (m.name == name) return;
+        r.Fail(DataReader::Join(at, "material"),
+               "expected the name of one of the file's materials, got \"" + name + "\"");
     };
     auto checkLayers = [&](const std::string& at, const std::vector<ParticleDef>& layers) {
         for (size_t i = 0; i < layers.size(); ++i)
@@ -366,7 +369,7 @@ void AddHalo(GameObject& object, const HaloDef& halo) {
 
 void AddFlash(GameObject& object, const FlashDef& flash) {
     if (flash.time <= 0) return;
-    GameObject& at = object.CreateChild("Flash");
+    GameObject& at = object.CreateChild("Flare");
     AddLight(at, {LightType::Point, flash.color, flash.intensity, flash.range, false});
     auto* f = at.AddComponent<LightFlash>();
     f->intensity = flash.intensity;

@@ -68,9 +68,9 @@ std::shared_ptr<Texture> Build(EffectTexture kind) {
             return Make("FxGlow", 4, 64, [](float, float v) {
                 const float d = std::fabs(v * 2 - 1);
                 const float core = std::clamp(1.0f - d / 0.18f, 0.0f, 1.0f);
-                const float glow = std::pow(std::max(0.0f, 1.0f - d), 2.2f);
-                const float a = std::min(1.0f, core + glow * 0.55f);
-                const float white = std::min(1.0f, core * 1.2f + glow * 0.35f);
+                const float glow = std::pow(std::max(0.0f, 1.0f - d), 1.6f);
+                const float a = std::min(1.0f, core + glow * 0.8f);
+                const float white = std::min(1.0f, core * 1.2f + glow * 0.6f);
                 return std::array<float, 4>{white, white, white, a};
             });
         case EffectTexture::Halo:

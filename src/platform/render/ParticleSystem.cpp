@@ -145,6 +145,8 @@ void ParticleSystem::Simulate(float dt) {
                 EmitOne();
                 emitAccumulator_ -= 1.0f;
             }
+            // Bursts given after playing began (a system set up while active) count from none fired.
+            if (burstFired_.size() != bursts.size()) burstFired_.resize(bursts.size(), 0);
             // Bursts of this cycle; a loop starts the next cycle (and its bursts) when the duration is over.
             for (;;) {
                 float cycleEnd = std::max(duration, 1e-3f);
