@@ -161,7 +161,10 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sha
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, CameraShakeDef& d) {
-    r.Only(j, path, {"maxOffset", "maxRoll", "frequency", "decay"});
+    r.Only(j, path, {"maxOffset", "maxRoll", "frequency", "decay", "hitPerDamage", "hitMax"});
+    r.Optional(j, path, "hitPerDamage", d.hitPerDamage);
+    r.Optional(j, path, "hitMax", d.hitMax);
+    r.Range(DataReader::Join(path, "hitMax"), d.hitMax, 0, 1);
     r.Optional(j, path, "maxOffset", d.maxOffset);
     r.Optional(j, path, "maxRoll", d.maxRoll);
     r.Optional(j, path, "frequency", d.frequency);

@@ -76,6 +76,9 @@ struct CameraShakeDef {
     float maxRoll = 1.5f;
     float frequency = 16.0f;
     float decay = 1.6f;
+    // A hit on the suit: trauma per point of damage, at most `hitMax`.
+    float hitPerDamage = 0;
+    float hitMax = 0;
 };
 
 // The scorch marks blasts leave on the ground: one pool of `count` marks for the scene.

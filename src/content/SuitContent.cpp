@@ -413,6 +413,10 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all, const Shou
     if (const Template* t = Resources::LoadTemplate(kPlanePath)) pc->specialPlane = *t;
     pc->dustParticle = &dust;
     pc->vaultFromCoverTime = common.vaultFromCoverTime;
+    if (const auto& looks = EffectLooks()) {
+        pc->hitShakePerDamage = looks->cameraShake.hitPerDamage;
+        pc->hitShakeMax = looks->cameraShake.hitMax;
+    }
     pc->specialCooldownDuration = common.specialCooldownDuration;
     pc->initialMaxAmmo = common.initialMaxAmmo;
     PlayerFightingProperties& p = pc->playerFightingProperties;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Screen.h"
+#include "platform/render/Billboard.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/CameraShakeSource.h"
 #include "platform/render/Decal.h"
@@ -66,6 +67,30 @@ TEST_F(EffectsRender, AGlowingTracerHasAHotCoreAndFadesTowardsItsTail) {
     // The tail is the faint end.
     EXPECT_LT(Brightness(tail), Brightness(core) * 0.5f);
     EXPECT_GT(Brightness(tail), 0.05f);
+}
+
+TEST_F(EffectsRender, AHaloGlowsRoundItsObjectFacingTheCameraFromAnySide) {
+    Camera& cam = test::AddCamera(world);
+    auto glow = Material::Create("Halo", {1, 0.5f, 0.2f, 1}, BlendMode::Additive);
+    glow->unlit = true;
+    glow->doubleSided = true;
+    glow->mainTexture = EffectTextureOf(EffectTexture::Halo);
+    GameObject& halo = world.CreateObject("Halo");
+    halo.transform().SetLocalScale(Vec3::One() * 2);
+    halo.AddComponent<MeshRenderer>(PrimitiveType::Quad, glow);
+    halo.AddComponent<Billboard>();
+    // Seen from the front and, the camera moved round, from the side: the glow faces it both times.
+    for (const Vec3& from : {Vec3{0, 0, -5}, Vec3{5, 0, 0}}) {
+        cam.transform().SetPositionAndRotation(from, Quat::LookRotation(-from));
+        world.StepFrames(1, kFrame);
+        const Image img = Render();
+        const Color centre = img.GetPixel(160, 120);
+        const Color edge = img.GetPixel(160 + 30, 120);
+        EXPECT_GT(centre.r, 0.8f) << from.x;
+        EXPECT_GT(centre.r, edge.r + 0.2f) << "brightest in the middle, from " << from.x;
+        EXPECT_GT(edge.r, 0.02f) << from.x;
+        EXPECT_LT(img.GetPixel(160 + 60, 120).r, 0.02f) << "nothing past its rim, from " << from.x;
+    }
 }
 
 TEST(CameraShake, AnImpulseShakesTheCameraThenItSettlesExactlyWhereItsRigPutIt) {
