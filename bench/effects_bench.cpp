@@ -83,8 +83,9 @@ void BM_ArenaHitEffects(benchmark::State& state) {
     bench::Arena arena(1);
     PoolingController& pool = *PoolingController::current;
     const Vec3 at = arena.suit->transform().position();
-    constexpr std::array kKinds = {ProjectileEffectsOnHit::RocketImpact, ProjectileEffectsOnHit::BigBulletImpact,
-                                   ProjectileEffectsOnHit::PlayerBulletImpact, ProjectileEffectsOnHit::ScoreDeath};
+    constexpr std::array kKinds = {
+        ProjectileEffectsOnHit::RocketImpact, ProjectileEffectsOnHit::BigBulletImpact,
+        ProjectileEffectsOnHit::PlayerBulletImpact, ProjectileEffectsOnHit::ScoreDeath};
     int step = 0;
     auto frame = [&] {
         if (step % 6 == 0) {

@@ -363,7 +363,8 @@ void PlayerControllerNew::TakeDamage(float value) {
         cam->shakeMagnitude = value / 10.0f;
     }
     if (hitShakePerDamage > 0)
-        CameraShake::Impulse(world(), transform().position(), std::min(hitShakeMax, value * hitShakePerDamage), 0);
+        CameraShake::Impulse(world(), transform().position(),
+                             std::min(hitShakeMax, value * hitShakePerDamage), 0);
     playerFightingProperties.life -= value;
     TriggerLifeChangedEvent(playerFightingProperties.life);
     if (playerFightingProperties.life < initialLife / 10.0f) Time::SetTimeScale(0.9f);

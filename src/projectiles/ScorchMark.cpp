@@ -13,7 +13,21 @@ namespace {
 constexpr const char* kPoolName = "ScorchMarks";
 }
 
+DecalPool& ScorchMark::Pool() {
+    DecalPool& pool = DecalPool::Named(world(), kPoolName);
+    if (pool.madeCount() == 0) {
+        pool.count = count;
+        pool.lifetime = lifetime;
+        pool.fadeTime = fadeTime;
+        pool.material = material;
+        pool.Prepare();
+    }
+    return pool;
+}
+
 void ScorchMark::OnEnable() {
+    // The effects pool enables each copy once as it fills: the marks are made then, with the scene.
+    Pool();
     pending_ = true;
 }
 
@@ -26,13 +40,7 @@ void ScorchMark::Update() {
     if (!Physics::Raycast(from, Vec3::Down(), hit, reach + 0.5f, groundLayers,
                           QueryTriggerInteraction::Ignore))
         return;
-    DecalPool& pool = DecalPool::Named(world(), kPoolName);
-    if (pool.madeCount() == 0) {
-        pool.count = count;
-        pool.lifetime = lifetime;
-        pool.fadeTime = fadeTime;
-        pool.material = material;
-    }
+    DecalPool& pool = Pool();
     // Turned by where it fell, so neighbouring marks differ without drawing on the game's random stream.
     const float spin = std::fmod(std::fabs(hit.point.x * 73.0f + hit.point.z * 131.0f), 360.0f);
     pool.Place(hit.point, hit.normal, size, spin);

@@ -1,8 +1,9 @@
 #pragma once
 // On a blast effect: each time the effect shows, a scorch mark `size` metres across is laid on the
 // ground below it (found by a ray at most `reach` metres down on `groundLayers`) from the scene's pool of
-// scorch marks, which fade and return by themselves. The mark is laid at the first frame tick after
-// enabling: a pool that enables and parks its copies at set-up marks nothing.
+// scorch marks, which fade and return by themselves. The scene's pool is made when the first blast is
+// enabled (as the effects pool fills); the mark is laid at the first frame tick after enabling, so a
+// pool that enables and parks its copies at set-up marks nothing.
 
 #include <memory>
 
@@ -10,6 +11,8 @@
 #include "platform/render/Material.h"
 
 namespace bulwark {
+
+class DecalPool;
 
 class ScorchMark : public Component {
 public:
@@ -26,6 +29,7 @@ public:
     void Update() override;
 
 private:
+    DecalPool& Pool();
     bool pending_ = false;
 };
 

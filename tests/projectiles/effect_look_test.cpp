@@ -45,7 +45,8 @@ TEST_F(EffectLookTest, ARocketBlastFlaresScorchesTheFloorAndShakesTheCameraNearI
     cam.transform().SetPosition({0, 1.5f, 0});
     auto* shake = cam.GetComponent<CameraShake>();
     ASSERT_NE(shake, nullptr) << "the main camera carries the shake";
-    PoolingController& pool = MakePool({{ProjectileType::SmallRocket}, 1, {ProjectileEffectsOnHit::RocketImpact}, 2});
+    PoolingController& pool =
+        MakePool({{ProjectileType::SmallRocket}, 1, {ProjectileEffectsOnHit::RocketImpact}, 2});
     GameObject* blast = pool.GetEffectObject(ProjectileEffectsOnHit::RocketImpact);
     ASSERT_NE(blast, nullptr);
     // Its layers, each an emitter of its own.
@@ -57,18 +58,19 @@ TEST_F(EffectLookTest, ARocketBlastFlaresScorchesTheFloorAndShakesTheCameraNearI
     ASSERT_NE(blast->GetComponentInChildren<LightFlash>(true), nullptr);
     EXPECT_NE(blast->GetComponent<ScorchMark>(), nullptr);
     EXPECT_NE(blast->GetComponent<CameraShakeSource>(), nullptr);
-    // Setting up the pool marked and shook nothing.
+    // Setting up the pool made the scene's scorch marks, and marked and shook nothing.
     w.StepFrames(2, kFrame);
-    EXPECT_EQ(w.Find("ScorchMarks"), nullptr);
+    GameObject* marks = w.Find("ScorchMarks");
+    ASSERT_NE(marks, nullptr);
+    DecalPool& scorches = *marks->GetComponent<DecalPool>();
+    EXPECT_GT(scorches.madeCount(), 0);
+    EXPECT_EQ(scorches.showingCount(), 0);
     EXPECT_EQ(shake->trauma(), 0.0f);
 
     blast->transform().SetPosition({0, 0.3f, 4});
     blast->SetActive(true);
     w.StepFrames(1, kFrame);
     EXPECT_GT(shake->trauma(), 0.0f);
-    GameObject* marks = w.Find("ScorchMarks");
-    ASSERT_NE(marks, nullptr);
-    DecalPool& scorches = *marks->GetComponent<DecalPool>();
     EXPECT_EQ(scorches.showingCount(), 1);
     Light& flare = *blast->GetComponentInChildren<Light>(true);
     EXPECT_TRUE(flare.enabled());

@@ -21,7 +21,8 @@ DecalPool& DecalPool::Named(World& world, const std::string& name) {
     return *world.CreateObject(name).AddComponent<DecalPool>();
 }
 
-void DecalPool::Fill() {
+void DecalPool::Prepare() {
+    if (!decals_.empty()) return;
     decals_.reserve(static_cast<size_t>(std::max(0, count)));
     for (int i = 0; i < count; ++i) {
         GameObject& mark = gameObject().CreateChild("Decal");
@@ -33,13 +34,15 @@ void DecalPool::Fill() {
         decal->lifetime = lifetime;
         decal->fadeTime = fadeTime;
         decal->quad = r;
+        // Its own copy of the material now, not at its first showing.
+        r->material();
         mark.SetActive(false);
         decals_.emplace_back(decal);
     }
 }
 
 Decal* DecalPool::Place(const Vec3& position, const Vec3& normal, float size, float spin) {
-    if (decals_.empty()) Fill();
+    Prepare();
     if (decals_.empty()) return nullptr;
     // The first free mark from the ring's cursor; all showing: the cursor's, which is the oldest.
     size_t pick = next_;

@@ -1,5 +1,6 @@
 #pragma once
-// A fixed set of decal quads made when the pool is first asked (`count` of them, under its object).
+// A fixed set of decal quads made when the pool is prepared or first asked (`count` of them, under its
+// object).
 // Place lays the next free one flat on a surface; when every mark is showing, the oldest is taken up
 // and laid again, so marks never pile up beyond `count` and nothing is made during play.
 
@@ -28,6 +29,8 @@ public:
     // degrees about it; lifted a little off the surface so it never fights it for depth.
     Decal* Place(const Vec3& position, const Vec3& normal, float size, float spin);
 
+    // Makes the marks now (Place makes them on first use otherwise), so play makes nothing.
+    void Prepare();
     int madeCount() const { return static_cast<int>(decals_.size()); }
     int showingCount() const;
 
@@ -35,7 +38,6 @@ public:
     static DecalPool& Named(World& world, const std::string& name);
 
 private:
-    void Fill();
     std::vector<Ref<Decal>> decals_;
     size_t next_ = 0;
 };
