@@ -32,7 +32,7 @@ const QualityLevelDef& GraphicsDef::Chosen(bool softwareRenderer) const {
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, QualityLevelDef& d) {
     r.Only(j, path,
            {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "surfaceDetail", "lodScale",
-            "minScreenRadius"});
+            "minScreenRadius", "particleScale"});
     r.Get(j, path, "name", d.name);
     r.Optional(j, path, "shadows", d.shadows);
     r.Optional(j, path, "shadowMapSize", d.shadowMapSize);
@@ -40,6 +40,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Qua
     r.Optional(j, path, "surfaceDetail", d.surfaceDetail);
     r.Optional(j, path, "lodScale", d.lodScale);
     r.Optional(j, path, "minScreenRadius", d.minScreenRadius);
+    r.Optional(j, path, "particleScale", d.particleScale);
+    r.Range(DataReader::Join(path, "particleScale"), d.particleScale, 0.1f, 4.0f);
     if (d.shadowMapSize < 64 || d.shadowMapSize > 8192 || (d.shadowMapSize & (d.shadowMapSize - 1)) != 0)
         r.Fail(DataReader::Join(path, "shadowMapSize"), "expected a power of two from 64 to 8192");
     if (d.shadowFilterTaps != 1 && d.shadowFilterTaps != 4)
@@ -141,6 +143,7 @@ void ApplyEnvironment(World& world, const EnvironmentDef& env) {
     s.surfaceDetail = level.surfaceDetail;
     s.lodScale = level.lodScale;
     s.minScreenRadius = level.minScreenRadius;
+    s.particleScale = level.particleScale;
 }
 
 SceneStep ReadEnvironmentEntry(const DataReader& r, const Json& j, const std::string& path,

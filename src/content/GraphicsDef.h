@@ -28,6 +28,7 @@ struct QualityLevelDef {
     bool surfaceDetail = true;
     float lodScale = 1.0f;
     float minScreenRadius = 0;
+    float particleScale = 1.0f;  // particle counts times this
 };
 
 struct GraphicsDef {

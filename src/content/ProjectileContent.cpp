@@ -111,6 +111,7 @@ void BuildProjectile(GameObject& root, const ProjectileDef& d, const ProjectileC
     p.effect = d.effect;
     p.playerBullet = d.playerBullet;
     if (d.lifetime > 0) root.AddComponent<DestroyParticle>()->second = d.lifetime;
+    if (const auto& looks = EffectLooks()) DecorateProjectile(root, *looks, d.kind);
 }
 
 void BuildShell(GameObject& root, const ShellDef& d, const std::shared_ptr<Material>& material) {
@@ -131,6 +132,7 @@ void BuildEffect(GameObject& root, const ImpactEffectDef& d) {
     source->clip = Resources::Load<AudioClip>(d.sound);
     property->audioSource = source;
     root.AddComponent<DestroyParticle>()->second = d.seconds;
+    if (const auto& looks = EffectLooks()) DecorateImpact(root, *looks, d.kind);
     if (d.textSize > 0) {
         auto* text = root.CreateChild("Text").AddComponent<TextMesh>();
         text->color = d.textColor;

@@ -42,6 +42,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ScrollingTexture.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
@@ -193,6 +194,21 @@ GameObject& BuildHandWeapon(GameObject& arm, const SuitContentDef& all, const Su
              MakeMaterial({d.name + " Beam Glow", b.glowColor, BlendMode::Additive, 0, true}), along,
              {b.glowRadius, b.length / 2, b.glowRadius}, {90, 0, 0});
         if (b.light) AddLight(BuildPivot(beam, "Light", along), *b.light);
+        if (const auto& looks = EffectLooks()) {
+            const ShimmerDef& shimmer = looks->beamShimmer;
+            if (!shimmer.material.empty()) {
+                // Its own copy of the material: the scrolling texture belongs to this beam.
+                const std::shared_ptr<Material> heat = FindMaterial(shimmer.material);
+                GameObject& sleeve =
+                    Part(beam, "Shimmer", PrimitiveType::Cylinder, heat ? heat->Clone() : nullptr, along,
+                         {shimmer.radius, b.length / 2, shimmer.radius}, {90, 0, 0});
+                auto* scroll = sleeve.AddComponent<ScrollingTexture>();
+                scroll->material = sleeve.GetComponent<MeshRenderer>()->sharedMaterial();
+                scroll->source = scroll->material ? scroll->material->mainTexture : nullptr;
+                scroll->speed = shimmer.speed;
+            }
+            AddHalo(beam, looks->beamHalo);
+        }
         beam.SetActive(false);
     } else {
         BuildPivot(weapon, "BeamMount", muzzleAt);
@@ -397,6 +413,10 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all, const Shou
     if (const Template* t = Resources::LoadTemplate(kPlanePath)) pc->specialPlane = *t;
     pc->dustParticle = &dust;
     pc->vaultFromCoverTime = common.vaultFromCoverTime;
+    if (const auto& looks = EffectLooks()) {
+        pc->hitShakePerDamage = looks->cameraShake.hitPerDamage;
+        pc->hitShakeMax = looks->cameraShake.hitMax;
+    }
     pc->specialCooldownDuration = common.specialCooldownDuration;
     pc->initialMaxAmmo = common.initialMaxAmmo;
     PlayerFightingProperties& p = pc->playerFightingProperties;
@@ -431,6 +451,8 @@ void BuildSuit(GameObject& root, int suit, const SuitContentDef& all, const Shou
 void BuildMuzzleFlash(GameObject& root, const EffectContentDef& fx) {
     BuildParts(root, fx.muzzleFlash.parts);
     AddLight(root, fx.muzzleFlash.light);
+    AddHalo(root, fx.muzzleFlash.halo);
+    AddParticleLayers(root, fx.muzzleFlash.layers);
     root.AddComponent<DestroyParticle>()->second = fx.muzzleFlash.lifetime;
 }
 
@@ -453,10 +475,11 @@ void BuildPlane(GameObject& root, const EffectContentDef& fx) {
 void BuildExplosion(GameObject& root, const EffectContentDef& fx) {
     AddParticles(root, fx.explosion.particles);
     AddLight(root, fx.explosion.light);
+    DecorateExplosion(root, fx);
     root.AddComponent<SelfDestruct>()->lifetime = fx.explosion.lifetime;
 }
 
-void BuildMainCamera(GameObject& root, const CameraDef& def) {
+void BuildMainCamera(GameObject& root, const CameraDef& def, const EffectContentDef& fx) {
     root.SetTag("MainCamera");
     auto* cam = root.AddComponent<Camera>();
     cam->fieldOfView = def.fieldOfView;
@@ -476,6 +499,8 @@ void BuildMainCamera(GameObject& root, const CameraDef& def) {
     // State order: later active states win.
     for (const CameraState& s : def.states)
         rig->AddState(s);
+    // After the rig: it pushes the camera once the rig has placed it.
+    AddCameraShake(root, fx.cameraShake);
 }
 
 }  // namespace
@@ -543,6 +568,8 @@ void RegisterSuitContent() {
             MakeMaterial({skin.name, skin.armour, BlendMode::Opaque, 0, false, suits->common.armourSurface});
     for (const MaterialDef& m : fx->materials)
         MakeMaterial(m);
+    MakeEffectMaterials(*fx);
+    SetEffectLooks(fx);
 
     Resources::RegisterTemplate(
         kMuzzleFlashPath, Template{"MuzzleFlash", [fx](GameObject& root) { BuildMuzzleFlash(root, *fx); }});
@@ -553,8 +580,8 @@ void RegisterSuitContent() {
     Resources::RegisterTemplate(kExplosionPath,
                                 Template{"Explosion", [fx](GameObject& root) { BuildExplosion(root, *fx); }});
     if (!Resources::HasTemplate("MainCamera"))
-        Resources::RegisterTemplate("MainCamera", Template{"MainCamera", [camera](GameObject& root) {
-                                                               BuildMainCamera(root, *camera);
+        Resources::RegisterTemplate("MainCamera", Template{"MainCamera", [camera, fx](GameObject& root) {
+                                                               BuildMainCamera(root, *camera, *fx);
                                                            }});
     for (int i = 0; i < kSuitCount; ++i)
         Resources::RegisterTemplate(SuitResourcePath(i), Template{std::string("Suit") + std::to_string(i),

@@ -19,6 +19,7 @@
 #include "platform/input/TouchPad.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraShake.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
@@ -361,6 +362,9 @@ void PlayerControllerNew::TakeDamage(float value) {
         cam->shakeTime = 0.05f;
         cam->shakeMagnitude = value / 10.0f;
     }
+    if (hitShakePerDamage > 0)
+        CameraShake::Impulse(world(), transform().position(),
+                             std::min(hitShakeMax, value * hitShakePerDamage), 0);
     playerFightingProperties.life -= value;
     TriggerLifeChangedEvent(playerFightingProperties.life);
     if (playerFightingProperties.life < initialLife / 10.0f) Time::SetTimeScale(0.9f);

@@ -103,6 +103,9 @@ public:
     // vectors, so a pointer kept across frames could dangle.
     const GameSaves::PlayerProperties* playerProperties() const;
     Ref<CameraController> cameraController;
+    // A hit also jolts the main camera's shake: this much trauma per point of damage, at most hitShakeMax.
+    float hitShakePerDamage = 0;
+    float hitShakeMax = 0;
     Ref<Component> inGameController;  // carries MissionHud
     float vaultFromCoverTime = 0.2f;
     float vaultFromCoverCurrentTime = 0;

@@ -303,6 +303,13 @@ TEST_F(ContentDirTest, ADamagedFileStopsTheBootNamingFileFieldAndExpectation) {
          "handWeapons[0].parts[0].material: expected one of armour, accent, joint, visor, thruster, coil"},
         {"effects.json", [](Json& j) { j["airStrikePlane"]["parts"][1]["shape"] = "Cone"; },
          "airStrikePlane.parts[1].shape: expected one of Box, Sphere, Capsule, Cylinder, Plane, Quad"},
+        {"effects.json", [](Json& j) { j["effectMaterials"][1]["texture"] = "Sparkle"; },
+         "effectMaterials[1].texture: expected one of \"Glow\", \"Halo\", \"Smoke\", \"Chunk\", \"Scorch\", "
+         "\"Shimmer\", got \"Sparkle\""},
+        {"effects.json", [](Json& j) { j["impacts"][3]["layers"][2]["material"] = "Soot"; },
+         "impacts[3].layers[2].material: expected the name of one of the file's materials, got \"Soot\""},
+        {"effects.json", [](Json& j) { j["explosion"]["shake"]["strength"] = 3; },
+         "explosion.shake.strength: expected a value from 0 to 1"},
         {"camera.json",
          [](Json& j) {
              j["states"][0]["lookOfset"] = Json::array({0, 0, 0});

@@ -1,5 +1,6 @@
 #include "platform/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -41,9 +42,36 @@ void ParticleSystem::Update() {
     Simulate(useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
 }
 
+int ParticleSystem::Scaled(int count) const {
+    return static_cast<int>(std::lround(static_cast<float>(count) * scale_));
+}
+
+int ParticleSystem::PeakParticles() const {
+    // Everything a cycle's bursts emit, once per cycle a particle can outlive, plus the rate's share.
+    const float life = std::max(startLifetimeMin, startLifetimeMax);
+    const float cycle = std::max(duration, 1e-3f);
+    const int cyclesAlive = loop ? static_cast<int>(std::ceil(life / cycle)) + 1 : 1;
+    int perCycle = 0;
+    for (const ParticleBurst& b : bursts)
+        perCycle += Scaled(b.count) * std::max(1, b.cycles);
+    const float rate = rateOverTime * scale_;
+    const double peak = static_cast<double>(perCycle) * cyclesAlive + std::ceil(rate * life) + 1.0;
+    return static_cast<int>(std::min(peak, static_cast<double>(std::max(0, maxParticles))));
+}
+
+void ParticleSystem::Reserve() {
+    particles_.reserve(static_cast<size_t>(PeakParticles()));
+    burstFired_.reserve(bursts.size());
+}
+
 void ParticleSystem::Play() {
     if (playing_ && !stopping_) return;
     if (rng_ == 0) Awake();
+    const Renderer* renderer = world().GetSystem<Renderer>();
+    scale_ = std::max(0.0f, emissionScale * (renderer ? renderer->settings.particleScale : 1.0f));
+    if (particles_.capacity() < static_cast<size_t>(PeakParticles()) ||
+        burstFired_.capacity() < bursts.size())
+        Reserve();
     playing_ = true;
     stopping_ = false;
     time_ = 0;
@@ -112,11 +140,13 @@ void ParticleSystem::Simulate(float dt) {
         }
         if (emitDt > 0 || (delayLeft_ <= 0 && time_ == 0)) {
             time_ += emitDt;
-            emitAccumulator_ += rateOverTime * emitDt;
+            emitAccumulator_ += rateOverTime * scale_ * emitDt;
             while (emitAccumulator_ >= 1.0f) {
                 EmitOne();
                 emitAccumulator_ -= 1.0f;
             }
+            // Bursts given after playing began (a system set up while active) count from none fired.
+            if (burstFired_.size() != bursts.size()) burstFired_.resize(bursts.size(), 0);
             // Bursts of this cycle; a loop starts the next cycle (and its bursts) when the duration is over.
             for (;;) {
                 float cycleEnd = std::max(duration, 1e-3f);
@@ -127,7 +157,7 @@ void ParticleSystem::Simulate(float dt) {
                     while (fired < std::max(1, b.cycles) &&
                            local >= b.time + static_cast<float>(fired) * b.interval &&
                            b.time + static_cast<float>(fired) * b.interval < cycleEnd) {
-                        Emit(b.count);
+                        Emit(Scaled(b.count));
                         ++fired;
                     }
                 }

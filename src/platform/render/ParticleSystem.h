@@ -58,6 +58,9 @@ public:
     float gravityModifier = 0;         // times 9.81 down
     float drag = 0;                    // per second, fraction of speed lost
     int maxParticles = 1000;
+    // Counts of bursts and the rate are multiplied by this and by the renderer's `particleScale` (the
+    // quality level's budget, read when the system starts playing).
+    float emissionScale = 1.0f;
     ParticleSpace simulationSpace = ParticleSpace::World;
     bool useUnscaledTime = false;
 
@@ -73,6 +76,12 @@ public:
     // Null: an additive white material.
     std::shared_ptr<Material> material;
     uint32_t randomSeed = 0;  // 0: from the instance
+
+    // Sizes the buffers for the most particles this system can show at once (its bursts and rate over
+    // the longest lifetime, scaled, capped by `maxParticles`), so playing and emitting allocate nothing.
+    // Play does it when the settings outgrew the buffers.
+    void Reserve();
+    int reservedParticles() const { return static_cast<int>(particles_.capacity()); }
 
     void Play();
     // Stops emitting; live particles finish unless `clear`.
@@ -101,6 +110,8 @@ public:
 
 private:
     void EmitOne();
+    int PeakParticles() const;
+    int Scaled(int count) const;
     float Rand01();
     float RandRange(float a, float b) { return a + (b - a) * Rand01(); }
 
@@ -113,6 +124,7 @@ private:
     float emitAccumulator_ = 0;
     std::vector<int> burstFired_;  // cycles fired per burst
     uint64_t rng_ = 0;
+    float scale_ = 1.0f;  // emissionScale times the renderer's, as of the last Play
 };
 
 }  // namespace bulwark

@@ -51,6 +51,8 @@ struct RenderSettings {
     float lodScale = 1.0f;
     // Meshes smaller than this on screen (radius in pixels) are not drawn; 0 draws everything.
     float minScreenRadius = 0;
+    // Particle systems emit this many times their counts (1: as authored).
+    float particleScale = 1.0f;
 };
 
 }  // namespace bulwark
