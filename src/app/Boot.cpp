@@ -103,6 +103,9 @@ void BootGame(World& world, const AppOptions& options) {
         GameSaves& saves = gc->GetGameStatus()->gameSaves;
         saves.currentMission = options.mission - 1;
         saves.currentObjective = 0;
+        // Only the first mission's layout holds the tutorial's places: a later mission started here is
+        // played as by a player who came through the menus, which mark the tutorial seen.
+        if (options.mission > 1) saves.tutorialSeen = true;
         if (options.suit >= 0) {
             saves.currentPlayer = options.suit;
             saves.currentSecondaryWeapon = options.suit;
