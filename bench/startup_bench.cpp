@@ -1,7 +1,8 @@
 // Start to the first drawn frame of the window, as the game measures it itself (the --log line
 // "first frame drawn N ms after the process started", which counts from the kernel's start of the
-// process, so dynamic linking is in), with the main thread's CPU over the start-up phases beside it. Each run is a fresh process on the same data folder, so the
-// shader cache is warm after the first. Target: under 300 ms.
+// process, so dynamic linking is in), with the main thread's CPU over the start-up phases beside it. Each run
+// is a fresh process on the same data folder, so the shader cache is warm after the first. Target: under 300
+// ms.
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_startup
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -39,8 +40,10 @@ Start RunOnce(const std::filesystem::path& folder) {
     if (!out) return s;
     char line[512];
     while (std::fgets(line, sizeof line, out)) {
-        if (const char* phases = std::strstr(line, "Window: start-up phases in ms (wall/CPU of the main thread): "))
-            s.cpu = PhasesCpu(phases + std::strlen("Window: start-up phases in ms (wall/CPU of the main thread): "));
+        if (const char* phases =
+                std::strstr(line, "Window: start-up phases in ms (wall/CPU of the main thread): "))
+            s.cpu = PhasesCpu(phases +
+                              std::strlen("Window: start-up phases in ms (wall/CPU of the main thread): "));
         double total = 0, window = 0, boot = 0, frame = 0;
         if (std::sscanf(
                 line,

@@ -68,7 +68,7 @@ void SuitHud::BindActions() {
 
 void SuitHud::PressOnControl(ActionBinding& b) {
     ui::Button* button = b.button.Get();
-    if (!button || !button->IsInteractable()) return;
+    if (!b.action || !button || !button->IsInteractable()) return;
     if (!InputActions::IsDefined(b.action)) {
         if (b.fallbackKey != KeyCode::None && Input::GetKeyDown(b.fallbackKey)) button->Press();
         return;
@@ -84,7 +84,7 @@ void SuitHud::PressOnControl(ActionBinding& b) {
 
 void SuitHud::ShowControl(ActionBinding& b) {
     ui::Text* label = b.label.Get();
-    if (!label || !InputActions::IsDefined(b.action)) return;
+    if (!b.action || !label || !InputActions::IsDefined(b.action)) return;
     std::string control = InputActions::ControlName(b.action);
     if (control == b.shown) return;
     b.shown = control;
