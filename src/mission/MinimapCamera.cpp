@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RadarView.h"
 #include "platform/ui/RectTransform.h"
 
@@ -25,9 +26,11 @@ void MinimapCamera::LateUpdate() {
     if (!c || !r) return;
     const ui::RectTransform* disc = r->GetComponent<ui::RectTransform>();
     const Transform* centre = r->centre.Get();
-    // Nothing to show without a suit or with the radar hidden.
-    const bool shown =
-        centre && disc && r->isActiveAndEnabled() && Screen::width() > 0 && Screen::height() > 0;
+    // Nothing to show without a suit or with the radar hidden (the HUD fades out on pause, death,
+    // the win and the bonus card).
+    const bool shown = centre && disc && r->isActiveAndEnabled() &&
+                       ui::CanvasGroup::EffectOn(r->gameObject()).alpha > 0 && Screen::width() > 0 &&
+                       Screen::height() > 0;
     c->SetEnabled(shown);
     if (!shown) return;
     const Vec3 at = centre->position();

@@ -293,7 +293,13 @@ TEST_F(MissionHudTest, TheMinimapCameraLooksDownOnTheSuitInsideTheRadarDisc) {
     EXPECT_NEAR(camera.rect.width * static_cast<float>(Screen::width()), disc.width, 0.5f);
     EXPECT_NEAR(camera.rect.height * static_cast<float>(Screen::height()), disc.height, 0.5f);
 
-    // Without a suit (between a death and the revive) it draws nothing.
+    // With the HUD faded out (the bonus card, the pause) it draws nothing, nor without a suit.
+    Hud().DeactivateInterface();
+    world.StepFrames(1);
+    EXPECT_FALSE(camera.enabled());
+    Hud().ActivateInterface();
+    world.StepFrames(1);
+    EXPECT_TRUE(camera.enabled());
     Hud().radar->centre = nullptr;
     world.StepFrames(1);
     EXPECT_FALSE(camera.enabled());
