@@ -122,11 +122,17 @@ void Put(std::string_view key, const char* type, nlohmann::json value) {
     Persist();
 }
 
+// Read every frame by the look pad (sensitivity): the lookups build no key string and compare the type
+// in place, so a read allocates nothing.
 const nlohmann::json* Get(std::string_view key, const char* type) {
-    auto& v = Values();
-    auto it = v.find(std::string(key));
-    if (it == v.end() || (*it)["type"] != type) return nullptr;
-    return &(*it)["value"];
+    const nlohmann::json& v = Values();
+    const auto it = v.find(key);
+    if (it == v.end() || !it->is_object()) return nullptr;
+    const auto kind = it->find("type");
+    if (kind == it->end() || !kind->is_string() || kind->get_ref<const std::string&>() != type)
+        return nullptr;
+    const auto value = it->find("value");
+    return value == it->end() ? nullptr : &*value;
 }
 }  // namespace
 
