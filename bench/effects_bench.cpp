@@ -35,6 +35,22 @@ void Report(benchmark::State& state, uint64_t allocations, int64_t frames, const
     }
 }
 
+// Counts the allocations of each measured frame (`frame` steps one) and reports them.
+template <class Frame>
+void Measure(benchmark::State& state, Frame frame, const char* what) {
+    bench::TraceAllocations(true);
+    uint64_t allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::Allocations();
+        frame();
+        allocations += bench::Allocations() - before;
+        ++frames;
+    }
+    bench::TraceAllocations(false);
+    Report(state, allocations, frames, what);
+}
+
 // Every layer of every hit effect in content/effects.json, ten copies each, replayed in turn.
 void BM_ParticlesPlayAndEmit(benchmark::State& state) {
     World world;
@@ -63,18 +79,8 @@ void BM_ParticlesPlayAndEmit(benchmark::State& state) {
     // Warm-up: every system has played several times over.
     for (int i = 0; i < 600; ++i)
         frame();
-    bench::TraceAllocations(true);
-    uint64_t allocations = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        const uint64_t before = bench::Allocations();
-        frame();
-        allocations += bench::Allocations() - before;
-        ++frames;
-    }
-    bench::TraceAllocations(false);
     state.counters["systems"] = static_cast<double>(systems.size());
-    Report(state, allocations, frames, "hit-effect layers replayed and emitting");
+    Measure(state, frame, "hit-effect layers replayed and emitting");
 }
 BENCHMARK(BM_ParticlesPlayAndEmit)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
@@ -102,17 +108,7 @@ void BM_ArenaHitEffects(benchmark::State& state) {
     // Warm-up: longer than a scorch mark lives, so its pool has been laid round more than once.
     for (int i = 0; i < 60 * 25; ++i)
         frame();
-    bench::TraceAllocations(true);
-    uint64_t allocations = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        const uint64_t before = bench::Allocations();
-        frame();
-        allocations += bench::Allocations() - before;
-        ++frames;
-    }
-    bench::TraceAllocations(false);
-    Report(state, allocations, frames, "arena: pooled hit effects shown every 6 frames");
+    Measure(state, frame, "arena: pooled hit effects shown every 6 frames");
 }
 BENCHMARK(BM_ArenaHitEffects)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 

@@ -93,6 +93,7 @@ TEST_F(GraphicsTest, TheArenasEnvironmentAndTheDefaultLevelSetTheRenderer) {
         if (level["name"] == graphics["defaultLevel"]) {
             EXPECT_EQ(r.settings.shadows.mapSize, level["shadowMapSize"].get<int>());
             EXPECT_EQ(r.settings.shadows.enabled, level["shadows"].get<bool>());
+            EXPECT_FLOAT_EQ(r.settings.particleScale, level.value("particleScale", 1.0f));
         }
     }
     // The sun casts the shadow, the main camera clears to the sky, the level's blocks are static.
@@ -157,6 +158,8 @@ TEST_F(GraphicsTest, BadGraphicsDataStopsTheBootNamingTheField) {
          "levels[0].shadowMapSize: expected a power of two from 64 to 8192"},
         {[](Json& j) { j["softwareLevel"] = "potato"; },
          "softwareLevel: expected the name of one of the levels, got \"potato\""},
+        {[](Json& j) { j["levels"][2]["particleScale"] = 0; },
+         "levels[2].particleScale: expected a value from 0.1 to 4"},
     };
     const std::string file = (root / "content" / "graphics.json").string();
     const std::string original = Read("graphics.json").dump(2);

@@ -14,6 +14,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LightFlash.h"
 #include "platform/render/ParticleSystem.h"
+#include "projectiles/DestroyParticle.h"
 #include "projectiles/EffectProperty.h"
 #include "projectiles/ScorchMark.h"
 
@@ -117,4 +118,19 @@ TEST_F(EffectLookTest, TheArenasEffectPoolGrowsWhenDrySoEveryHitShowsItsEffect) 
     for (int i = 0; i < 25; ++i)
         pool.GetEffectObject(ProjectileEffectsOnHit::BigBulletImpact)->SetActive(true);
     EXPECT_EQ(pool.effectsObjects.size(), size);
+}
+
+TEST_F(EffectLookTest, EveryLayerOfAPooledEffectIsOverBeforeTheEffectGoesBackToItsPool) {
+    // A layer outliving its effect would be cut off mid-air when the pool takes the effect back.
+    for (int k = 0; k < EnumCount<ProjectileEffectsOnHit>(); ++k) {
+        const auto kind = static_cast<ProjectileEffectsOnHit>(k);
+        GameObject* fx = w.Instantiate(EffectTemplate(kind));
+        ASSERT_NE(fx, nullptr) << EnumName(kind);
+        const float life = fx->GetComponent<DestroyParticle>()->second;
+        const std::vector<ParticleSystem*> layers = fx->GetComponentsInChildren<ParticleSystem>(true);
+        EXPECT_GE(layers.size(), 2u) << EnumName(kind) << ": its burst and at least one more layer";
+        for (const ParticleSystem* ps : layers)
+            EXPECT_LE(ps->startDelay + ps->startLifetimeMax, life)
+                << EnumName(kind) << " " << ps->gameObject().name();
+    }
 }
