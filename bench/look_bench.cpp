@@ -12,12 +12,14 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "BenchWindow.h"
 #include "ProcessCpu.h"
 #include "app/App.h"
@@ -69,7 +71,7 @@ struct WindowGame {
 // Arg: 0 low, 1 medium, 2 high, 3 low with the shadow switched off.
 void BM_ArenaLookFrameGl(benchmark::State& state) {
     std::string why;
-    GlWindow* window = bench::SharedWindow(why);
+    GlWindow* window = bulwark::bench::SharedWindow(why);
     if (!window) {
         state.SkipWithError(why.c_str());
         return;
@@ -93,14 +95,14 @@ void BM_ArenaLookFrameGl(benchmark::State& state) {
         window->Swap();
     }
     double buildSeconds = 0;
-    const double cpuBefore = bench::ProcessCpuSeconds();
+    const double cpuBefore = bulwark::bench::ProcessCpuSeconds();
     for (auto _ : state) {
         world->Step(1.0f / 60);
         glFinish();
         window->Swap();
         buildSeconds += renderer.lastBuildSeconds();
     }
-    const double cpuSeconds = bench::ProcessCpuSeconds() - cpuBefore;
+    const double cpuSeconds = bulwark::bench::ProcessCpuSeconds() - cpuBefore;
     const DrawList& list = renderer.drawList();
     // What the frame costs on two cores of its own (see ProcessCpu.h).
     state.counters["cpuMsPerFrame"] = cpuSeconds * 1000.0 / static_cast<double>(state.iterations());
@@ -119,7 +121,7 @@ void BM_ArenaLookFrameGl(benchmark::State& state) {
 // Arg: the mission (from 1).
 void BM_MissionFrameGl(benchmark::State& state) {
     std::string why;
-    GlWindow* window = bench::SharedWindow(why);
+    GlWindow* window = bulwark::bench::SharedWindow(why);
     if (!window) {
         state.SkipWithError(why.c_str());
         return;
@@ -163,17 +165,18 @@ void BM_MissionFrameGl(benchmark::State& state) {
     int drawCalls = 0, shadowCasters = 0, meshDraws = 0;
     size_t triangles = 0;
     int k = 0;
+    const uint64_t allocationsBefore = ::bench::Allocations();
     for (auto _ : state) {
         // Even frames as the low level draws them, odd ones without the shadow.
         const int off = shadows ? (k++ & 1) : 0;
         renderer.settings.shadows.enabled = shadows && off == 0;
         const auto start = Clock::now();
-        const double cpuStart = bench::ProcessCpuSeconds();
+        const double cpuStart = bulwark::bench::ProcessCpuSeconds();
         world->Step(1.0f / 60);
         glFinish();
         window->Swap();
         wall[off] += std::chrono::duration<double>(Clock::now() - start).count();
-        cpu[off] += bench::ProcessCpuSeconds() - cpuStart;
+        cpu[off] += bulwark::bench::ProcessCpuSeconds() - cpuStart;
         build[off] += renderer.lastBuildSeconds();
         ++frames[off];
         if (off == 0) {
@@ -185,6 +188,7 @@ void BM_MissionFrameGl(benchmark::State& state) {
             triangles = list.stats.triangles;
         }
     }
+    const uint64_t allocations = ::bench::Allocations() - allocationsBefore;
     renderer.settings.shadows.enabled = shadows;
     const auto per = [&](const double* v, int i) { return frames[i] ? v[i] * 1000.0 / frames[i] : 0.0; };
     state.counters["fps"] = wall[0] > 0 ? frames[0] / wall[0] : 0;
@@ -195,6 +199,8 @@ void BM_MissionFrameGl(benchmark::State& state) {
     state.counters["twoCoreFps"] = per(cpu, 0) > 0 ? 2000.0 / per(cpu, 0) : 0;
     state.counters["buildMs"] = per(build, 0);
     state.counters["drawCalls"] = drawCalls;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["meshDraws"] = meshDraws;
     state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["shadowCasters"] = shadowCasters;
