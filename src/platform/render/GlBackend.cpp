@@ -424,7 +424,6 @@ enum SceneFeature : unsigned {
     kSceneFog = 8,
     kSceneSkyFog = 16,
     kSceneVertexFog = 32,
-    kSceneAll = 31,  // all but the coarser fog
 };
 
 std::string SceneDefines(unsigned features) {
@@ -553,13 +552,12 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
         std::max(step, std::min<size_t>(256, static_cast<size_t>(maxBlock) / sizeof(Instance)) / step * step);
     const std::string instances = "#define INSTANCES " + std::to_string(instancesPerCall_) + "\n";
     // Variants, so untextured surfaces never pay for a texture lookup and plain views never for the sky,
-    // fog, shadow and detail.
+    // fog, shadow and detail. The scene views' pair is built at the first pass that needs it, with the
+    // parts that pass uses.
     instanceDefines_ = instances;
-    for (int v = 0; v < kLitVariants; ++v)
-        litPrograms_[v] =
-            Link((instances + (v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? SceneDefines(kSceneAll) : ""))
-                     .c_str(),
-                 kLitVertex, kLitFragment, error_, true);
+    for (int v = 0; v < 2; ++v)
+        litPrograms_[v] = Link((instances + (v & 1 ? "#define TEXTURED\n" : "")).c_str(), kLitVertex,
+                               kLitFragment, error_, true);
     shadowProgram_ = Link(instances.c_str(), kShadowVertex, kShadowFragment, error_, true);
     skyProgram_ = Link("", kSkyVertex, kSkyFragment, error_);
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
@@ -571,14 +569,14 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
                     name.find("softpipe") != std::string::npos ||
                     name.find("Software") != std::string::npos || name.find("swrast") != std::string::npos;
     }
-    if (std::find(litPrograms_, litPrograms_ + kLitVariants, 0u) != litPrograms_ + kLitVariants ||
-        !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_ || !shadowProgram_ || !skyProgram_)
+    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_ ||
+        !shadowProgram_ || !skyProgram_)
         return;
     glUseProgram(gradeProgram_);
     glUniform1i(glGetUniformLocation(gradeProgram_, "uTex"), 0);
     gradeRows_ = glGetUniformLocation(gradeProgram_, "uGrade");
     glGenVertexArrays(1, &screenVao_);
-    for (int v = 0; v < kLitVariants; ++v) {
+    for (int v = 0; v < 2; ++v) {
         auto L = [&](const char* n) { return glGetUniformLocation(litPrograms_[v], n); };
         u_->lit[v] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
         glUseProgram(litPrograms_[v]);
@@ -589,13 +587,11 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     glUseProgram(dynPrograms_[1]);
     glUniform1i(u_->dynTex, 0);
     glUseProgram(0);
-    u_->scenes.push_back({kSceneAll, {litPrograms_[2], litPrograms_[3]}, {u_->lit[2], u_->lit[3]}});
-    sceneFeatures_ = kSceneAll;
-    for (unsigned p : {litPrograms_[0], litPrograms_[1], litPrograms_[2], litPrograms_[3], dynPrograms_[0],
-                       dynPrograms_[1], gradeProgram_, shadowProgram_, skyProgram_})
+    for (unsigned p : {litPrograms_[0], litPrograms_[1], dynPrograms_[0], dynPrograms_[1], gradeProgram_,
+                       shadowProgram_, skyProgram_})
         if (GLuint block = glGetUniformBlockIndex(p, "Frame"); block != GL_INVALID_INDEX)
             glUniformBlockBinding(p, block, 0);
-    for (unsigned p : {litPrograms_[0], litPrograms_[1], litPrograms_[2], litPrograms_[3], shadowProgram_})
+    for (unsigned p : {litPrograms_[0], litPrograms_[1], shadowProgram_})
         glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Instances"), 1);
     // The shadow map starts as one texel far away (nothing shadowed), so the lit programs always sample a
     // depth texture.
@@ -663,6 +659,7 @@ void GlBackend::ReleaseGpu() {
         for (GLuint program : scene.program)
             if (program) glDeleteProgram(program);
     u_->scenes.clear();
+    sceneFeatures_ = ~0u;
     litPrograms_[2] = litPrograms_[3] = 0;
     for (unsigned& program : litPrograms_) {
         if (program) glDeleteProgram(program);

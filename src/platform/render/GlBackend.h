@@ -96,7 +96,7 @@ private:
     static constexpr int kLitVariants = 4;
     unsigned litPrograms_[kLitVariants] = {};
     bool scenePass_ = false;
-    unsigned sceneFeatures_ = 0;  // of the programs in the scene slots
+    unsigned sceneFeatures_ = ~0u;  // of the programs in the scene slots (none yet)
     std::string instanceDefines_;
     unsigned dynPrograms_[2] = {0, 0};  // plain, textured
     unsigned dynVao_ = 0, dynVbo_ = 0;
