@@ -114,9 +114,9 @@ void ReadLook(const DataReader& r, const Json& j, const std::string& path, Envir
 
 }  // namespace
 
-const EnvironmentDef& EnvironmentDef::ForMission(int mission) const {
-    for (const auto& [number, look] : missions)
-        if (number == mission) return look;
+const EnvironmentDef& EnvironmentDef::ForMission(int number) const {
+    for (const EnvironmentDef& look : missions)
+        if (look.mission == number) return look;
     return *this;
 }
 
@@ -137,13 +137,14 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Env
         int mission = 0;
         r.Get(m, at, "mission", mission);
         if (mission < 1) r.Fail(DataReader::Join(at, "mission"), "expected a mission number from 1");
-        for (const auto& earlier : d.missions)
-            if (earlier.first == mission)
+        for (const EnvironmentDef& earlier : d.missions)
+            if (earlier.mission == mission)
                 r.Fail(DataReader::Join(at, "mission"),
                        "mission " + std::to_string(mission) + " is listed twice");
         EnvironmentDef look = base;
+        look.mission = mission;
         ReadLook(r, m, at, look);
-        d.missions.emplace_back(mission, std::move(look));
+        d.missions.push_back(std::move(look));
     }
 }
 

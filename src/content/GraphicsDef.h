@@ -56,11 +56,12 @@ struct EnvironmentDef {
     float shadowBias = 0.0015f;
     float shadowStrength = 1;
     bool firstSunCasts = false;
-    // Looks of single missions (from 1), each complete: the entry's fields with the mission's over them.
-    std::vector<std::pair<int, EnvironmentDef>> missions;
+    // Looks of single missions, each complete: the entry's fields with the mission's over them.
+    std::vector<EnvironmentDef> missions;
+    int mission = 0;  // of a look in `missions` (from 1)
 
     // The look for a mission (from 1): its own when listed, else this one.
-    const EnvironmentDef& ForMission(int mission) const;
+    const EnvironmentDef& ForMission(int number) const;
 };
 
 // The preference that holds the chosen level's name.
