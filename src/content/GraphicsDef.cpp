@@ -8,6 +8,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/storage/Preferences.h"
 #include "shell/ContentFolder.h"
+#include "shell/GameController.h"
+#include "shell/GameStatus.h"
 
 namespace bulwark {
 
@@ -32,7 +34,7 @@ const QualityLevelDef& GraphicsDef::Chosen(bool softwareRenderer) const {
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, QualityLevelDef& d) {
     r.Only(j, path,
            {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "surfaceDetail", "lodScale",
-            "minScreenRadius", "particleScale"});
+            "minScreenRadius", "particleScale", "vertexFog"});
     r.Get(j, path, "name", d.name);
     r.Optional(j, path, "shadows", d.shadows);
     r.Optional(j, path, "shadowMapSize", d.shadowMapSize);
@@ -42,6 +44,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Qua
     r.Optional(j, path, "minScreenRadius", d.minScreenRadius);
     r.Optional(j, path, "particleScale", d.particleScale);
     r.Range(DataReader::Join(path, "particleScale"), d.particleScale, 0.1f, 4.0f);
+    r.Optional(j, path, "vertexFog", d.vertexFog);
     if (d.shadowMapSize < 64 || d.shadowMapSize > 8192 || (d.shadowMapSize & (d.shadowMapSize - 1)) != 0)
         r.Fail(DataReader::Join(path, "shadowMapSize"), "expected a power of two from 64 to 8192");
     if (d.shadowFilterTaps != 1 && d.shadowFilterTaps != 4)
@@ -91,8 +94,9 @@ void ReadFog(const DataReader& r, const Json& j, const std::string& path, FogSet
 }
 
 void ReadShadows(const DataReader& r, const Json& j, const std::string& path, EnvironmentDef& d) {
-    r.Only(j, path, {"distance", "depthBias", "strength"});
+    r.Only(j, path, {"distance", "depthBias", "strength", "firstSun"});
     d.shadows = true;
+    r.Optional(j, path, "firstSun", d.firstSunCasts);
     r.Optional(j, path, "distance", d.shadowDistance);
     r.Optional(j, path, "depthBias", d.shadowBias);
     r.Optional(j, path, "strength", d.shadowStrength);
@@ -101,15 +105,49 @@ void ReadShadows(const DataReader& r, const Json& j, const std::string& path, En
         r.Fail(DataReader::Join(path, "strength"), "expected a value from 0 to 1");
 }
 
-}  // namespace
-
-void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnvironmentDef& d) {
-    r.Only(j, path, {"kind", "ambientSky", "ambientGround", "sky", "fog", "shadows"});
+// The look's fields over what `d` holds already (a mission's look over the entry's).
+void ReadLook(const DataReader& r, const Json& j, const std::string& path, EnvironmentDef& d) {
     r.Optional(j, path, "ambientSky", d.ambientSky);
-    d.hemisphere = r.Optional(j, path, "ambientGround", d.ambientGround);
+    if (r.Optional(j, path, "ambientGround", d.ambientGround)) d.hemisphere = true;
     if (auto it = j.find("sky"); it != j.end()) ReadSky(r, *it, DataReader::Join(path, "sky"), d.sky);
     if (auto it = j.find("fog"); it != j.end()) ReadFog(r, *it, DataReader::Join(path, "fog"), d.fog);
     if (auto it = j.find("shadows"); it != j.end()) ReadShadows(r, *it, DataReader::Join(path, "shadows"), d);
+}
+
+}  // namespace
+
+const EnvironmentDef& EnvironmentDef::ForMission(int number) const {
+    for (const EnvironmentDef& look : missions)
+        if (look.mission == number) return look;
+    return *this;
+}
+
+void ReadFields(const DataReader& r, const Json& j, const std::string& path, EnvironmentDef& d) {
+    r.Only(j, path, {"kind", "ambientSky", "ambientGround", "sky", "fog", "shadows", "missions"});
+    ReadLook(r, j, path, d);
+    d.missions.clear();
+    auto it = j.find("missions");
+    if (it == j.end()) return;
+    const std::string listPath = DataReader::Join(path, "missions");
+    if (!it->is_array()) r.Fail(listPath, "expected an array of mission looks");
+    const EnvironmentDef base = d;
+    for (size_t i = 0; i < it->size(); ++i) {
+        const Json& m = (*it)[i];
+        const std::string at = DataReader::Index(listPath, i);
+        if (!m.is_object()) r.Fail(at, "expected an object");
+        r.Only(m, at, {"mission", "ambientSky", "ambientGround", "sky", "fog", "shadows"});
+        int mission = 0;
+        r.Get(m, at, "mission", mission);
+        if (mission < 1) r.Fail(DataReader::Join(at, "mission"), "expected a mission number from 1");
+        for (const EnvironmentDef& earlier : d.missions)
+            if (earlier.mission == mission)
+                r.Fail(DataReader::Join(at, "mission"),
+                       "mission " + std::to_string(mission) + " is listed twice");
+        EnvironmentDef look = base;
+        look.mission = mission;
+        ReadLook(r, m, at, look);
+        d.missions.push_back(std::move(look));
+    }
 }
 
 const GraphicsDef& LoadGraphicsDef(bool reload) {
@@ -134,10 +172,12 @@ void ApplyEnvironment(World& world, const EnvironmentDef& env) {
     s.groundAmbient = env.ambientGround;
     s.sky = env.sky;
     s.fog = env.fog;
+    s.fog.colorPerVertex = level.vertexFog;
     s.shadows.enabled = env.shadows && level.shadows;
     s.shadows.distance = env.shadowDistance;
     s.shadows.depthBias = env.shadowBias;
     s.shadows.strength = env.shadowStrength;
+    s.shadows.firstSunCasts = env.firstSunCasts;
     s.shadows.mapSize = level.shadowMapSize;
     s.shadows.filterTaps = level.shadowFilterTaps;
     s.surfaceDetail = level.surfaceDetail;
@@ -152,7 +192,13 @@ SceneStep ReadEnvironmentEntry(const DataReader& r, const Json& j, const std::st
     ReadFields(r, j, path, d);
     // The quality levels are read and checked with the scene, not first at its load.
     LoadGraphicsDef(true);
-    return [d](SceneContext& c) { ApplyEnvironment(c.world, d); };
+    return [d](SceneContext& c) {
+        // The mission scene dresses each mission in its own light and air.
+        GameController* gc = GameController::current.Get();
+        GameStatus* status = gc ? gc->GetGameStatus() : nullptr;
+        const int mission = status ? status->gameSaves.currentMission + 1 : 0;
+        ApplyEnvironment(c.world, d.ForMission(mission));
+    };
 }
 
 }  // namespace bulwark

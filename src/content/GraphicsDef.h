@@ -1,11 +1,15 @@
 #pragma once
 // The look of the game as data. content/graphics.json names the quality levels (what a frame may cost:
-// shadow map, filtering, surface detail, levels of detail) and which one a new player gets; a scene's
-// "environment" entry sets its sky, fog, ambient light and shadow reach:
+// shadow map, filtering, surface detail, levels of detail, per-vertex fog) and which one a new player gets; a
+// scene's "environment" entry sets its sky, fog, ambient light and shadow reach:
 //
 //   {"kind": "environment", "ambientSky": [0.42, 0.47, 0.56], "ambientGround": [0.24, 0.22, 0.2],
 //    "sky": {"zenith": [0.2, 0.38, 0.68], "horizon": [0.72, 0.78, 0.84], "sunSize": 1.6},
 //    "fog": {"start": 12, "density": 0.012}, "shadows": {"distance": 45, "strength": 0.75}}
+//
+// "missions" lists looks for single missions of the mission scene, each over the entry's own fields:
+// [{"mission": 2, "sky": {"zenith": [...]}, "fog": {"density": 0.02}}] (missions count from 1). The
+// shadows' "firstSun": true lets the scene's first directional light cast when no light says it does.
 //
 // The level in use is the preference "GraphicsQuality" when it names a level, else the default one (the
 // software one when the renderer draws without a GPU).
@@ -29,6 +33,7 @@ struct QualityLevelDef {
     float lodScale = 1.0f;
     float minScreenRadius = 0;
     float particleScale = 1.0f;  // particle counts times this
+    bool vertexFog = false;  // the fog's colour per vertex (cheaper)
 };
 
 struct GraphicsDef {
@@ -51,6 +56,13 @@ struct EnvironmentDef {
     float shadowDistance = 40;
     float shadowBias = 0.0015f;
     float shadowStrength = 1;
+    bool firstSunCasts = false;
+    // Looks of single missions, each complete: the entry's fields with the mission's over them.
+    std::vector<EnvironmentDef> missions;
+    int mission = 0;  // of a look in `missions` (from 1)
+
+    // The look for a mission (from 1): its own when listed, else this one.
+    const EnvironmentDef& ForMission(int number) const;
 };
 
 // The preference that holds the chosen level's name.

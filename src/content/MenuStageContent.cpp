@@ -59,13 +59,15 @@ GameObject& Spot(World& w, const std::string& name, const PoseDef& p) {
     return o;
 }
 
-void BuildMenuStage(World& w, const MenuStageDef& d) {
+// `sky`: the stage camera clears to the scene's sky and takes its fog and sun shadow.
+void BuildMenuStage(World& w, const MenuStageDef& d, bool sky) {
     const std::shared_ptr<Material> locked = FindMaterial(d.lockedGlass);
     const std::shared_ptr<Material> clear = FindMaterial(d.unlockedGlass);
 
     GameObject& cam = Spot(w, "PlayerCam", d.playerCam);
     cam.SetTag("MainCamera");
-    cam.AddComponent<Camera>();
+    auto* stageCamera = cam.AddComponent<Camera>();
+    if (sky) stageCamera->clearFlags = CameraClearFlags::Skybox;
     cam.AddComponent<AudioListener>();
     auto* menuCamera = cam.AddComponent<MenuCamera>();
     menuCamera->timeForTween = d.timeForTween;
@@ -131,7 +133,9 @@ void BuildMenuStage(World& w, const MenuStageDef& d) {
 
 SceneStep ReadMenuStageEntry(const DataReader& r, const Json& j, const std::string& path,
                              const std::vector<MaterialDef>& materials) {
-    r.Only(j, path, {"kind"});
+    r.Only(j, path, {"kind", "sky"});
+    bool sky = false;
+    r.Optional(j, path, "sky", sky);
     auto def = std::make_shared<const MenuStageDef>(LoadMenuStageDef());
     const DataReader stageReader(ContentFolder::File("menu_stage.json"));
     CheckStageMaterial(stageReader, "pedestalMaterial", def->pedestalMaterial, materials);
@@ -139,7 +143,7 @@ SceneStep ReadMenuStageEntry(const DataReader& r, const Json& j, const std::stri
     CheckStageMaterial(stageReader, "unlockedGlass", def->unlockedGlass, materials);
     CheckStageMaterial(stageReader, "lockMaterial", def->lockMaterial, materials);
     CheckStageMaterial(stageReader, "arrowMaterial", def->arrowMaterial, materials);
-    return [def](SceneContext& c) { BuildMenuStage(c.world, *def); };
+    return [def, sky](SceneContext& c) { BuildMenuStage(c.world, *def, sky); };
 }
 
 }  // namespace bulwark

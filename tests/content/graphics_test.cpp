@@ -108,6 +108,57 @@ TEST_F(GraphicsTest, TheArenasEnvironmentAndTheDefaultLevelSetTheRenderer) {
     EXPECT_TRUE(floor->GetComponent<MeshRenderer>()->isStatic());
 }
 
+// Each mission wears its own sky and fog from the mission scene's environment entry, and the layout's
+// sun, which says nothing of shadows, casts the shadow; the menu stage's camera clears to its sky.
+TEST_F(GraphicsTest, EachMissionAndTheMenuStageWearTheirOwnSkyFogAndSunShadow) {
+    const Json stage = Read("scenes/Stage1.json");
+    Json env;
+    for (const Json& e : stage["entries"])
+        if (e["kind"] == "environment") env = e;
+    ASSERT_FALSE(env.is_null()) << "the mission scene has an environment entry";
+    ASSERT_GE(env["missions"].size(), 2u);
+    for (const Json& look : env["missions"]) {
+        const int mission = look["mission"].get<int>();
+        SCOPED_TRACE("mission " + std::to_string(mission));
+        AppOptions options = Options();
+        options.scene.clear();
+        options.suit = -1;
+        options.mission = mission;
+        World world;
+        BootGame(world, options);
+        Renderer& r = Renderer::Of(world);
+        EXPECT_TRUE(r.settings.sky.enabled);
+        EXPECT_FLOAT_EQ(r.settings.sky.zenith.g, look["sky"]["zenith"][1].get<float>());
+        EXPECT_FLOAT_EQ(r.settings.fog.density, look["fog"]["density"].get<float>());
+        EXPECT_FLOAT_EQ(r.ambientLight.r, look["ambientSky"][0].get<float>());
+        // What the entry leaves to the mission scene's own fields stays as the entry says.
+        EXPECT_FLOAT_EQ(r.settings.shadows.distance, env["shadows"]["distance"].get<float>());
+        Camera* main = Camera::main();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->clearFlags, CameraClearFlags::Skybox);
+        const DrawList& list = r.BuildDrawList(640, 360, main, false);
+        ASSERT_EQ(list.passes.size(), 1u);
+        EXPECT_GE(list.passes[0].shadowLight, 0) << "the layout's sun casts";
+        EXPECT_FALSE(list.passes[0].shadowCasters.empty());
+    }
+    AppOptions menu = Options();
+    menu.scene.clear();
+    menu.suit = -1;
+    World world;
+    BootGame(world, menu);
+    Renderer& r = Renderer::Of(world);
+    EXPECT_TRUE(r.settings.sky.enabled);
+    EXPECT_TRUE(r.settings.fog.enabled);
+    GameObject* stageCamera = world.Find("PlayerCam");
+    ASSERT_NE(stageCamera, nullptr);
+    const Camera* cam = stageCamera->GetComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->clearFlags, CameraClearFlags::Skybox);
+    const DrawList& list = r.BuildDrawList(640, 360, cam, false);
+    ASSERT_EQ(list.passes.size(), 1u);
+    EXPECT_GE(list.passes[0].shadowLight, 0);
+}
+
 TEST_F(GraphicsTest, TheQualityOptionPicksALevelAndThePreferencesRememberIt) {
     {
         World world;
@@ -175,6 +226,27 @@ TEST_F(GraphicsTest, BadGraphicsDataStopsTheBootNamingTheField) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind(file + ": " + d.message, 0), 0u) << what;
         }
+    }
+}
+
+TEST_F(GraphicsTest, AMissionLookListedTwiceStopsTheBootNamingTheField) {
+    Edit("scenes/Stage1.json", [](Json& j) {
+        for (Json& e : j["entries"])
+            if (e["kind"] == "environment") e["missions"].push_back(e["missions"][0]);
+    });
+    const std::string file = (root / "content" / "scenes" / "Stage1.json").string();
+    AppOptions options = Options();
+    options.scene.clear();
+    options.suit = -1;
+    options.mission = 1;
+    World world;
+    try {
+        BootGame(world, options);
+        ADD_FAILURE() << "the boot went on";
+    } catch (const ConfigError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(file + ": "), std::string::npos) << what;
+        EXPECT_NE(what.find(".mission: mission 1 is listed twice"), std::string::npos) << what;
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Screen.h"
 #include "platform/render/ColorGrading.h"
 #include "platform/render/Light.h"
@@ -128,6 +131,86 @@ TEST_F(Look, TheSunsShadowFallsOnTheGroundAwayFromTheSun) {
     light->shadows = false;
     const Image flat = Render();
     EXPECT_NEAR(Brightness(flat, cam, {1.5f, 0, 0}), towards, 0.03f);
+}
+
+// The cheaper programs of the lower levels: one filtered shadow lookup or four, a sun that casts because
+// no light says it does, surface detail on or off; the shadow falls the same way in each.
+TEST_F(Look, EachLevelsShadowFallsAwayFromTheSun) {
+    struct Level {
+        int taps;
+        bool detail;
+        bool firstSun;  // the light is not marked: the first sun casts
+    };
+    const Level levels[] = {{1, false, false}, {4, true, false}, {1, false, true}};
+    Renderer& renderer = Renderer::Of(world);
+    renderer.ambientLight = {0.25f, 0.25f, 0.25f, 1};
+    renderer.settings.shadows.enabled = true;
+    renderer.settings.shadows.distance = 30;
+    const Camera& cam = AddTopCamera(world, 12);
+    GameObject& ground = world.CreateObject("Ground");
+    ground.AddComponent<MeshRenderer>(PrimitiveType::Plane, Material::Create("Ground", {0.8f, 0.8f, 0.8f}));
+    GameObject& post = world.CreateObject("Post");
+    post.transform().SetPosition({0, 1, 0});
+    post.transform().SetLocalScale({1, 2, 1});
+    post.AddComponent<MeshRenderer>(PrimitiveType::Box, Material::Create("Post", {0.8f, 0.2f, 0.2f}));
+    GameObject& sun = world.CreateObject("Sun");
+    sun.transform().SetRotation(Quat::LookRotation(Vec3{1, -1, 0}.Normalized()));
+    auto* light = sun.AddComponent<Light>();
+    light->intensity = 0.7f;
+    for (const Level& level : levels) {
+        SCOPED_TRACE("taps " + std::to_string(level.taps) + (level.firstSun ? ", first sun" : ""));
+        renderer.settings.shadows.filterTaps = level.taps;
+        renderer.settings.surfaceDetail = level.detail;
+        renderer.settings.shadows.firstSunCasts = level.firstSun;
+        light->shadows = !level.firstSun;
+        const Image img = Render();
+        const float away = Brightness(img, cam, {1.5f, 0, 0});
+        const float towards = Brightness(img, cam, {-1.5f, 0, 0});
+        EXPECT_LT(away, towards - 0.2f) << "shadow on the side away from the sun";
+        EXPECT_NEAR(away, 0.25f * 0.8f, 0.04f) << "only the ambient term in the shadow";
+    }
+    // Neither marked nor allowed to cast by default: no shadow.
+    renderer.settings.shadows.firstSunCasts = false;
+    light->shadows = false;
+    const Image flat = Render();
+    EXPECT_NEAR(Brightness(flat, cam, {1.5f, 0, 0}), Brightness(flat, cam, {-1.5f, 0, 0}), 0.03f);
+}
+
+// Fog coloured by the sky grows with distance whether its colour is looked up per pixel or per vertex.
+TEST_F(Look, SkyFogGrowsWithDistancePerPixelAndPerVertex) {
+    Renderer& renderer = Renderer::Of(world);
+    renderer.ambientLight = Color::White();
+    renderer.settings.sky.enabled = true;
+    renderer.settings.sky.zenith = renderer.settings.sky.horizon =
+        renderer.settings.sky.ground = {0, 0, 1, 1};
+    renderer.settings.fog.enabled = true;
+    renderer.settings.fog.start = 2;
+    renderer.settings.fog.density = 0.05f;
+    Camera& cam = AddCamera(world, Color::Black());
+    cam.clearFlags = CameraClearFlags::Skybox;
+    cam.transform().SetPosition({0, 0, 0});
+    auto white = Material::Create("White", {1, 1, 1});
+    std::vector<Vec3> at;
+    for (float z : {4.0f, 12.0f, 30.0f}) {
+        GameObject& box = world.CreateObject("Box");
+        box.transform().SetPosition({(z - 12.0f) * 0.06f * z / 4.0f, 0, z});
+        box.transform().SetLocalScale(Vec3::One() * (z / 8.0f));
+        box.AddComponent<MeshRenderer>(PrimitiveType::Box, white);
+        at.push_back(box.transform().position() + Vec3{0, 0, -z / 16.0f});
+    }
+    for (bool perVertex : {false, true}) {
+        SCOPED_TRACE(perVertex ? "per vertex" : "per pixel");
+        renderer.settings.fog.colorPerVertex = perVertex;
+        const Image img = Render();
+        float lastRed = 2;
+        for (const Vec3& p : at) {
+            const Vec3 s = cam.WorldToScreenPoint(p);
+            const Color c = img.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+            EXPECT_LT(c.r, lastRed - 0.05f) << "further: more of the sky's blue";
+            EXPECT_GT(c.b, 0.9f);
+            lastRed = c.r;
+        }
+    }
 }
 
 TEST_F(Look, FogGrowsWithDistance) {

@@ -42,15 +42,19 @@ layout(std140) uniform Frame {
     vec4 uLightColor[16];  // rgb times intensity; w = range
 };
 // The sky's colour looking along `d`: horizon to zenith above, a darker ground below, a halo about the
-// sun and, for the sky itself, its disc.
+// sun and, for the sky itself, its disc. It is shaded per pixel of the sky and of fogged surfaces, so it
+// keeps to multiplications: a software rasteriser pays dearly for pow() (x^0.6 is near sqrt(x) times
+// 0.83 + 0.17 x; the halo's twelfth power is squared out).
 vec3 SkyColor(vec3 d, bool disc) {
-    vec3 c = d.y >= 0.0 ? mix(uSkyHorizon.rgb, uSkyZenith.rgb, pow(d.y, 0.6))
+    float up = max(d.y, 0.0);
+    vec3 c = d.y >= 0.0 ? mix(uSkyHorizon.rgb, uSkyZenith.rgb, sqrt(up) * (0.827 + 0.173 * up))
                         : mix(uSkyHorizon.rgb, uSkyGround.rgb, min(1.0, -d.y * 5.0));
-    if (uSunDir.w >= 0.0) {
-        float s = max(dot(d, -uSunDir.xyz), 0.0);
-        c += uSunColor.rgb * (uSkyGround.w * pow(s, 12.0));
-        if (disc) c += uSunColor.rgb * smoothstep(uSkyHorizon.w - 0.0004, uSkyHorizon.w + 0.0004, s);
-    }
+    float s = max(dot(d, -uSunDir.xyz), 0.0);
+    float s4 = s * s;
+    s4 *= s4;
+    float sun = step(0.0, uSunDir.w);
+    c += uSunColor.rgb * (sun * uSkyGround.w * s4 * s4 * s4);
+    if (disc) c += uSunColor.rgb * (sun * smoothstep(uSkyHorizon.w - 0.0004, uSkyHorizon.w + 0.0004, s));
     return c;
 }
 )";
@@ -59,7 +63,9 @@ vec3 SkyColor(vec3 d, bool disc) {
 // are flat-faced or small. Planes are subdivided so point lights still fall off across a floor. Per
 // pixel are only what must be: the sun's shadow, the fog and the procedural detail, and only in the
 // SCENE variant that views with the scene's sky use; other views (plain tests, minimaps, prop fields
-// without a sky) keep the cheap path. Meshes are drawn
+// without a sky) keep the cheap path. Each of those per-pixel parts is compiled in only when the pass
+// uses it (DETAIL, SHADOW, TAPS4, FOG, SKYFOG, VFOG): a software rasteriser runs both sides of a branch on a
+// uniform, so a part switched off at run time would still cost its full price. Meshes are drawn
 // instanced: the transform, its normal matrix and the material's values come per instance, from a
 // uniform buffer (read once per instance, where vertex attributes would be fetched per vertex).
 const char* kInstanceBlock = R"(
@@ -93,8 +99,13 @@ flat out vec3 vEmission;
 out vec3 vSun;
 out vec3 vSpec;
 out vec3 vWorld;
-out vec3 vShadowCoord;
 flat out vec4 vSurface;
+#endif
+#ifdef SHADOW
+out vec3 vShadowCoord;
+#endif
+#ifdef VFOG
+out vec3 vFogColor;
 #endif
 #if defined(TEXTURED) || defined(SCENE)
 out vec2 vUv;
@@ -129,6 +140,8 @@ void main() {
 #ifdef SCENE
     vSun = vec3(0.0);
     vSpec = vec3(0.0);
+#endif
+#ifdef SHADOW
     int shadowed = int(uShadow.x);
 #else
     int shadowed = -1;
@@ -162,8 +175,17 @@ void main() {
     vEmission = inst.emission.rgb;
 #ifdef SCENE
     vWorld = w.xyz;
-    vShadowCoord = (uShadowMatrix * w).xyz;
     vSurface = inst.surface;
+#endif
+#ifdef SHADOW
+    vShadowCoord = (uShadowMatrix * w).xyz;
+#endif
+#ifdef VFOG
+#ifdef SKYFOG
+    vFogColor = SkyColor(normalize(w.xyz - uCamPos.xyz), false);
+#else
+    vFogColor = uFogColor.rgb;
+#endif
 #endif
 #if defined(TEXTURED) || defined(SCENE)
     vUv = aUv;
@@ -188,10 +210,10 @@ out vec4 fragColor;
 in vec3 vSun;
 in vec3 vSpec;
 in vec3 vWorld;
-in vec3 vShadowCoord;
 flat in vec4 vSurface;
 uniform int uLit;
-uniform sampler2DShadow uShadowMap;
+#endif
+#ifdef DETAIL
 float Hash(vec3 p) {
     return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
 }
@@ -212,18 +234,25 @@ float Detail() {
     float grain = Hash(floor(vWorld * 3.0));
     return mix(1.0, (1.0 - 0.3 * joint) * (0.88 + 0.16 * tile) * (0.96 + 0.05 * grain), vSurface.w);
 }
+#endif
+#ifdef VFOG
+in vec3 vFogColor;
+#endif
+#ifdef SHADOW
+in vec3 vShadowCoord;
+uniform sampler2DShadow uShadowMap;
 float Shadow() {
     vec3 c = vShadowCoord;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float s;
-    if (uShadow.z > 1.5) {
-        float t = uShadow.y;
-        s = 0.25 * (texture(uShadowMap, c + vec3(-t, -t, 0.0)) + texture(uShadowMap, c + vec3(t, -t, 0.0)) +
-                    texture(uShadowMap, c + vec3(-t, t, 0.0)) + texture(uShadowMap, c + vec3(t, t, 0.0)));
-    } else {
-        s = texture(uShadowMap, c);
-    }
-    return mix(1.0, s, uShadow.w);
+    // Outside the map: lit. A blend, not a branch, so the lookup below is the only one.
+    float inside = step(0.0, c.x) * step(c.x, 1.0) * step(0.0, c.y) * step(c.y, 1.0) * step(c.z, 1.0);
+#ifdef TAPS4
+    float t = uShadow.y;
+    float s = 0.25 * (texture(uShadowMap, c + vec3(-t, -t, 0.0)) + texture(uShadowMap, c + vec3(t, -t, 0.0)) +
+                      texture(uShadowMap, c + vec3(-t, t, 0.0)) + texture(uShadowMap, c + vec3(t, t, 0.0)));
+#else
+    float s = texture(uShadowMap, c);
+#endif
+    return mix(1.0, s, uShadow.w * inside);
 }
 #endif
 void main() {
@@ -235,17 +264,30 @@ void main() {
     vec3 light = gl_FrontFacing ? vLight : vBackLight;
     fragColor = vec4(base.rgb * light + vEmission, base.a);
 #else
-    if (vSurface.z > 0.5 && uCamPos.w > 0.5) base.rgb *= Detail();
-    float shadow = uShadow.x >= 0.0 && uLit != 0 ? Shadow() : 1.0;
+#ifdef DETAIL
+    if (vSurface.z > 0.5) base.rgb *= Detail();
+#endif
+#ifdef SHADOW
+    // Unlit draws have no sun term to darken.
+    float shadow = Shadow();
+#else
+    float shadow = 1.0;
+#endif
     vec3 light = (gl_FrontFacing ? vLight : vBackLight) + vSun * shadow;
     vec3 color = base.rgb * light + vSpec * shadow + vEmission;
-    if (uFog.x > 0.5 && uLit != 0) {
-        vec3 d = vWorld - uCamPos.xyz;
-        float dist = length(d);
-        float f = min(1.0 - exp(-max(dist - uFog.y, 0.0) * uFog.z), uFog.w);
-        vec3 fogColor = uSkyZenith.w > 0.5 ? SkyColor(d / max(dist, 1e-4), false) : uFogColor.rgb;
-        color = mix(color, fogColor, f);
-    }
+#ifdef FOG
+    vec3 d = vWorld - uCamPos.xyz;
+    float dist = length(d);
+    float f = min(1.0 - exp(-max(dist - uFog.y, 0.0) * uFog.z), uFog.w) * float(uLit != 0);
+#if defined(VFOG)
+    vec3 fogColor = vFogColor;
+#elif defined(SKYFOG)
+    vec3 fogColor = SkyColor(d / max(dist, 1e-4), false);
+#else
+    vec3 fogColor = uFogColor.rgb;
+#endif
+    color = mix(color, fogColor, f);
+#endif
     fragColor = vec4(color, base.a);
 #endif
 }
@@ -374,6 +416,38 @@ unsigned Link(const char* defines, const char* vs, const char* fs, std::string& 
     return p;
 }
 
+// The per-pixel parts of a scene view, compiled into its programs.
+enum SceneFeature : unsigned {
+    kSceneDetail = 1,
+    kSceneShadow = 2,
+    kSceneTaps4 = 4,
+    kSceneFog = 8,
+    kSceneSkyFog = 16,
+    kSceneVertexFog = 32,
+};
+
+std::string SceneDefines(unsigned features) {
+    std::string d = "#define SCENE\n";
+    if (features & kSceneDetail) d += "#define DETAIL\n";
+    if (features & kSceneShadow) d += "#define SHADOW\n";
+    if (features & kSceneTaps4) d += "#define TAPS4\n";
+    if (features & kSceneFog) d += "#define FOG\n";
+    if (features & kSceneSkyFog) d += "#define SKYFOG\n";
+    if (features & kSceneVertexFog) d += "#define VFOG\n";
+    return d;
+}
+
+// What a camera pass draws per pixel.
+unsigned SceneFeatures(const CameraPass& pass) {
+    const RenderSettings& s = pass.settings;
+    unsigned f = 0;
+    if (s.surfaceDetail) f |= kSceneDetail;
+    if (pass.shadowLight >= 0) f |= kSceneShadow | (s.shadows.filterTaps > 1 ? kSceneTaps4 : 0u);
+    if (pass.fog)
+        f |= kSceneFog | (pass.drawSky ? kSceneSkyFog : 0u) | (s.fog.colorPerVertex ? kSceneVertexFog : 0u);
+    return f;
+}
+
 void SetBlend(BlendMode mode) {
     switch (mode) {
         case BlendMode::Opaque:
@@ -418,6 +492,14 @@ struct GlBackend::Uniforms {
     };
     Lit lit[4];  // by variant: untextured, textured; plain view, scene view
     GLint dynTex = -1;
+    // Scene programs by the features compiled in; lit[2..3] and the scene slots of the program list are
+    // the pair the current pass uses.
+    struct Scene {
+        unsigned features = 0;
+        GLuint program[2] = {0, 0};  // untextured, textured
+        Lit lit[2] = {};
+    };
+    std::vector<Scene> scenes;
 };
 
 // The pass block as std140 lays it out.
@@ -470,11 +552,12 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
         std::max(step, std::min<size_t>(256, static_cast<size_t>(maxBlock) / sizeof(Instance)) / step * step);
     const std::string instances = "#define INSTANCES " + std::to_string(instancesPerCall_) + "\n";
     // Variants, so untextured surfaces never pay for a texture lookup and plain views never for the sky,
-    // fog, shadow and detail.
-    for (int v = 0; v < kLitVariants; ++v)
-        litPrograms_[v] =
-            Link((instances + (v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SCENE\n" : "")).c_str(),
-                 kLitVertex, kLitFragment, error_, true);
+    // fog, shadow and detail. The scene views' pair is built at the first pass that needs it, with the
+    // parts that pass uses.
+    instanceDefines_ = instances;
+    for (int v = 0; v < 2; ++v)
+        litPrograms_[v] = Link((instances + (v & 1 ? "#define TEXTURED\n" : "")).c_str(), kLitVertex,
+                               kLitFragment, error_, true);
     shadowProgram_ = Link(instances.c_str(), kShadowVertex, kShadowFragment, error_, true);
     skyProgram_ = Link("", kSkyVertex, kSkyFragment, error_);
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
@@ -486,14 +569,14 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
                     name.find("softpipe") != std::string::npos ||
                     name.find("Software") != std::string::npos || name.find("swrast") != std::string::npos;
     }
-    if (std::find(litPrograms_, litPrograms_ + kLitVariants, 0u) != litPrograms_ + kLitVariants ||
-        !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_ || !shadowProgram_ || !skyProgram_)
+    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_ ||
+        !shadowProgram_ || !skyProgram_)
         return;
     glUseProgram(gradeProgram_);
     glUniform1i(glGetUniformLocation(gradeProgram_, "uTex"), 0);
     gradeRows_ = glGetUniformLocation(gradeProgram_, "uGrade");
     glGenVertexArrays(1, &screenVao_);
-    for (int v = 0; v < kLitVariants; ++v) {
+    for (int v = 0; v < 2; ++v) {
         auto L = [&](const char* n) { return glGetUniformLocation(litPrograms_[v], n); };
         u_->lit[v] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
         glUseProgram(litPrograms_[v]);
@@ -504,11 +587,11 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
     glUseProgram(dynPrograms_[1]);
     glUniform1i(u_->dynTex, 0);
     glUseProgram(0);
-    for (unsigned p : {litPrograms_[0], litPrograms_[1], litPrograms_[2], litPrograms_[3], dynPrograms_[0],
-                       dynPrograms_[1], gradeProgram_, shadowProgram_, skyProgram_})
+    for (unsigned p : {litPrograms_[0], litPrograms_[1], dynPrograms_[0], dynPrograms_[1], gradeProgram_,
+                       shadowProgram_, skyProgram_})
         if (GLuint block = glGetUniformBlockIndex(p, "Frame"); block != GL_INVALID_INDEX)
             glUniformBlockBinding(p, block, 0);
-    for (unsigned p : {litPrograms_[0], litPrograms_[1], litPrograms_[2], litPrograms_[3], shadowProgram_})
+    for (unsigned p : {litPrograms_[0], litPrograms_[1], shadowProgram_})
         glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Instances"), 1);
     // The shadow map starts as one texel far away (nothing shadowed), so the lit programs always sample a
     // depth texture.
@@ -571,6 +654,13 @@ void GlBackend::ReleaseGpu() {
         0;
     shadowSize_ = 0;
     gradeWidth_ = gradeHeight_ = 0;
+    // The scene slots hold one of the cached scene programs.
+    for (const Uniforms::Scene& scene : u_->scenes)
+        for (GLuint program : scene.program)
+            if (program) glDeleteProgram(program);
+    u_->scenes.clear();
+    sceneFeatures_ = ~0u;
+    litPrograms_[2] = litPrograms_[3] = 0;
     for (unsigned& program : litPrograms_) {
         if (program) glDeleteProgram(program);
         program = 0;
@@ -807,6 +897,48 @@ void GlBackend::UploadLights(int variant, const DrawItem& item) {
     std::copy(item.lights, item.lights + item.lightCount, last.index);
 }
 
+bool GlBackend::UseScenePrograms(unsigned features) {
+    if (features == sceneFeatures_) return true;
+    const Uniforms::Scene* found = nullptr;
+    for (const Uniforms::Scene& scene : u_->scenes)
+        if (scene.features == features) found = &scene;
+    if (!found) {
+        // First use of this set of parts: built once, kept for the backend's life.
+        Uniforms::Scene scene;
+        scene.features = features;
+        std::string error;
+        for (int t = 0; t < 2; ++t) {
+            const std::string defines =
+                instanceDefines_ + (t ? "#define TEXTURED\n" : "") + SceneDefines(features);
+            scene.program[t] = Link(defines.c_str(), kLitVertex, kLitFragment, error, true);
+            if (!scene.program[t]) {
+                Log::Error("Renderer: a scene program did not build: " + error);
+                if (scene.program[0]) glDeleteProgram(scene.program[0]);
+                return false;
+            }
+            const GLuint p = scene.program[t];
+            auto L = [&](const char* n) { return glGetUniformLocation(p, n); };
+            scene.lit[t] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
+            glUseProgram(p);
+            glUniform1i(scene.lit[t].tex, 0);
+            glUniform1i(L("uShadowMap"), 1);
+            if (GLuint block = glGetUniformBlockIndex(p, "Frame"); block != GL_INVALID_INDEX)
+                glUniformBlockBinding(p, block, 0);
+            glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Instances"), 1);
+        }
+        glUseProgram(0);
+        u_->scenes.push_back(scene);
+        found = &u_->scenes.back();
+    }
+    litPrograms_[2] = found->program[0];
+    litPrograms_[3] = found->program[1];
+    u_->lit[2] = found->lit[0];
+    u_->lit[3] = found->lit[1];
+    lastLights_[2].valid = lastLights_[3].valid = false;
+    sceneFeatures_ = features;
+    return true;
+}
+
 void GlBackend::DrawItems(const std::vector<DrawItem>& items, const CameraPass* pass, bool blendedPass,
                           bool depthTest, bool shadowPass) {
     // Blended draws keep their order (back to front); opaque ones are grouped into batches.
@@ -972,7 +1104,8 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     for (size_t p = 0; p < list.passes.size(); ++p) {
         const CameraPass& pass = list.passes[p];
         if (pass.shadowLight >= 0) DrawShadowMap(p, pass, static_cast<unsigned>(target));
-        scenePass_ = pass.drawSky || pass.fog || pass.shadowLight >= 0;
+        scenePass_ =
+            (pass.drawSky || pass.fog || pass.shadowLight >= 0) && UseScenePrograms(SceneFeatures(pass));
         glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
         if (pass.clearColor || pass.clearDepth) {
             glEnable(GL_SCISSOR_TEST);

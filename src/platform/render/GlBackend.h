@@ -77,6 +77,9 @@ private:
     void UploadFrameBlocks(const DrawList& list);
     void UseFrameBlock(size_t index);
     void UploadLights(int variant, const DrawItem& item);
+    // Puts the scene programs with these per-pixel parts in the scene slots, building them on first use;
+    // false when they do not build.
+    bool UseScenePrograms(unsigned features);
     void ApplyGrade(const CameraPass& pass);
     void AllocateShadowMap(int size);
     // Draws the pass's shadow casters into the shadow map, then binds `target` again.
@@ -93,6 +96,8 @@ private:
     static constexpr int kLitVariants = 4;
     unsigned litPrograms_[kLitVariants] = {};
     bool scenePass_ = false;
+    unsigned sceneFeatures_ = ~0u;  // of the programs in the scene slots (none yet)
+    std::string instanceDefines_;
     unsigned dynPrograms_[2] = {0, 0};  // plain, textured
     unsigned dynVao_ = 0, dynVbo_ = 0;
     size_t dynCapacity_ = 0;

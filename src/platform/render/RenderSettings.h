@@ -25,6 +25,9 @@ struct FogSettings {
     float start = 0;          // metres from the camera where fog begins
     float density = 0.02f;    // per metre past the start (exponential)
     float maxOpacity = 1.0f;  // fog never hides more than this
+    // The sky's colour for the fog looked up per vertex, not per pixel: far cheaper for a software
+    // rasteriser, a little coarser across large faces.
+    bool colorPerVertex = false;
 };
 
 // One shadow map for the first directional light that casts shadows, over a box around what the camera
@@ -36,6 +39,9 @@ struct ShadowSettings {
     float depthBias = 0.0015f;  // of the map's depth range
     int filterTaps = 1;         // 1: one filtered lookup (2x2), 4: four of them for softer edges
     float strength = 1.0f;      // 0: no darkening
+    // When no directional light is marked to cast, the first one casts (scenes whose sun comes from data
+    // that says nothing of shadows).
+    bool firstSunCasts = false;
 };
 
 struct RenderSettings {

@@ -432,12 +432,16 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
     std::vector<std::pair<float, const Light*>>& points = pointLights_;
     points.clear();
     const Light* shadowCaster = nullptr;
+    const Light* firstSun = nullptr;
+    const bool shadowed = worldView && settings.shadows.enabled && settings.shadows.mapSize > 0;
     for (const Light* l : lights_) {
         if (!inMask(*l)) continue;
         if (l->type == LightType::Directional) {
-            if (pass.sunLight < 0) pass.sunLight = static_cast<int>(pass.lights.size());
-            if (l->shadows && !shadowCaster && worldView && settings.shadows.enabled &&
-                settings.shadows.mapSize > 0) {
+            if (pass.sunLight < 0) {
+                pass.sunLight = static_cast<int>(pass.lights.size());
+                firstSun = l;
+            }
+            if (l->shadows && !shadowCaster && shadowed) {
                 shadowCaster = l;
                 pass.shadowLight = static_cast<int>(pass.lights.size());
             }
@@ -446,6 +450,10 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         } else {
             points.push_back({Vec3::Distance(l->transform().position(), camPos) - l->range, l});
         }
+    }
+    if (!shadowCaster && firstSun && shadowed && settings.shadows.firstSunCasts) {
+        shadowCaster = firstSun;
+        pass.shadowLight = pass.sunLight;
     }
     StableSort(points, pointLightBuffer_, [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < points.size() && i < static_cast<size_t>(Light::kMaxPointLights); ++i) {
