@@ -208,6 +208,7 @@ TEST_F(CampaignGates, ACutsceneWaitingForALaterObjectiveLetsTheSuitPassUntilThen
     // Mission 4's flight into the nest waits for the nest's fight (its second objective).
     if (!HasLayout(4)) GTEST_SKIP() << "no layout for mission 4 yet";
     ASSERT_EQ(LayoutOf(4).cutscenes.front().fromObjective, 1);
+    ASSERT_EQ(LayoutOf(4).cutscenes.front().untilObjective, 1);
     Boot(4);
     ASSERT_EQ(Saves().currentObjective, 0);
     WalkInto("CinematicTrigger 1");
@@ -215,6 +216,13 @@ TEST_F(CampaignGates, ACutsceneWaitingForALaterObjectiveLetsTheSuitPassUntilThen
     EXPECT_EQ(world.Find("CutsceneSuit(Clone)"), nullptr);
     EXPECT_EQ(LevelController::currentWarZone, 0);
     EXPECT_NE(world.Find("CinematicTrigger 1"), nullptr) << "it stays for later";
+    // Once the guardian has come into play the flight would clear it without a fight: the volume lets
+    // the suit walk into the nest instead.
+    Replay(3, {}, 2);
+    WalkInto("CinematicTrigger 1");
+    Seconds(2);
+    EXPECT_EQ(world.Find("CutsceneSuit(Clone)"), nullptr);
+    EXPECT_EQ(LevelController::currentWarZone, 0);
     // Played from the nest's fight, the same volume starts the flight.
     Replay(3, {}, 1);
     WalkInto("CinematicTrigger 1");
