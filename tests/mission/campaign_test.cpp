@@ -1,6 +1,7 @@
 // The campaign through the real mission scene, one case per mission: each layout loads against its
-// mission, its allied squads stand, and its objectives can all be completed (checkpoints walked into,
-// kill targets reached by the suit's kills) to a win, meeting the bosses the mission calls for; each
+// mission, its allied squads stand, and its objectives and secondary objectives can all be completed
+// (checkpoints walked into, kill targets reached by the suit's kills) to a win, meeting the bosses the
+// mission calls for; each
 // cutscene walks its stand-in to its take-off volume with the camera brain framing it, flies to the
 // next zone and hands the suit back; and `bulwark --mission N --headless` reports the mission.
 
@@ -14,6 +15,7 @@
 #include "platform/character/CameraBrain.h"
 #include "platform/character/CameraController.h"
 #include "platform/render/Camera.h"
+#include "player/CheckpointController.h"
 #include "shell/ContentFolder.h"
 
 namespace bulwark::test {
@@ -92,6 +94,20 @@ TEST_P(CampaignTest, EveryObjectiveCompletesToAWinWithTheMissionsBossesAndAllies
             EXPECT_GT(Saves().currentObjective, index) << "the checkpoint of objective " << index;
             continue;
         }
+        // The go-to secondary objectives of the objective in play: their checkpoints, walked into.
+        if (index < count)
+            for (const Secondary& side :
+                 mission->objectives[static_cast<size_t>(index)].secondaryObjectives) {
+                if (side.objectiveType != ObjectiveType::GoTo || side.completed) continue;
+                for (int k = 1; GameObject* spot = world.Find("SecondaryCheckpoint " + std::to_string(k));
+                     ++k)
+                    if (auto* flags = spot->GetComponent<CheckpointController>();
+                        flags && flags->secondaryObjectiveIndex == side.typeIndex) {
+                        WalkInto(spot->name());
+                        break;
+                    }
+                EXPECT_TRUE(side.completed) << side.name;
+            }
         std::vector<GenericEnemy*> live = LiveEnemies();
         for (GenericEnemy* e : live)
             if (e->gameObject().activeInHierarchy()) met.insert(NameOf(*e));
@@ -108,6 +124,9 @@ TEST_P(CampaignTest, EveryObjectiveCompletesToAWinWithTheMissionsBossesAndAllies
         << "after " << played << " s at objective " << Saves().currentObjective << " of " << count;
     for (int k = 0; k < count; ++k)
         EXPECT_TRUE(mission->objectives[static_cast<size_t>(k)].completed) << "objective " << k;
+    for (const Objective& o : mission->objectives)
+        for (const Secondary& side : o.secondaryObjectives)
+            EXPECT_TRUE(side.completed) << "secondary objective " << side.name;
     for (const std::string& boss : c.bosses)
         EXPECT_TRUE(met.count(boss)) << boss << " never came";
     if (c.mission < 10) {
