@@ -110,12 +110,15 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, GoB
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, CutsceneDef& d) {
     r.Only(j, path,
-           {"position", "size", "fromObjective", "walkTo", "takeoffSize", "walkSpeed", "walkSeconds", "speed",
-            "saturation", "contrast", "tint"});
+           {"position", "size", "fromObjective", "untilObjective", "walkTo", "takeoffSize", "walkSpeed",
+            "walkSeconds", "speed", "saturation", "contrast", "tint"});
     r.Get(j, path, "position", d.volume.position);
     r.Optional(j, path, "size", d.volume.size);
     r.Optional(j, path, "fromObjective", d.fromObjective);
     r.Range(DataReader::Join(path, "fromObjective"), static_cast<float>(d.fromObjective), 0, 100);
+    if (r.Optional(j, path, "untilObjective", d.untilObjective))
+        r.Range(DataReader::Join(path, "untilObjective"), static_cast<float>(d.untilObjective),
+                static_cast<float>(d.fromObjective), 100);
     d.walks = r.Optional(j, path, "walkTo", d.walkTo);
     r.Optional(j, path, "takeoffSize", d.takeoffSize);
     r.Optional(j, path, "walkSpeed", d.walkSpeed);
@@ -186,11 +189,13 @@ void CheckAgainstMission(const DataReader& r, const LevelLayoutDef& d, const Gam
         r.Fail("waves",
                "expected at least one wave: an objective of mission \"" + m.name + "\" starts the waves");
     for (size_t c = 0; c < d.cutscenes.size(); ++c)
-        if (d.cutscenes[c].fromObjective >= static_cast<int32_t>(m.objectives.size()))
-            r.Fail(DataReader::Index("cutscenes", c) + ".fromObjective",
-                   "expected an objective index below " + std::to_string(m.objectives.size()) +
-                       " (the objectives of mission \"" + m.name + "\"), got " +
-                       std::to_string(d.cutscenes[c].fromObjective));
+        for (const auto& [field, value] :
+             {std::pair<const char*, int32_t>{"fromObjective", d.cutscenes[c].fromObjective},
+              {"untilObjective", d.cutscenes[c].untilObjective}})
+            if (value >= static_cast<int32_t>(m.objectives.size()))
+                r.Fail(DataReader::Index("cutscenes", c) + "." + field,
+                       "expected an objective index below " + std::to_string(m.objectives.size()) +
+                           " (the objectives of mission \"" + m.name + "\"), got " + std::to_string(value));
     for (const GameConfigData::Objective& o : m.objectives)
         for (size_t i = 0; i < o.secondaryObjectives.size(); ++i) {
             const GameConfigData::SecondaryObjective& s = o.secondaryObjectives[i];
@@ -427,6 +432,7 @@ void BuildLevelLayout(GameObject& root, const LevelLayoutDef& d) {
                             .AddComponent<CinematicTrigger>();
         trigger->cinematic = &cinematic;
         trigger->fromObjective = c.fromObjective;
+        trigger->untilObjective = c.untilObjective;
     }
     for (const SquadPlacementDef& squad : d.allies)
         PlaceSquad(world, squad);

@@ -76,8 +76,10 @@ struct GoBackTriggerDef {
 // its flight.
 struct CutsceneDef {
     LayoutVolumeDef volume;
-    // The volume starts the cutscene only once the mission has reached this objective (0: always).
+    // The volume starts the cutscene only from this objective on (0: from the start) and up to
+    // untilObjective (-1: to the end), so a flight never clears a group that has come into play.
     int32_t fromObjective = 0;
+    int32_t untilObjective = -1;
     // "Player Destination": the stand-in walks there and takes off in the "EnterSubway" volume around
     // it; without one it takes off where it stands. A walk longer than walkSeconds takes off anyway.
     bool walks = false;

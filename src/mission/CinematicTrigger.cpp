@@ -8,10 +8,12 @@
 namespace bulwark {
 
 void CinematicTrigger::OnTriggerEnter(Collider& other) {
-    if (fromObjective > 0) {
+    if (fromObjective > 0 || untilObjective >= 0) {
         GameController* gc = GameController::current.Get();
         GameStatus* status = gc ? gc->GetGameStatus() : nullptr;
-        if (!status || status->gameSaves.currentObjective < fromObjective) return;
+        if (!status) return;
+        const int objective = status->gameSaves.currentObjective;
+        if (objective < fromObjective || (untilObjective >= 0 && objective > untilObjective)) return;
     }
     for (const Transform* t = &other.transform(); t; t = t->parent())
         if (t->gameObject().CompareTag("Player")) {

@@ -1,6 +1,7 @@
 // The campaign through the real mission scene, one case per mission: each layout loads against its
-// mission, its allied squads stand, and its objectives can all be completed (checkpoints walked into,
-// kill targets reached by the suit's kills) to a win, meeting the bosses the mission calls for; each
+// mission, its allied squads stand, and its objectives and secondary objectives can all be completed
+// (checkpoints walked into, kill targets reached by the suit's kills) to a win, meeting the bosses the
+// mission calls for; each
 // cutscene walks its stand-in to its take-off volume with the camera brain framing it, flies to the
 // next zone and hands the suit back; and `bulwark --mission N --headless` reports the mission.
 
@@ -14,6 +15,7 @@
 #include "platform/character/CameraBrain.h"
 #include "platform/character/CameraController.h"
 #include "platform/render/Camera.h"
+#include "player/CheckpointController.h"
 #include "shell/ContentFolder.h"
 
 namespace bulwark::test {
@@ -92,6 +94,20 @@ TEST_P(CampaignTest, EveryObjectiveCompletesToAWinWithTheMissionsBossesAndAllies
             EXPECT_GT(Saves().currentObjective, index) << "the checkpoint of objective " << index;
             continue;
         }
+        // The go-to secondary objectives of the objective in play: their checkpoints, walked into.
+        if (index < count)
+            for (const Secondary& side :
+                 mission->objectives[static_cast<size_t>(index)].secondaryObjectives) {
+                if (side.objectiveType != ObjectiveType::GoTo || side.completed) continue;
+                for (int k = 1; GameObject* spot = world.Find("SecondaryCheckpoint " + std::to_string(k));
+                     ++k)
+                    if (auto* flags = spot->GetComponent<CheckpointController>();
+                        flags && flags->secondaryObjectiveIndex == side.typeIndex) {
+                        WalkInto(spot->name());
+                        break;
+                    }
+                EXPECT_TRUE(side.completed) << side.name;
+            }
         std::vector<GenericEnemy*> live = LiveEnemies();
         for (GenericEnemy* e : live)
             if (e->gameObject().activeInHierarchy()) met.insert(NameOf(*e));
@@ -108,6 +124,9 @@ TEST_P(CampaignTest, EveryObjectiveCompletesToAWinWithTheMissionsBossesAndAllies
         << "after " << played << " s at objective " << Saves().currentObjective << " of " << count;
     for (int k = 0; k < count; ++k)
         EXPECT_TRUE(mission->objectives[static_cast<size_t>(k)].completed) << "objective " << k;
+    for (const Objective& o : mission->objectives)
+        for (const Secondary& side : o.secondaryObjectives)
+            EXPECT_TRUE(side.completed) << "secondary objective " << side.name;
     for (const std::string& boss : c.bosses)
         EXPECT_TRUE(met.count(boss)) << boss << " never came";
     if (c.mission < 10) {
@@ -208,6 +227,7 @@ TEST_F(CampaignGates, ACutsceneWaitingForALaterObjectiveLetsTheSuitPassUntilThen
     // Mission 4's flight into the nest waits for the nest's fight (its second objective).
     if (!HasLayout(4)) GTEST_SKIP() << "no layout for mission 4 yet";
     ASSERT_EQ(LayoutOf(4).cutscenes.front().fromObjective, 1);
+    ASSERT_EQ(LayoutOf(4).cutscenes.front().untilObjective, 1);
     Boot(4);
     ASSERT_EQ(Saves().currentObjective, 0);
     WalkInto("CinematicTrigger 1");
@@ -215,6 +235,13 @@ TEST_F(CampaignGates, ACutsceneWaitingForALaterObjectiveLetsTheSuitPassUntilThen
     EXPECT_EQ(world.Find("CutsceneSuit(Clone)"), nullptr);
     EXPECT_EQ(LevelController::currentWarZone, 0);
     EXPECT_NE(world.Find("CinematicTrigger 1"), nullptr) << "it stays for later";
+    // Once the guardian has come into play the flight would clear it without a fight: the volume lets
+    // the suit walk into the nest instead.
+    Replay(3, {}, 2);
+    WalkInto("CinematicTrigger 1");
+    Seconds(2);
+    EXPECT_EQ(world.Find("CutsceneSuit(Clone)"), nullptr);
+    EXPECT_EQ(LevelController::currentWarZone, 0);
     // Played from the nest's fight, the same volume starts the flight.
     Replay(3, {}, 1);
     WalkInto("CinematicTrigger 1");

@@ -60,6 +60,21 @@ TEST_F(LayoutTest, ABrokenReferenceNamesFileFieldAndExpectation) {
         {[](Json& j) { j["checkpoints"] = Json::array(); },
          "checkpoints: expected at least 1 go-to checkpoints"},
         {[](Json& j) { j["deployedGroups"].erase(1); }, "deployedGroups: expected at least 2 enemy groups"},
+        {[](Json& j) { j["cutscenes"][0]["fromObjective"] = 3; },
+         "cutscenes[0].fromObjective: expected an objective index below 3"},
+        {[](Json& j) {
+             j["cutscenes"][0]["fromObjective"] = 2;
+             j["cutscenes"][0]["untilObjective"] = 1;
+         },
+         "cutscenes[0].untilObjective"},
+        {[](Json& j) {
+             j["allies"] = Json::array({{{"position", {0, 0, 0}}, {"rotationLimits", {60, -60}}}});
+         },
+         "allies[0].rotationLimits: expected the minimum first"},
+        {[](Json& j) {
+             j["cameraBrain"] = {{"offset", {0, 1.5, 0}}, {"lookAt", {0, 1.5, 0}}};
+         },
+         "cameraBrain.lookAt: expected a point apart from the offset"},
         {[](Json& j) { j["unused"] = 1; }, "unused"},
     };
     const std::filesystem::path tmp =
