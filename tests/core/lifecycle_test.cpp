@@ -1,6 +1,8 @@
 // Pins the lifecycle order that World.h documents; later subsystems depend on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -546,6 +548,51 @@ TEST_F(LifecycleTest, FrameWalksKeepCreationOrderThroughDestructionAndPooling) {
     lateOnly->SetEnabled(true);
     w.Step(0.005f);
     EXPECT_EQ(lateOnly->calls, 4);
+}
+
+// Routine frames come from recycled blocks: hundreds alive at once, of two sizes, each keep their own
+// locals across waits, and frames freed by finished routines serve new ones.
+TEST_F(LifecycleTest, ManyConcurrentRoutinesKeepTheirOwnState) {
+    struct Runner : Component {
+        std::vector<int> results;
+        Routine Small(int id, float wait) {
+            const int mine = id * 3;
+            co_await Wait::Seconds(wait);
+            results.push_back(mine);
+        }
+        Routine Large(int id) {
+            std::array<int, 100> mine{};
+            mine.fill(id);
+            co_await Wait::NextFrame();
+            co_await Wait::Seconds(0.05f);
+            int sum = 0;
+            for (int v : mine)
+                sum += v;
+            results.push_back(sum);
+        }
+    };
+    World w;
+    Runner* r = w.CreateObject("runner").AddComponent<Runner>();
+    std::vector<int> expected;
+    for (int round = 0; round < 3; ++round) {
+        r->results.clear();
+        expected.clear();
+        const int count = 100 * (round + 1);
+        for (int i = 0; i < count; ++i) {
+            r->StartCoroutine(r->Small(i, 0.01f * static_cast<float>(i % 4)));
+            r->StartCoroutine(r->Large(i));
+        }
+        w.StepSeconds(0.2f);
+        for (int i = 0; i < count; ++i)
+            expected.push_back(i * 3);
+        for (int i = 0; i < count; ++i)
+            expected.push_back(i * 100);
+        std::vector<int> got = r->results;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << "round " << round;
+        EXPECT_EQ(w.RunningRoutineCount(), 0u);
+    }
 }
 
 TEST(TimeTest, FixedStepAccumulatesAndCapsCatchUp) {
