@@ -35,6 +35,23 @@ static void BM_EmptyFrameTick10k(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrameTick10k)->Unit(benchmark::kMicrosecond);
 
+// 100 live components among N inactive pooled objects with the same component: the frame walks
+// skip the pool, so the frame costs about the same whatever N is.
+static void BM_FrameTick100AmongPooled(benchmark::State& state) {
+    World w;
+    const int pooled = static_cast<int>(state.range(0));
+    for (int i = 0; i < pooled + 100; ++i) {
+        GameObject& o = w.CreateObject("o");
+        o.AddComponent<Empty>();
+        // The live ones spread through the pool.
+        if (i % (pooled / 100 + 1) != 0) o.SetActive(false);
+    }
+    w.Step(0.01f);
+    for (auto _ : state)
+        w.Step(1.0f / 60);
+}
+BENCHMARK(BM_FrameTick100AmongPooled)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 static void BM_WaitingRoutines10k(benchmark::State& state) {
     World w;
     GameObject& o = w.CreateObject("o");

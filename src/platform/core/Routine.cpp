@@ -1,6 +1,8 @@
 #include "platform/core/Routine.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <new>
 
 namespace bulwark {
@@ -24,7 +26,11 @@ struct FreeFrame {
 
 struct FrameStore {
     std::array<FreeFrame*, kFrameClasses> free{};
+    // Frames made so far per class; an empty list is refilled with as many again (at least
+    // kFirstRefill), so a new high of concurrent routines allocates once per doubling, not per routine.
+    std::array<std::size_t, kFrameClasses> made{};
 };
+constexpr std::size_t kFirstRefill = 16;
 
 FrameStore& Frames() {
     // Never destroyed: routines held by statics may end after the thread's own objects are gone.
@@ -40,12 +46,22 @@ std::size_t FrameClassOf(std::size_t size) {
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t c = FrameClassOf(size);
     if (!kRecycleFrames || c >= kFrameClasses) return ::operator new(size);
-    FreeFrame*& head = Frames().free[c];
-    if (FreeFrame* f = head) {
-        head = f->next;
-        return f;
+    FrameStore& store = Frames();
+    FreeFrame*& head = store.free[c];
+    if (!head) {
+        // One block, never given back: its frames only ever return to this list.
+        const std::size_t count = std::max(kFirstRefill, store.made[c]);
+        auto* block = static_cast<std::byte*>(::operator new(count* c* kFrameClass));
+        for (std::size_t i = count; i-- > 0;) {
+            auto* f = reinterpret_cast<FreeFrame*>(block + i * c * kFrameClass);
+            f->next = head;
+            head = f;
+        }
+        store.made[c] += count;
     }
-    return ::operator new(c* kFrameClass);
+    FreeFrame* f = head;
+    head = f->next;
+    return f;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
