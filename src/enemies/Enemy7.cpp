@@ -85,7 +85,11 @@ void Enemy7::KillEnemy(bool playerHit) {
     if (wasDead || !EnemyLevel::isBossWave) return;
     EnemyLevel::isBossWave = false;
     EnemyHud::enemiesOnCurrentWave = kNextWaveEnemies;
-    EnemyHud::enemyKills = 0;
+    // A bare reset would leave the objective's target counting the kills before it.
+    if (EnemyLevel* level = EnemyLevel::Find())
+        level->RestartKillCounter();
+    else
+        EnemyHud::enemyKills = 0;
 }
 
 }  // namespace bulwark

@@ -45,6 +45,9 @@ public:
     virtual void SpawnPowerups(const Vec2& powerupInterval, const std::vector<PowerUps>& powerUps,
                                Transform& at) = 0;
     virtual void KillRemainingEnemies() = 0;
+    // The mission kill counter starts again from 0 (a boss wave's end, a zone move). The level keeps
+    // the kills its objective and defend secondaries still need; without a level only the counter resets.
+    virtual void RestartKillCounter();
 
     // The level controller on the scene object "LevelController" of the current world, or null.
     static EnemyLevel* Find();

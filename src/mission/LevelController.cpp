@@ -338,12 +338,7 @@ void LevelController::MoveToNextWarZone() {
     for (GameObject* o : world().FindObjectsWithTag("Enemy"))
         if (GenericEnemy* e = o->GetComponent<GenericEnemy>(); e && !e->death) e->KillEnemy(false);
     if (waves) waves->ContinueToGenerateWaves();
-    // The kill counter restarts for the new zone; the objective's target keeps the kills it still needs.
-    const int kills = EnemyHud::enemyKills;
-    defendMaxEnemyKills = std::max(0, defendMaxEnemyKills - kills);
-    for (GameConfigData::SecondaryObjective& s : defendSecondaryObjectives)
-        s.enemyNumber = std::max(0, s.enemyNumber - kills);
-    EnemyHud::enemyKills = 0;
+    RestartKillCounter();
     EnemyHud::enemiesOnCurrentWave = tuning.zoneEnemyTarget;
     EnemyHud::TriggerWaveChangedEvent();
     EnemyWaves::TriggerInfoTextWaveEvent("KILL " + std::to_string(tuning.zoneEnemyTarget) + " ENEMIES ",
@@ -352,6 +347,15 @@ void LevelController::MoveToNextWarZone() {
         hud->MissionNumber() += 1;
         hud->UpdateMissionImage();
     }
+}
+
+void LevelController::RestartKillCounter() {
+    // The objective's target and the defend secondaries keep the kills they still need.
+    const int kills = EnemyHud::enemyKills;
+    defendMaxEnemyKills = std::max(0, defendMaxEnemyKills - kills);
+    for (GameConfigData::SecondaryObjective& s : defendSecondaryObjectives)
+        s.enemyNumber = std::max(0, s.enemyNumber - kills);
+    EnemyHud::enemyKills = 0;
 }
 
 Routine LevelController::DefendTimer() {

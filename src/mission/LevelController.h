@@ -102,6 +102,7 @@ public:
     void KillRemainingEnemies() override;
     // The fight moves to the next war zone (a cover arrow that leads on, the transition cutscene).
     void MoveToNextWarZone() override;
+    void RestartKillCounter() override;
     GameConfigData::Objective* CurrentObjective() override;
     int DefendMaxEnemyKills() const override { return defendMaxEnemyKills; }
     std::vector<GameConfigData::SecondaryObjective>* DefendSecondaryObjectives() override {

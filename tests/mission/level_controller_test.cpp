@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "MissionScene.h"
+#include "enemies/Enemy7.h"
 #include "mission/StageController.h"
 #include "platform/character/CameraController.h"
 #include "platform/physics/Collider.h"
@@ -14,6 +15,7 @@
 #include "platform/services/PlatformServices.h"
 #include "platform/storage/Resources.h"
 #include "player/CheckpointController.h"
+#include "projectiles/PoolingController.h"
 
 namespace bulwark::test {
 namespace {
@@ -44,6 +46,33 @@ TEST_F(LevelControllerTest, GoToObjectivesTurnOnTheirCheckpointsInOrderAndComple
     WalkInto("Checkpoint 2");
     EXPECT_EQ(Saves().currentObjective, 2);
     EXPECT_EQ(Level().CurrentObjective()->objectiveType, ObjectiveType::Attack);
+}
+
+// The squad leader's death ends its boss wave and restarts the kill counter; the objective in play still
+// wants only the kills it had left (with a bare reset it would want the earlier kills over again).
+TEST_F(LevelControllerTest, TheSquadLeadersDeathRestartsTheCounterWithoutRaisingTheObjectivesTarget) {
+    Boot(1);
+    Replay(0, {Make(ObjectiveType::Attack, 8, true), Make(ObjectiveType::Attack, 99, true)});
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(KillOne()) << "kill " << k;
+    ASSERT_EQ(Saves().currentObjective, 0);
+    GameObject* boss = PoolingController::current->GetEnemy(EnemyType::M9BigBoss);
+    ASSERT_NE(boss, nullptr);
+    auto* leader = boss->GetComponent<Enemy7>();
+    ASSERT_NE(leader, nullptr);
+    boss->transform().SetPosition(Suit().transform().position() + Vec3{0, 0, 15});
+    boss->SetActive(true);
+    Frame();
+    EnemyLevel::isBossWave = true;
+    leader->KillEnemy(true);  // the fourth kill
+    EXPECT_FALSE(EnemyLevel::isBossWave);
+    EXPECT_EQ(EnemyHud::enemyKills, 0);
+    EXPECT_EQ(Saves().currentObjective, 0);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(KillOne()) << "kill " << k + 5;
+    EXPECT_EQ(Saves().currentObjective, 0);
+    ASSERT_TRUE(KillOne());
+    EXPECT_EQ(Saves().currentObjective, 1) << "eight kills in all complete it";
 }
 
 TEST_F(LevelControllerTest, AttackCountsKillsFromItsStartWhoeverMakesThem) {
