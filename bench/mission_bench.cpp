@@ -5,12 +5,16 @@
 // missions 1-3 played by their win scripts in the headless mode, game time over wall time. Target: at
 // least 200 times faster than real time.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "app/App.h"
@@ -19,14 +23,18 @@
 #include "mission/LevelController.h"
 #include "mission/SpawnPoint.h"
 #include "mission/WavesController.h"
+#include "platform/character/ObjectPool.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/physics/Physics.h"
 #include "platform/storage/DataFolder.h"
 #include "player/MissionLevel.h"
 #include "player/PlayerControllerNew.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
+#include "projectiles/ProjectileReceivers.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
 
@@ -62,6 +70,36 @@ int LiveShots() {
     return n;
 }
 
+// CPU time of the calling thread: the game logic's own cost, whatever else the shared machine runs.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Room in the projectile pool for `spare` more shots of each kind in play beside those in flight now,
+// so the measured frames take from the pool instead of growing it.
+void ReserveShots(int spare) {
+    PoolingController& pool = *PoolingController::current;
+    std::vector<ProjectileType> kinds;
+    for (const Ref<GameObject>& r : pool.projectileObjects)
+        if (GameObject* o = r.Get(); o && o->activeInHierarchy())
+            if (auto* p = o->GetComponent<GenericProjectile>();
+                p && std::find(kinds.begin(), kinds.end(), p->projectileType) == kinds.end())
+                kinds.push_back(p->projectileType);
+    std::vector<GameObject*> held;
+    for (ProjectileType kind : kinds) {
+        for (int i = 0; i < spare; ++i) {
+            GameObject* o = pool.GetProjectileObject(kind);
+            if (!o) break;
+            ObjectPool::Hold(*o, true);
+            held.push_back(o);
+        }
+    }
+    for (GameObject* o : held)
+        ObjectPool::Hold(*o, false);
+}
+
 void MissionFrame(benchmark::State& state) {
     Log::SetEnabled(false);
     const int enemies = static_cast<int>(state.range(0));
@@ -90,40 +128,65 @@ void MissionFrame(benchmark::State& state) {
     suit->invincible = true;
     // The suit holds its fire, so the waves stay whole.
     MissionLevel::gameWon = true;
-    world.StepSeconds(static_cast<float>(enemies) / 4.0f + 6.0f);
-    // The shots: slow, high over the field, so they stay in flight through the measured frames.
+    world.StepSeconds(static_cast<float>(enemies) / 4.0f + 4.0f);
+    // The enemies' own fire (its mean over two seconds) counts towards the shots in flight; the rest are
+    // shots as an enemy mount launches them, slow and high over the field, so they stay in flight
+    // through the measured frames.
+    long long enemyShotFrames = 0;
+    for (int i = 0; i < 120; ++i) {
+        world.Step(1.0f / 60);
+        enemyShotFrames += LiveShots();
+    }
+    const int enemyShots = static_cast<int>(enemyShotFrames / 120);
     Random::Seed(3);
-    for (int i = 0; i < shots; ++i) {
+    for (int i = enemyShots; i < shots; ++i) {
         GameObject* o = PoolingController::current->GetProjectileObject(ProjectileType::SmallBullet);
         if (!o) break;
         o->transform().SetPosition({Random::Range(-40.0f, 40.0f), 25, Random::Range(-20.0f, 80.0f)});
         o->transform().SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
+        o->SetTag(std::string(kTagEnemyShot));
+        o->SetLayer(LayerMask::NameToLayer("BulletEnemy"));
         if (auto* p = o->GetComponent<GenericProjectile>()) p->speed = 0.5f;
         o->SetActive(true);
     }
+    // Steady state: the pool holds what the fire needs, buffers have their working size.
+    ReserveShots(std::max(64, shots / 4));
     world.StepSeconds(2.0f);
+    const size_t poolBefore = PoolingController::current->projectileObjects.size();
     const long long before = static_cast<long long>(bench::Allocations());
     long long frames = 0;
-    double seconds = 0;
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+    long long shotsInFlight = 0;
     bench::TraceAllocations(true);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuSeconds();
         world.Step(1.0f / 60);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpuSeconds += ThreadCpuSeconds() - c0;
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++frames;
+        state.PauseTiming();
+        shotsInFlight += LiveShots();
+        state.ResumeTiming();
     }
     bench::TraceAllocations(false);
     const long long allocations = static_cast<long long>(bench::Allocations()) - before;
     int live = 0;
     for (GenericEnemy* e : world.FindObjectsOfType<GenericEnemy>())
         live += e->death ? 0 : 1;
+    const double n = static_cast<double>(frames);
     state.counters["enemies"] = live;
-    state.counters["shots in flight"] = LiveShots();
-    state.counters["ms/frame"] = 1000.0 * seconds / static_cast<double>(frames);
-    state.counters["new/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["shots in flight"] = static_cast<double>(shotsInFlight) / n;
+    state.counters["pool growth"] =
+        static_cast<double>(PoolingController::current->projectileObjects.size() - poolBefore);
+    state.counters["ms/frame"] = 1000.0 * cpuSeconds / n;
+    state.counters["wall ms/frame"] = 1000.0 * wallSeconds / n;
+    state.counters["new/frame"] = static_cast<double>(allocations) / n;
     if (allocations != 0) state.SetLabel("ALLOCATES in steady state");
 }
-BENCHMARK(MissionFrame)->Args({0, 0})->Args({100, 1000})->Unit(benchmark::kMillisecond);
+// Fixed iterations: each run builds the fight anew, which costs far more than the frames measured.
+BENCHMARK(MissionFrame)->Args({0, 0})->Args({100, 1000})->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void MissionHeadless(benchmark::State& state) {
     Log::SetEnabled(false);
