@@ -55,6 +55,10 @@ void SpawnArenaEnemies(World& world, const std::string& spec);
 // default controls; stored rebindings win.
 void DefineDesktopControls();
 
+// Leaves out of a booted headless world what only a screen or a listener needs (game results stay the
+// same): RunHeadless calls it, and so do the tools that measure headless runs.
+void PrepareHeadlessWorld(World& world);
+
 // The two modes; each returns the process exit code.
 int RunHeadless(const AppOptions& options);
 int RunWindow(const AppOptions& options);

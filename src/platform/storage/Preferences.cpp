@@ -124,8 +124,12 @@ void Put(std::string_view key, const char* type, nlohmann::json value) {
 
 const nlohmann::json* Get(std::string_view key, const char* type) {
     auto& v = Values();
-    auto it = v.find(std::string(key));
-    if (it == v.end() || (*it)["type"] != type) return nullptr;
+    // Looked up by the view and compared in place: read every frame, it must not allocate.
+    auto it = v.find(key);
+    if (it == v.end() || !it->is_object()) return nullptr;
+    const auto kind = it->find("type");
+    if (kind == it->end() || !kind->is_string() || kind->get_ref<const std::string&>() != type)
+        return nullptr;
     return &(*it)["value"];
 }
 }  // namespace
