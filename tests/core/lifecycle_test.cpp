@@ -1,7 +1,9 @@
 // Pins the lifecycle order that World.h documents; later subsystems depend on it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -406,6 +408,144 @@ TEST_F(LifecycleTest, FindsAreStableAndSkipInactive) {
     EXPECT_EQ(w.FindObjectOfType<Probe>(), nullptr);
     EXPECT_NE(w.FindObjectOfType<Probe>(true), nullptr);
     EXPECT_EQ(a.transform().Find("x"), nullptr);
+}
+
+namespace {
+// The Update entries of the trace, in order.
+std::vector<std::string> Updates() {
+    std::vector<std::string> out;
+    for (const auto& s : Trace())
+        if (s.size() > 7 && s.compare(s.size() - 7, 7, ".Update") == 0) out.push_back(s);
+    return out;
+}
+}  // namespace
+
+// A switch made by one component's Update takes effect in the same walk only where the walk has not yet
+// been: objects go in creation order, also across empty and inactive stretches of the object list.
+TEST_F(LifecycleTest, SwitchesDuringUpdateTakeEffectWhereTheWalkHasNotBeen) {
+    enum class Act {
+        DisableLater,
+        DisableEarlier,
+        EnableLater,
+        EnableEarlier,
+        ActivateLater,
+        DeactivateLater,
+        AddToLater
+    };
+    struct Case {
+        Act act;
+        int gap;  // objects without hooks between the switch and the later probe
+        std::vector<std::string> sameFrame, nextFrame;
+    };
+    const std::vector<Case> cases = {
+        {Act::DisableLater, 0, {"early.Update"}, {"early.Update"}},
+        {Act::DisableLater, 200, {"early.Update"}, {"early.Update"}},
+        {Act::DisableEarlier, 0, {"early.Update", "late.Update"}, {"late.Update"}},
+        {Act::EnableLater, 0, {"early.Update", "late.Update"}, {"early.Update", "late.Update"}},
+        {Act::EnableLater, 200, {"early.Update", "late.Update"}, {"early.Update", "late.Update"}},
+        {Act::EnableEarlier, 0, {"late.Update"}, {"early.Update", "late.Update"}},
+        {Act::ActivateLater, 0, {"early.Update", "late.Update"}, {"early.Update", "late.Update"}},
+        {Act::ActivateLater, 200, {"early.Update", "late.Update"}, {"early.Update", "late.Update"}},
+        {Act::DeactivateLater, 70, {"early.Update"}, {"early.Update"}},
+        // A component that has not started waits for its Start at the next frame.
+        {Act::AddToLater,
+         0,
+         {"early.Update", "late.Update"},
+         {"early.Update", "late.Update", "added.Update"}},
+        {Act::AddToLater,
+         200,
+         {"early.Update", "late.Update"},
+         {"early.Update", "late.Update", "added.Update"}},
+    };
+    struct Switch : Component {
+        std::function<void()> act;
+        void Update() override {
+            if (act) std::exchange(act, nullptr)();
+        }
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << static_cast<int>(k.act) << " gap " << k.gap);
+        Trace().clear();
+        World w;
+        Probe* early = w.CreateObject("early").AddComponent<Probe>("early");
+        Switch* sw = w.CreateObject("switch").AddComponent<Switch>();
+        for (int i = 0; i < k.gap; ++i)
+            w.CreateObject("filler").SetActive(i % 2 == 0);
+        GameObject& lateObject = w.CreateObject("late");
+        Probe* late = lateObject.AddComponent<Probe>("late");
+        w.Step(0.005f);
+        // The state before the switching frame.
+        if (k.act == Act::EnableLater) late->SetEnabled(false);
+        if (k.act == Act::EnableEarlier) early->SetEnabled(false);
+        if (k.act == Act::ActivateLater) lateObject.SetActive(false);
+        w.Step(0.005f);
+        switch (k.act) {
+            case Act::DisableLater:
+                sw->act = [&] { late->SetEnabled(false); };
+                break;
+            case Act::DisableEarlier:
+                sw->act = [&] { early->SetEnabled(false); };
+                break;
+            case Act::EnableLater:
+                sw->act = [&] { late->SetEnabled(true); };
+                break;
+            case Act::EnableEarlier:
+                sw->act = [&] { early->SetEnabled(true); };
+                break;
+            case Act::ActivateLater:
+                sw->act = [&] { lateObject.SetActive(true); };
+                break;
+            case Act::DeactivateLater:
+                sw->act = [&] { lateObject.SetActive(false); };
+                break;
+            case Act::AddToLater:
+                sw->act = [&] { lateObject.AddComponent<Probe>("added"); };
+                break;
+        }
+        Trace().clear();
+        w.Step(0.005f);
+        EXPECT_EQ(Updates(), k.sameFrame);
+        Trace().clear();
+        w.Step(0.005f);
+        EXPECT_EQ(Updates(), k.nextFrame);
+    }
+}
+
+// The walks keep creation order after objects in front were destroyed and others switched off and on
+// again, and a class with only a late hook gets it every frame.
+TEST_F(LifecycleTest, FrameWalksKeepCreationOrderThroughDestructionAndPooling) {
+    struct LateOnly : Component {
+        int calls = 0;
+        void LateUpdate() override { ++calls; }
+    };
+    World w;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 150; ++i) {
+        objects.push_back(&w.CreateObject("o" + std::to_string(i)));
+        objects.back()->AddComponent<Probe>(std::to_string(i));
+    }
+    LateOnly* lateOnly = w.CreateObject("late only").AddComponent<LateOnly>();
+    w.Step(0.005f);
+    // Pool-like: most switched off; the first ten destroyed, so every slot moves.
+    for (int i = 0; i < 150; ++i)
+        if (i % 7 != 0) objects[static_cast<size_t>(i)]->SetActive(false);
+    for (int i = 0; i < 10; ++i)
+        w.Destroy(objects[static_cast<size_t>(i)]);
+    w.Step(0.005f);
+    objects[100]->SetActive(true);
+    objects[20]->SetActive(true);
+    Trace().clear();
+    w.Step(0.005f);
+    std::vector<std::string> expected;
+    for (int i = 10; i < 150; ++i)
+        if (i % 7 == 0 || i == 20 || i == 100) expected.push_back(std::to_string(i) + ".Update");
+    EXPECT_EQ(Updates(), expected);
+    EXPECT_EQ(lateOnly->calls, 3);
+    lateOnly->SetEnabled(false);
+    w.Step(0.005f);
+    lateOnly->SetEnabled(true);
+    w.Step(0.005f);
+    EXPECT_EQ(lateOnly->calls, 4);
 }
 
 TEST(TimeTest, FixedStepAccumulatesAndCapsCatchUp) {

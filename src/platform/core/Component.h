@@ -2,6 +2,7 @@
 // Components: behaviour attached to a scene object. See World.h for the lifecycle order.
 // Include "platform/core/GameObject.h" (or World.h) to use GetComponent.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base bodies of the three frame hooks tell the world that the class has no such hook, so the
+    // frame walk skips the component from then on. An override never calls them.
+    virtual void Update() { frameHooks_ &= ~kUpdateHook; }
+    virtual void FixedUpdate() { frameHooks_ &= ~kFixedUpdateHook; }
+    virtual void LateUpdate() { frameHooks_ &= ~kLateUpdateHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Contacts (raised by the physics world).
@@ -79,6 +82,9 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    static constexpr uint8_t kUpdateHook = 1;
+    static constexpr uint8_t kFixedUpdateHook = 2;
+    static constexpr uint8_t kLateUpdateHook = 4;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -87,6 +93,7 @@ private:
     bool startQueued_ = false;
     bool destroyQueued_ = false;
     uint32_t routineCount_ = 0;  // routines still held by the scheduler (lets deactivation skip the scan)
+    uint8_t frameHooks_ = kUpdateHook | kFixedUpdateHook | kLateUpdateHook;  // hooks the class may have
 };
 
 // Raw behaviour: a component with the hook pattern but no extra state; kept for readability of

@@ -53,6 +53,9 @@ GameObject& World::NewObject(std::string name, Transform* parent) {
     o.Attach(std::make_unique<Transform>());
     o.worldIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
+    if (objects_.size() > hookSlots_[0].size() * 64)
+        for (auto& slots : hookSlots_)
+            slots.push_back(0);
     if (parent) {
         o.transform_->parent_ = parent;
         parent->children_.push_back(o.transform_);
@@ -216,9 +219,20 @@ void World::AwakeAndEnable(Component& c) {
         GoLive(c);
 }
 
+size_t World::HookList(uint8_t hook) {
+    return hook == Component::kUpdateHook ? 0 : hook == Component::kFixedUpdateHook ? 1 : 2;
+}
+
+void World::MarkHooks(const Component& c) {
+    const size_t slot = c.gameObject_->worldIndex_;
+    for (uint8_t hook : {Component::kUpdateHook, Component::kFixedUpdateHook, Component::kLateUpdateHook})
+        if (c.frameHooks_ & hook) hookSlots_[HookList(hook)][slot / 64] |= uint64_t{1} << (slot % 64);
+}
+
 void World::GoLive(Component& c) {
     if (c.live_ || c.IsDestroyed()) return;
     c.live_ = true;
+    MarkHooks(c);
     c.OnEnable();
     if (!c.started_) QueueStart(c);
 }
@@ -347,6 +361,16 @@ void World::Compact() {
     if (!structureDirty_) return;
     structureDirty_ = false;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    // The hook bits follow their objects to the new slots.
+    for (size_t h = 0; h < hookSlots_.size(); ++h) {
+        hookScratch_[h].assign(hookSlots_[h].size(), 0);
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            const size_t from = objects_[i]->worldIndex_;
+            if ((hookSlots_[h][from / 64] >> (from % 64)) & 1u)
+                hookScratch_[h][i / 64] |= uint64_t{1} << (i % 64);
+        }
+        hookSlots_[h].swap(hookScratch_[h]);
+    }
     for (size_t i = 0; i < objects_.size(); ++i)
         objects_[i]->worldIndex_ = i;
     for (auto& o : objects_) {
@@ -551,17 +575,36 @@ void World::Post(std::function<void()> fn) {
 // ---------------------------------------------------------------- the frame
 
 template <class F>
-void World::ForEachLive(F&& f) {
-    size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameObject* o = objects_[i].get();
-        // A destroyed object has left its slot or lost activeInHierarchy; a destroyed component is not live.
-        if (!o || !o->activeInHierarchy_) continue;
-        // Index 0 is the transform, which has no hooks.
-        for (size_t j = 1; j < o->components_.size(); ++j) {
-            Component* c = o->components_[j].get();
-            if (c->live_ && c->started_) f(*c);
-            if (!o->activeInHierarchy_) break;
+void World::ForEachLive(uint8_t hook, F&& f) {
+    std::vector<uint64_t>& slots = hookSlots_[HookList(hook)];
+    // Objects appended during the walk wait for the next one.
+    const size_t n = objects_.size();
+    for (size_t w = 0; w * 64 < n; ++w) {
+        // Re-read after every visit: a call may set bits further on (the vector may also grow, so by index).
+        for (uint64_t word = slots[w]; word != 0;) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctzll(word));
+            const size_t i = w * 64 + bit;
+            if (i >= n) break;
+            GameObject* o = objects_[i].get();
+            // A destroyed object has left its slot or lost activeInHierarchy; a destroyed component is not
+            // live.
+            if (o && o->activeInHierarchy_) {
+                // Index 0 is the transform, which has no hooks.
+                for (size_t j = 1; j < o->components_.size(); ++j) {
+                    Component* c = o->components_[j].get();
+                    if (c->live_ && c->started_ && (c->frameHooks_ & hook)) f(*c);
+                    if (!o->activeInHierarchy_) break;
+                }
+            }
+            // The bit stays while a component could still be called; one going live sets it again.
+            bool keep = false;
+            if (o && objects_[i].get() == o)
+                for (size_t j = 1; j < o->components_.size() && !keep; ++j) {
+                    const Component* c = o->components_[j].get();
+                    keep = c->live_ && (c->frameHooks_ & hook);
+                }
+            if (!keep) slots[w] &= ~(uint64_t{1} << bit);
+            word = bit == 63 ? 0 : slots[w] & (~uint64_t{0} << (bit + 1));
         }
     }
 }
@@ -596,7 +639,7 @@ void World::Step(float realDeltaTime) {
         t.deltaTime = t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         RunPendingStarts();
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachLive(Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->FixedStep(t.fixedDeltaTime);
         t.fixedAccumulator -= t.fixedDeltaTime;
@@ -607,12 +650,12 @@ void World::Step(float realDeltaTime) {
     t.inFixedStep = false;
     t.deltaTime = frameDelta;
 
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(Component::kUpdateHook, [](Component& c) { c.Update(); });
     PollRoutines(false);
     RunInvokes();
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->FrameStep(t.deltaTime);
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->LateStep(t.deltaTime);
     PollRoutines(true);

@@ -19,7 +19,10 @@
 //       (physics steps and dispatches trigger and collision enter/exit here). None while the time
 //       scale is 0.
 //    4. Update of every live, started component (objects and components created during this phase
-//       get their first Update in the next frame)
+//       get their first Update in the next frame). In each of the frame walks (FixedUpdate, Update,
+//       LateUpdate) objects go in creation order and components in their object's order; a component
+//       disabled or deactivated before the walk reaches it is skipped, and a started one enabled
+//       before the walk reaches it is called in the same walk.
 //    5. timed routines waiting for a frame, for game or real seconds or for a condition resume;
 //       delayed and repeating calls whose time has come are made
 //    6. the systems' frame step (tweens, animation, navigation, audio, UI events)
@@ -35,6 +38,7 @@
 //  Destruction: deferred to step 9 (DestroyImmediate: at once). OnDisable (if live), then OnDestroy,
 //    children first; routines and delayed calls end; every Ref to the objects reads as null.
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -230,8 +234,11 @@ private:
     void PerformSceneLoad(const std::string& name);
     void Compact();
 
+    // One frame walk over the live, started components that have the hook `hook` (a Component::k*Hook).
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(uint8_t hook, F&& f);
+    static size_t HookList(uint8_t hook);
+    void MarkHooks(const Component& c);
 
     // Routines and invokes.
     RoutineId StartRoutineFor(Component& owner, Routine routine);
@@ -263,6 +270,11 @@ private:
     size_t constructionStart_ = 0;                            // first object slot of the tree being built
     bool structureDirty_ = false;                             // something was destroyed: Compact has work
     std::deque<std::vector<GameObject*>> activationScratch_;  // deque: growing keeps references
+    // Per frame hook, one bit per object slot: set while the object may hold a live component with that
+    // hook (set when one goes live, cleared by the walk once none has), so the walks skip the inactive
+    // and hookless objects (pools hold thousands) at 64 slots a word.
+    std::array<std::vector<uint64_t>, 3> hookSlots_;
+    std::array<std::vector<uint64_t>, 3> hookScratch_;
     size_t activationDepth_ = 0;
     World* previousCurrent_ = nullptr;
 };
