@@ -62,6 +62,9 @@ void DefineDesktopControls();
 
 // The --autoplay run in the headless mode (the window steps its own loop with a CampaignBot).
 int RunAutoplay(const AppOptions& options);
+// Leaves out of a booted headless world what only a screen or a listener needs (game results stay the
+// same): RunHeadless calls it, and so do the tools that measure headless runs.
+void PrepareHeadlessWorld(World& world);
 
 // The two modes; each returns the process exit code.
 int RunHeadless(const AppOptions& options);

@@ -12,6 +12,7 @@
 #include "app/bot/AutoplayBot.h"
 #include "enemies/EnemySquad.h"
 #include "mission/LevelController.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -83,6 +84,11 @@ std::string RemoteOutcome() {
 }
 
 }  // namespace
+
+void PrepareHeadlessWorld(World& world) {
+    // No one hears a headless run: the sound advances (one-shots end, loops keep time), unsummed.
+    AudioSystem::Of(world).mixer().SetSilent(true);
+}
 
 // Non-zero when the run's saves did not reach the disk: no save could be created at start, or the
 // last write failed. Waits for the writes still queued first.
@@ -182,6 +188,7 @@ int RunHeadless(const AppOptions& options) {
     if (!options.record.empty()) recorder = std::make_unique<RunRecorder>(options);
     World world;
     BootGame(world, options);
+    PrepareHeadlessWorld(world);
     std::unique_ptr<AutoplayBot> bot;
     if (options.bot) bot = AutoplayBot::ForArena(options.seed);
     if (recorder) recorder->Start();

@@ -52,14 +52,19 @@ void WavesController::Update() {
 
 std::vector<SpawnPointController*> WavesController::CurrentSpawnPoints() const {
     std::vector<SpawnPointController*> out;
+    CurrentSpawnPoints(out);
+    return out;
+}
+
+void WavesController::CurrentSpawnPoints(std::vector<SpawnPointController*>& out) const {
+    out.clear();
     const int zone = LevelController::currentWarZone;
-    if (zone < 0 || zone >= static_cast<int>(spawningPointHolder.size())) return out;
+    if (zone < 0 || zone >= static_cast<int>(spawningPointHolder.size())) return;
     Transform* holder = spawningPointHolder[static_cast<size_t>(zone)].Get();
-    if (!holder) return out;
+    if (!holder) return;
     for (Transform* child : holder->children())
         if (SpawnPointController* p = child->gameObject().GetComponent<SpawnPointController>())
             out.push_back(p);
-    return out;
 }
 
 void WavesController::LogCount() {
@@ -172,9 +177,11 @@ void WavesController::ReleasePending(const GameObject* enemy) {
 Routine WavesController::CheckSpawnPointAvailability(int p, Ref<GameObject> enemyObject, int waveNumber,
                                                      Ref<GenericEnemy> enemy, int i) {
     SpawnPointController* point = nullptr;
+    // Filled again each frame the enemy waits, in the same storage.
+    std::vector<SpawnPointController*> points;
     for (;;) {
         co_await Wait::EndOfFrame();
-        std::vector<SpawnPointController*> points = CurrentSpawnPoints();
+        CurrentSpawnPoints(points);
         if (points.empty()) {
             Log::Warning("WavesController: war zone " + std::to_string(LevelController::currentWarZone) +
                          " has no spawn points; an enemy goes back to the pool");

@@ -81,6 +81,8 @@ public:
     size_t pendingSpawns() const { return pending_.size(); }
     // The spawn points of the current war zone (empty when the zone has none or is past the holders).
     std::vector<SpawnPointController*> CurrentSpawnPoints() const;
+    // The same into `out` (cleared first), so a caller that keeps the vector allocates nothing.
+    void CurrentSpawnPoints(std::vector<SpawnPointController*>& out) const;
 
     Routine Opening();
     Routine SpawningWave(int waveNumber);

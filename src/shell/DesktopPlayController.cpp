@@ -22,7 +22,8 @@ void DesktopPlayController::OnDestroy() {
 
 bool DesktopPlayController::Playing() const {
     if (Time::timeScale() <= 0 || !Input::hasFocus()) return false;
-    if (world().FindObjectOfType<GenericPopup>()) return false;
+    // Asked every frame: the scene walk only when some popup exists at all.
+    if (GenericPopup::LiveCount() > 0 && world().FindObjectOfType<GenericPopup>()) return false;
     return PlatformServices::Of(world()).presenter().openCards() == 0;
 }
 

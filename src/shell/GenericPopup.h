@@ -34,6 +34,13 @@ public:
     // Designer: part of the scene from the start; does not slide in and adds no click listener.
     bool isOnSceneStart = false;
 
+    GenericPopup() { ++liveCount_; }
+    ~GenericPopup() override { --liveCount_; }
+    GenericPopup(const GenericPopup&) = delete;
+    GenericPopup& operator=(const GenericPopup&) = delete;
+    // Popups that exist in any world (active or not): none means a per-frame popup search can stop.
+    static int LiveCount() { return liveCount_; }
+
     // The creation hook: starts the popup start-up routine.
     void Awake() override;
     // The first-frame hook; empty in the base.
@@ -80,6 +87,7 @@ private:
     bool clickable_ = false;
     // Where the panel (the child that slides out) sits in the template.
     Vec3 panelHome_{};
+    static inline int liveCount_ = 0;
 };
 
 }  // namespace bulwark

@@ -242,6 +242,38 @@ TEST(Mixer, VoiceLimitKeepsTheMostImportantAndTheRestOnlyAdvance) {
     EXPECT_NEAR(out[0], 0.35f, 1e-6f);
 }
 
+TEST(Mixer, ASilentMixerAdvancesEveryVoiceInTimeWithoutSumming) {
+    // The same voices on a heard and a silent mixer end and loop at the same frames.
+    Mixer heard(48000);
+    Mixer silent(48000);
+    silent.SetSilent(true);
+    auto shot = Constant(0.015f, 0.5f);
+    auto hum = Constant(0.1f, 0.25f);
+    const uint64_t heardShot = heard.Start(shot, 1, 1, false);
+    const uint64_t heardHum = heard.Start(hum, 1, 1.5f, true);
+    const uint64_t silentShot = silent.Start(shot, 1, 1, false);
+    const uint64_t silentHum = silent.Start(hum, 1, 1.5f, true);
+    std::vector<float> out(2 * 480);
+    for (int buffer = 0; buffer < 30; ++buffer) {
+        heard.Mix(out.data(), 480);
+        silent.Mix(out.data(), 480);
+        for (float sample : out)
+            ASSERT_EQ(sample, 0.0f);
+        EXPECT_EQ(silent.mixedVoiceCount(), 0);
+        EXPECT_EQ(heard.Query(heardShot), silent.Query(silentShot)) << "buffer " << buffer;
+        double heardFrame = 0, silentFrame = 0;
+        ASSERT_TRUE(heard.Query(heardHum, &heardFrame));
+        ASSERT_TRUE(silent.Query(silentHum, &silentFrame));
+        EXPECT_NEAR(silentFrame, heardFrame, 1e-9) << "buffer " << buffer;
+    }
+    EXPECT_FALSE(silent.Query(silentShot));
+    // Heard again, it sums as before.
+    silent.SetSilent(false);
+    silent.Mix(out.data(), 480);
+    EXPECT_EQ(silent.mixedVoiceCount(), 1);
+    EXPECT_NEAR(out[0], 0.25f, 1e-6f);
+}
+
 TEST_F(AudioWorld, ASourceBeyondItsRangeFromTheListenerIsSilent) {
     GameObject& ear = world->CreateObject("Ear");
     ear.AddComponent<AudioListener>();

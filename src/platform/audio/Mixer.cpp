@@ -153,6 +153,7 @@ void Mixer::Mix(float* out, int frames) {
         work_.assign(voices_.begin(), voices_.end());
     }
     const float master = master_.load();
+    const bool silent = silent_.load();
     heard_.clear();
     for (Voice& v : work_) {
         if (v.paused || v.ended) continue;
@@ -162,7 +163,7 @@ void Mixer::Mix(float* out, int frames) {
             v.ended = true;
             continue;
         }
-        if (v.volume * master > 0)
+        if (!silent && v.volume * master > 0)
             heard_.push_back(&v);
         else
             AdvanceVoice(v, frames, rate_);

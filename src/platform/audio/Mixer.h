@@ -47,6 +47,9 @@ public:
     // At most this many voices are mixed at once (0: no limit).
     void SetMaxVoices(int count) { maxVoices_.store(std::max(count, 0)); }
     int maxVoices() const { return maxVoices_.load(); }
+    // Nothing listens (a headless run): every voice only advances, as an unheard one does, so one-shots
+    // end and loops keep time without a sample being summed.
+    void SetSilent(bool silent) { silent_.store(silent); }
     // Voices mixed (heard) in the last Mix.
     int mixedVoiceCount() const { return mixed_.load(); }
 
@@ -80,6 +83,7 @@ private:
     uint64_t nextId_ = 1;
     std::atomic<float> master_{1.0f};
     std::atomic<bool> pausedAll_{false};
+    std::atomic<bool> silent_{false};
     std::atomic<int> maxVoices_{0};
     std::atomic<int> mixed_{0};
 };
