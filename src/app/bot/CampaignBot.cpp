@@ -264,7 +264,9 @@ void CampaignBot::InMission(World& world, float frameTime) {
         if (clock_ < nextClick_) return;
         if (ClickFirstLit(world, kDismiss)) return;
         if (Click(world, "MenuButton_GameOverPopup")) return;
-        if (results_.back().gaveUp && !Click(world, "MenuButton_PausePopup"))
+        // A mission given up is left through the pause popup and its question.
+        if (results_.back().gaveUp && !Click(world, "YesButton_ExitPopup") &&
+            !Click(world, "MenuButton_PausePopup"))
             Click(world, "PauseButton_InGame");
         return;
     }
