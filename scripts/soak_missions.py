@@ -3,7 +3,7 @@
 missions were played. Fails on any sanitizer finding, a crash, a pool that grows past its bound, or
 memory that is not flat from a campaign's first mission to its last.
 
-   soak_missions.py BULWARK MISSIONS JOBS
+   soak_missions.py BULWARK MISSIONS JOBS [RANGE]   (RANGE: the campaign's missions, "1-5"; all by default)
 """
 import os
 import random
@@ -34,10 +34,11 @@ def rss(pid):
     return 0
 
 
-def campaign(binary, seed, folder, out):
+def campaign(binary, seed, folder, out, missions_range):
     """Runs one autoplay campaign; returns (mission lines, pool maxima, rss at each mission, exit, stderr)."""
     proc = subprocess.Popen(
-        [binary, "--headless", "--autoplay", "--seed", str(seed), "--log", "--data-dir", folder],
+        [binary, "--headless", "--autoplay", "--seed", str(seed), "--log", "--data-dir", folder] +
+        (["--missions", missions_range] if missions_range else []),
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="replace")
     err_lines = []
     t = threading.Thread(target=lambda: err_lines.extend(proc.stderr), daemon=True)
@@ -62,6 +63,7 @@ def campaign(binary, seed, folder, out):
 
 def main():
     binary, total, jobs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    missions_range = sys.argv[4] if len(sys.argv) > 4 else ""
     lock = threading.Lock()
     played = []
     problems = []
@@ -78,7 +80,7 @@ def main():
                     return
                 seed = seeds.pop()
             with tempfile.TemporaryDirectory(prefix="bulwark-soak-") as folder:
-                missions, pools, memory, code, findings = campaign(binary, seed, folder, out)
+                missions, pools, memory, code, findings = campaign(binary, seed, folder, out, missions_range)
             with lock:
                 played.extend(missions)
                 for f in findings[:5]:
