@@ -243,9 +243,9 @@ TEST_F(ReplayRunTest, AnAutoplayMissionAndAPersonsInputsReplayToTheSameGameLogAn
     ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
     ASSERT_NE(recorded.out.find("(attempt 1): won"), std::string::npos) << recorded.out;
     const std::string person = (folder / "person.bwr").string();
-    const Outcome scripted = Bulwark({"--headless", "--mission", "2", "--script",
-                                      BULWARK_SOURCE_DIR "/tests/app/scripts/mission2_person.txt",
-                                      "--data-dir", (folder / "person").string(), "--record", person});
+    const std::string script = std::string(BULWARK_SOURCE_DIR) + "/tests/app/scripts/mission2_person.txt";
+    const Outcome scripted = Bulwark({"--headless", "--mission", "2", "--script", script, "--data-dir",
+                                      (folder / "person").string(), "--record", person});
     ASSERT_EQ(scripted.exitCode, 0) << scripted.out << scripted.err;
     for (const std::string& file : {autoplay, person}) {
         const Outcome replayed = Bulwark({"--headless", "--replay", file});
