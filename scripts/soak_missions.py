@@ -64,7 +64,8 @@ def campaign(binary, seed, folder, out, missions_range):
 def main():
     binary, total, jobs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     missions_range = sys.argv[4] if len(sys.argv) > 4 else ""
-    lock = threading.Lock()
+    # Reentrant: the summary of a campaign is printed while the tallies are held.
+    lock = threading.RLock()
     played = []
     problems = []
     seeds = random.Random().sample(range(1, 1 << 30), 1000)
