@@ -109,8 +109,9 @@ std::string AppUsage() {
            "                     was won)\n"
            "  --missions A-B     with --autoplay: the missions to play (from 1; \"3\" plays only mission 3)\n"
            "  --record FILE      write the run's start and every input frame to a replay file\n"
-           "  --replay FILE      play a replay file back headless to the same end and say whether it\n"
-           "                     repeated (--content-dir may point at the designer data it was made with)\n";
+           "  --replay FILE      play a replay file back to the same end and say whether it repeated\n"
+           "                     (in the window, or with --headless without one; --content-dir may point\n"
+           "                     at the designer data it was made with)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std::string& error) {
@@ -270,17 +271,15 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
                 "--script, --record, --bot, --autoplay, --data-dir and --screenshot";
             return std::nullopt;
         }
-        o.headless = true;
     }
     if (sawMissions && !o.autoplay) {
         error = "--missions needs --autoplay";
         return std::nullopt;
     }
-    if (o.autoplay && (!o.scene.empty() || o.mission > 0 || o.bot || !o.script.empty() || sawSuit ||
-                       !o.screenshot.empty())) {
+    if (o.autoplay && (!o.scene.empty() || o.mission > 0 || o.bot || !o.script.empty() || sawSuit)) {
         error =
             "--autoplay starts at the title screen and plays the missions itself: leave out --scene, "
-            "--mission, --suit, --bot, --script and --screenshot";
+            "--mission, --suit, --bot and --script";
         return std::nullopt;
     }
     if (o.bot && o.scene != "arena") {

@@ -26,8 +26,10 @@ int RunAutoplay(const AppOptions& options) {
     if (!options.record.empty()) recorder = std::make_unique<RunRecorder>(options);
     World world;
     BootGame(world, options);
+    PrepareHeadlessWorld(world);
     const BotTuning tuning = LoadBotTuning();
     CampaignBot bot(tuning, options.seed, options.autoplayFrom, options.autoplayTo, stdout);
+    bot.reportPools = options.log;
     if (recorder) recorder->Start();
     std::printf("bulwark autoplay: seed %llu, missions %d to %s, data folder %s\n",
                 static_cast<unsigned long long>(options.seed), options.autoplayFrom,
@@ -45,8 +47,10 @@ int RunAutoplay(const AppOptions& options) {
         world.Step(kFrameTime);
         if (recorder) recorder->EndFrame(world, kFrameTime);
         SaveController::PollWrites();
-        if (options.log && i % 1800 == 1799)
+        if (options.log && i % 1800 == 1799) {
             std::printf("  %.0f s: %s\n", static_cast<double>(i + 1) * kFrameTime, bot.Status(world).c_str());
+            std::fflush(stdout);
+        }
     }
     if (!bot.finished()) std::printf("Autoplay: ran out of time after %.0f s of game time\n", seconds);
     bot.PrintSummary();

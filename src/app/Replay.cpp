@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "enemies/EnemySquad.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -75,28 +76,40 @@ std::string Text(const InputRecording& r, std::string_view name) {
     return v ? *v : std::string();
 }
 
-// A fresh folder under the system's temporary folder, removed with its contents when it goes.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bulwark-replay-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 void PrintSummary(const char* label, const RunSummary& s) {
     std::printf("%s: %" PRIu64 " frames, %d enemies killed, suit deaths %d, suit life %g, state %s\n", label,
                 s.frames, s.kills, s.suitDeaths, static_cast<double>(s.suitLife), Hex(s.stateHash).c_str());
+}
+
+// The game's log as it stands (its last lines), with the data folder's name left out (a replay runs in
+// a folder of its own) and without the navigation mesh's bake time, which measures the machine rather
+// than the game.
+uint64_t EventLogHash() {
+    uint64_t hash = Fnv1a("");
+    const LogHistory& history = Log::History();
+    std::string folder = DataFolder::Path();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    for (size_t i = 0; i < history.size(); ++i) {
+        std::string_view line = history.View(i);
+        if (line.rfind("NavMesh: ", 0) == 0) continue;
+        for (size_t at = line.find(folder); !folder.empty() && at != std::string_view::npos;
+             at = line.find(folder)) {
+            hash = Fnv1a(line.substr(0, at), hash);
+            line.remove_prefix(at + folder.size());
+        }
+        hash = Fnv1a(line, hash);
+        hash = Fnv1a("\n", hash);
+    }
+    return hash;
+}
+
+// The save file of the data folder as it is now (the writes still queued done first).
+uint64_t SaveHash(const std::string& folder) {
+    SaveController::FinishWrites();
+    std::string bytes;
+    if (!ReadWholeFile(folder + "/GameSaves", bytes)) return 0;
+    return Fnv1a(bytes);
 }
 
 }  // namespace
@@ -174,6 +187,8 @@ RunRecorder::RunRecorder(const AppOptions& options) : options_(options) {
     r.SetProperty("suit", std::to_string(options.suit));
     r.SetProperty("enemies", options.enemies);
     r.SetProperty("bot", options.bot ? "1" : "0");
+    r.SetProperty("mission", std::to_string(options.mission));
+    r.SetProperty("autoplay", options.autoplay ? "1" : "0");
     r.SetProperty("screen", std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()));
     for (const char* name : kStartFiles) {
         std::string bytes;
@@ -207,13 +222,20 @@ bool RunRecorder::Finish(const World& world, std::string& error) {
     std::snprintf(life, sizeof life, "%.9g", static_cast<double>(s.suitLife));
     recording_.SetProperty("end.suitLife", life);
     if (gamepadUsed_) recording_.SetProperty("gamepad", "used");
+    recording_.SetProperty("end.log", Hex(EventLogHash()));
+    recording_.SetProperty("end.save", Hex(SaveHash(DataFolder::Path())));
     if (!recording_.WriteFile(options_.record, error)) return false;
     std::printf("Recorded %" PRIu64 " frames to %s\n", n, options_.record.c_str());
     return true;
 }
 
-int RunReplay(const AppOptions& options) {
-    InputRecording rec;
+ReplayStart::~ReplayStart() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+}
+
+int PrepareReplay(const AppOptions& options, ReplayStart& start) {
+    InputRecording& rec = start.recording;
     std::string error;
     if (!InputRecording::ReadFile(options.replay, rec, error)) {
         std::fprintf(stderr, "bulwark: cannot replay %s: %s\n", options.replay.c_str(), error.c_str());
@@ -249,39 +271,45 @@ int RunReplay(const AppOptions& options) {
 
     // The run starts from the recorded data folder, copied into a fresh one: the player's own save is
     // neither read nor written.
-    TempFolder folder;
-    if (folder.path().empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bulwark-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
         std::fprintf(stderr, "bulwark: cannot replay: no temporary folder could be made\n");
         return 1;
     }
+    start.folder = pattern;
     for (const auto& [name, bytes] : rec.files) {
         if (name.find('/') != std::string::npos || name.empty() || name[0] == '.') {
             std::fprintf(stderr, "bulwark: cannot replay %s: it names an unsafe file '%s'\n",
                          options.replay.c_str(), Excerpt(name).c_str());
             return 2;
         }
-        WriteFileAtomically(folder.path() + "/" + name, bytes.data(), bytes.size());
+        WriteFileAtomically(start.folder + "/" + name, bytes.data(), bytes.size());
     }
-    AppOptions run = options;
-    run.headless = true;
-    run.dataDir = folder.path();
+    AppOptions& run = start.run;
+    run = options;
+    run.dataDir = start.folder;
     run.scene = Text(rec, "scene");
     run.enemies = Text(rec, "enemies");
     run.seed = std::strtoull(Text(rec, "seed").c_str(), nullptr, 10);
     run.suit = static_cast<int>(std::strtol(Text(rec, "suit").c_str(), nullptr, 10));
+    run.mission = static_cast<int>(std::strtol(Text(rec, "mission").c_str(), nullptr, 10));
     run.bot = false;
+    run.autoplay = false;
+    return 0;
+}
 
-    Screen::Reset();
-    Screen::ReportSize(1280, 720);
-    Input::Reset();
-    SaveController::SetWriteInBackground(true);
-    World world;
-    BootGame(world, run);
-    std::printf("Replaying %s: %zu frames, scene %s, seed %llu\n", options.replay.c_str(), rec.frames.size(),
-                world.activeSceneName().c_str(), static_cast<unsigned long long>(run.seed));
+int PlayReplay(World& world, const ReplayStart& start, const std::function<bool()>& afterFrame) {
+    // The window writes lines of its own (display, audio device, renderer): there the end is the
+    // state and the save, the game log is compared headless.
+    const bool compareLog = !afterFrame;
+    const InputRecording& rec = start.recording;
+    std::printf("Replaying %s: %zu frames, scene %s, seed %llu\n", start.run.replay.c_str(),
+                rec.frames.size(), world.activeSceneName().c_str(),
+                static_cast<unsigned long long>(start.run.seed));
     InputPlayback playback(rec);
     size_t nextCheck = 0;
     uint64_t leftAt = 0;
+    bool closed = false;
     while (!playback.done()) {
         world.Step(playback.BeginFrame());
         SaveController::PollWrites();
@@ -293,11 +321,20 @@ int RunReplay(const AppOptions& options) {
             }
             ++nextCheck;
         }
+        if (afterFrame && !afterFrame()) {
+            closed = true;
+            break;
+        }
     }
     PrintHeadlessReport(world);
     const RunSummary now = SummariseRun(world);
     PrintSummary("Replay", now);
     const int saveCode = SaveExitCode();
+    // The end is the recording's when the game's log and the save came out the same as well.
+    const std::string log = Hex(EventLogHash());
+    const std::string save = Hex(SaveHash(start.folder));
+    const bool sameLog = !compareLog || Text(rec, "end.log").empty() || Text(rec, "end.log") == log;
+    const bool sameSave = Text(rec, "end.save").empty() || Text(rec, "end.save") == save;
     if (leftAt > 0) {
         const uint64_t since = nextCheck > 0 ? rec.checks[nextCheck - 1].frame : 0;
         std::printf("Replay: the run left the recording between frames %" PRIu64 " and %" PRIu64
@@ -305,8 +342,33 @@ int RunReplay(const AppOptions& options) {
                     since, leftAt, Text(rec, "end.kills").c_str(), Text(rec, "end.suitLife").c_str());
         return 1;
     }
-    std::printf("Replay: repeated the recording (%zu state checks matched)\n", rec.checks.size());
+    if (closed) {
+        std::printf("Replay: the window was closed after %" PRIu64 " of %zu frames\n",
+                    playback.framesPlayed(), rec.frames.size());
+        return 1;
+    }
+    if (!sameLog || !sameSave) {
+        std::printf("Replay: the run ended with %s than the recording's\n",
+                    !sameLog && !sameSave ? "another game log and another save"
+                    : !sameLog            ? "another game log"
+                                          : "another save");
+        return 1;
+    }
+    std::printf("Replay: repeated the recording (%zu state checks matched, the same %s)\n", rec.checks.size(),
+                compareLog ? "game log and save" : "save");
     return saveCode;
+}
+
+int RunReplay(const AppOptions& options) {
+    ReplayStart start;
+    if (const int code = PrepareReplay(options, start)) return code;
+    Screen::Reset();
+    Screen::ReportSize(1280, 720);
+    Input::Reset();
+    SaveController::SetWriteInBackground(true);
+    World world;
+    BootGame(world, start.run);
+    return PlayReplay(world, start);
 }
 
 }  // namespace bulwark

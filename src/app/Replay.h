@@ -6,6 +6,7 @@
 // second against the recording's, so a run that leaves the recording says where.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,7 +58,27 @@ struct RunSummary {
 };
 RunSummary SummariseRun(const World& world);
 
-// The --replay mode (headless). Returns the process exit code: 0 when the run repeated the recording,
+// A replay about to be played: the recording, the fresh data folder laid out from it (removed with
+// it) and the options the run starts with.
+struct ReplayStart {
+    InputRecording recording;
+    std::string folder;
+    AppOptions run;
+    ReplayStart() = default;
+    ~ReplayStart();
+    ReplayStart(const ReplayStart&) = delete;
+    ReplayStart& operator=(const ReplayStart&) = delete;
+};
+// Reads and checks the replay file of `options` and lays out its data folder. Returns 0, or the exit
+// code of a refusal (2: damaged, another format or content version; 1: no folder) with the reason
+// printed.
+int PrepareReplay(const AppOptions& options, ReplayStart& start);
+// Plays the recording in `world` (booted with start.run), calling `afterFrame` after each frame when
+// set (false stops: the window was closed). Returns 0 when the run repeated the recording (its state
+// checks, its save and, headless, its game log), 1 when it left it or was stopped.
+int PlayReplay(World& world, const ReplayStart& start, const std::function<bool()>& afterFrame = {});
+
+// The --replay mode headless. Returns the process exit code: 0 when the run repeated the recording,
 // 1 when it left it, 2 when the file is refused (damaged, another format or content version).
 int RunReplay(const AppOptions& options);
 

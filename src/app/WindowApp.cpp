@@ -23,6 +23,7 @@
 #include "app/Replay.h"
 #include "app/ScriptRunner.h"
 #include "app/bot/AutoplayBot.h"
+#include "app/bot/CampaignBot.h"
 #include "content/SoundContent.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -177,8 +178,13 @@ private:
 
 }  // namespace
 
-int RunWindow(const AppOptions& options) {
+int RunWindow(const AppOptions& given) {
     MarkStartupPhase("to main");
+    // A replay starts as its file recorded it, in a fresh data folder.
+    ReplayStart replay;
+    if (!given.replay.empty())
+        if (const int code = PrepareReplay(given, replay)) return code;
+    const AppOptions& options = given.replay.empty() ? given : replay.run;
     const auto entered = Clock::now();
     auto sinceEntered = [&] {
         return std::chrono::duration<double, std::milli>(Clock::now() - entered).count();
@@ -236,10 +242,15 @@ int RunWindow(const AppOptions& options) {
     BootGame(world, options);
     const double bootedMs = sinceEntered();
     MarkStartupPhase("rest of boot");
-    DesktopWindowHooks desktop(window, options.script.empty() && options.screenshot.empty());
+    DesktopWindowHooks desktop(
+        window, options.script.empty() && options.screenshot.empty() && options.replay.empty());
     // In the window the bot plays where a person can watch it (the window's own input still counts).
     std::unique_ptr<AutoplayBot> bot;
     if (options.bot) bot = AutoplayBot::ForArena(options.seed);
+    std::unique_ptr<CampaignBot> campaign;
+    if (options.autoplay)
+        campaign = std::make_unique<CampaignBot>(LoadBotTuning(), options.seed, options.autoplayFrom,
+                                                 options.autoplayTo, stdout);
     if (recorder) recorder->Start();
     // The recording is written when the run ends; a failure to write it fails the run.
     auto finishRecording = [&](int code) {
@@ -250,6 +261,22 @@ int RunWindow(const AppOptions& options) {
         }
         return code;
     };
+
+    if (!options.replay.empty()) {
+        // At the recorded pace, drawn as it goes.
+        const auto began = Clock::now();
+        double played = 0;
+        const int code = PlayReplay(world, replay, [&] {
+            played += static_cast<double>(world.time().unscaledDeltaTime);
+            desktop.AfterFrame();
+            window.Swap();
+            std::this_thread::sleep_until(
+                began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(played)));
+            return window.PumpEvents();
+        });
+        SaveController::FinishWrites();
+        return code;
+    }
 
     if (!options.script.empty()) {
         std::printf("Running script %s (%zu commands)\n", options.script.c_str(), runner.commands().size());
@@ -287,6 +314,10 @@ int RunWindow(const AppOptions& options) {
         float dt = shooting ? kFixedStep : std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
         if (bot) bot->Tick(world, dt);
+        if (campaign) {
+            campaign->Tick(world, dt);
+            if (campaign->finished()) break;
+        }
         world.Step(dt);
         if (frames == 0) MarkStartupPhase("first step and draw");
         if (recorder) recorder->EndFrame(world, dt);
@@ -327,6 +358,10 @@ int RunWindow(const AppOptions& options) {
             static_cast<unsigned long long>(frames), wall, static_cast<double>(frames) / wall,
             steady > 0 ? static_cast<double>(frames - 1) / steady : 0.0,
             busySeconds * 1000.0 / static_cast<double>(frames), PacedRate());
+    }
+    if (campaign) {
+        campaign->PrintSummary();
+        if (exitCode == 0 && campaign->finished() && !campaign->allWon()) exitCode = 1;
     }
     // The exit waits for the save still being written.
     SaveController::FinishWrites();

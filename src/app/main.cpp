@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bulwark: %s\n%s", error.c_str(), bulwark::AppUsage().c_str());
         return 2;
     }
+    // A replay without a display is played headless: it reaches the same end either way.
+    if (!options->headless && !options->replay.empty() && !bulwark::HasDisplay()) options->headless = true;
     // Without a display the video layer would fall back to an off-screen driver and the game would run
     // where nobody sees it. An off-screen driver asked for by name is honoured.
     if (!options->headless && !bulwark::HasDisplay()) {

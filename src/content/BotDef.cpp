@@ -41,7 +41,9 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
             "menuClickSeconds",
             "menuSettleSeconds",
             "attemptsPerMission",
-            "missionSeconds"});
+            "missionSeconds",
+            "leadOnSeconds",
+            "zoneMargin"});
     r.Optional(j, path, "reactionSeconds", d.reactionSeconds);
     r.Optional(j, path, "firstReactionSeconds", d.firstReactionSeconds);
     r.Optional(j, path, "engageRange", d.engageRange);
@@ -78,6 +80,8 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Optional(j, path, "menuSettleSeconds", d.menuSettleSeconds);
     r.Optional(j, path, "attemptsPerMission", d.attemptsPerMission);
     r.Optional(j, path, "missionSeconds", d.missionSeconds);
+    r.Optional(j, path, "leadOnSeconds", d.leadOnSeconds);
+    r.Optional(j, path, "zoneMargin", d.zoneMargin);
     const auto join = [&](const char* key) { return DataReader::Join(path, key); };
     r.Range(join("reactionSeconds"), d.reactionSeconds, 0.0f, 5.0f);
     r.Range(join("firstReactionSeconds"), d.firstReactionSeconds, 0.0f, 60.0f);
@@ -117,6 +121,8 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Range(join("menuSettleSeconds"), d.menuSettleSeconds, 0.0f, 30.0f);
     r.Range(join("attemptsPerMission"), static_cast<float>(d.attemptsPerMission), 1.0f, 100.0f);
     r.Range(join("missionSeconds"), d.missionSeconds, 1.0f, 36000.0f);
+    r.Range(join("leadOnSeconds"), d.leadOnSeconds, 0.0f, 600.0f);
+    r.Range(join("zoneMargin"), d.zoneMargin, 0.0f, 50.0f);
 }
 
 BotTuning LoadBotTuning() {

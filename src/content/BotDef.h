@@ -62,6 +62,10 @@ struct BotTuning {
     float stuckDistance = 0.5f;
     float stuckSeconds = 1.5f;
     float flySeconds = 6.0f;
+    // In a mission: while enemies have shown within the last leadOnSeconds it keeps zoneMargin clear
+    // of the volumes that carry the suit on to the next war zone; after that it walks on there.
+    float leadOnSeconds = 8.0f;
+    float zoneMargin = 2.0f;
     // The campaign (--autoplay): seconds between two clicks in the menus (longer than the buttons'
     // cool-down), seconds it looks at a screen before its first click, how often it plays a lost
     // mission again, and the game time a mission may take before the bot gives it up.

@@ -9,6 +9,7 @@
 
 #include "app/RunSupport.h"
 #include "platform/input/InputRecording.h"
+#include "render/Display.h"
 
 namespace {
 
@@ -231,6 +232,54 @@ TEST_F(ReplayRunTest, ReplayTakesItsStartFromTheFileNotTheCommandLine) {
         EXPECT_EQ(o.exitCode, 2) << extra[0];
         EXPECT_NE(o.err.find("--replay starts the run as it was recorded"), std::string::npos) << o.err;
     }
+}
+
+// A whole mission played by the campaign bot from the title screen, and a person's inputs in another
+// mission (a script of keys, drags and taps only), both replay to the same state, game log and save.
+TEST_F(ReplayRunTest, AnAutoplayMissionAndAPersonsInputsReplayToTheSameGameLogAndSave) {
+    const std::string autoplay = (folder / "autoplay.bwr").string();
+    const Outcome recorded = Bulwark({"--headless", "--autoplay", "--missions", "1", "--seed", "6",
+                                      "--data-dir", (folder / "bot").string(), "--record", autoplay});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
+    ASSERT_NE(recorded.out.find("(attempt 1): won"), std::string::npos) << recorded.out;
+    const std::string person = (folder / "person.bwr").string();
+    const std::string script = std::string(BULWARK_SOURCE_DIR) + "/tests/app/scripts/mission2_person.txt";
+    const Outcome scripted = Bulwark({"--headless", "--mission", "2", "--script", script, "--data-dir",
+                                      (folder / "person").string(), "--record", person});
+    ASSERT_EQ(scripted.exitCode, 0) << scripted.out << scripted.err;
+    for (const std::string& file : {autoplay, person}) {
+        const Outcome replayed = Bulwark({"--headless", "--replay", file});
+        EXPECT_EQ(replayed.exitCode, 0) << file << ": " << replayed.out << replayed.err;
+        EXPECT_NE(replayed.out.find("Replay: repeated the recording"), std::string::npos) << replayed.out;
+        EXPECT_NE(replayed.out.find("the same game log and save"), std::string::npos) << replayed.out;
+    }
+    // A save changed behind the recording's back is noticed at the end.
+    InputRecording r;
+    std::string error;
+    ASSERT_TRUE(InputRecording::ReadFile(person, r, error)) << error;
+    r.SetProperty("end.save", "0000000000000000");
+    ASSERT_TRUE(r.WriteFile(person, error)) << error;
+    const Outcome other = Bulwark({"--headless", "--replay", person});
+    EXPECT_EQ(other.exitCode, 1) << other.out;
+    EXPECT_NE(other.out.find("ended with another save"), std::string::npos) << other.out;
+}
+
+// Without --headless a replay plays in the window, at the recorded pace, to the same end.
+TEST_F(ReplayRunTest, AReplayPlaysInTheWindowToTheSameEnd) {
+    std::string why;
+    if (!bulwark::test::Display::Ensure(why)) GTEST_SKIP() << "no display: " << why;
+    ASSERT_EQ(
+        Bulwark({"--headless", "--scene", "arena", "--suit", "2", "--enemies", "walker:1", "--bot", "--seed",
+                 "3", "--seconds", "4", "--data-dir", (folder / "data").string(), "--record", Replay()})
+            .exitCode,
+        0);
+    // The window's GL driver keeps memory the leak check cannot trace once it is unloaded.
+    const Outcome replayed = bulwark::test::RunCommand(
+        "ASAN_OPTIONS=detect_leaks=0 " + bulwark::test::Quote(BULWARK_BINARY_DIR "/src/app/bulwark") +
+            " --replay " + bulwark::test::Quote(Replay()),
+        folder);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.out << replayed.err;
+    EXPECT_NE(replayed.out.find("Replay: repeated the recording"), std::string::npos) << replayed.out;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/bot/BotSenses.h"
 #include "content/HudDef.h"
 #include "enemies/GenericEnemy.h"
+#include "platform/character/RigidbodyCharacterController.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/InputActions.h"
@@ -146,6 +147,7 @@ void AutoplayBot::Tick(World& world, float frameTime) {
     if (clock_ >= nextLook_) {
         nextLook_ = clock_ + tuning_.reactionSeconds;
         Look(world, *suit);
+        if (holdZone_) KeepOutOfLeadOn(world, suit->transform().position());
     }
     Aim();
     HoldMoveKeys();
@@ -210,6 +212,7 @@ bool AutoplayBot::PlanCover(World& world, Vec3 at, Vec3 threat) {
 void AutoplayBot::Look(World& world, PlayerControllerNew& suit) {
     const Vec3 at = suit.transform().position();
     const BotObjective objective = objectives_->Current(world);
+    holdZone_ = objective.holdZone;
     if (objective.kind == BotObjective::Kind::Done) {
         activity_ = Activity::Done;
         if (endedAt_ < 0) endedAt_ = clock_;
@@ -247,7 +250,7 @@ void AutoplayBot::Look(World& world, PlayerControllerNew& suit) {
     }
 
     UseActions(world, suit, at);
-    WatchProgress(world, at);
+    WatchProgress(world, suit, at);
 
     const float distance = target ? Vec3::Distance(Flat(target->transform().position()), Flat(at)) : 0.0f;
     const bool goalAhead = hasWalkGoal_ && Vec3::Distance(Flat(at), Flat(walkGoal_)) > goalRadius;
@@ -321,19 +324,24 @@ void AutoplayBot::UseActions(World& world, PlayerControllerNew& suit, Vec3 at) {
     }
 }
 
-void AutoplayBot::WatchProgress(World& world, Vec3 at) {
+void AutoplayBot::WatchProgress(World& world, PlayerControllerNew& suit, Vec3 at) {
     if (flyKey_ == KeyCode::None) return;
     const float toGoal = Vec3::Distance(Flat(at), Flat(walkGoal_));
-    // Flying: it lands over the goal, or when the flight has gone on long enough.
-    if (flying_) {
-        if ((hasWalkGoal_ && toGoal <= tuning_.goalRadius) || clock_ >= flyUntil_) {
+    // The suit in the air (its thrusters lit): it lands over the goal, or once the flight went on long
+    // enough; a press while the button cools down is tried again at the next look.
+    const RigidbodyCharacterController* mover = suit.rigidBodyCharacterController.Get();
+    const bool flying = mover && mover->IsActive(PlayerControllerNew::kFlyAbility);
+    if (flying) {
+        if (flyUntil_ < 0) flyUntil_ = clock_ + tuning_.flySeconds;
+        if (((hasWalkGoal_ && toGoal <= tuning_.goalRadius) || !hasWalkGoal_ || clock_ >= flyUntil_) &&
+            HudActionLit(world, HudAction::Fly)) {
             Tap(flyKey_);
-            flying_ = false;
             progressSince_ = clock_;
             bestToGoal_ = toGoal;
         }
         return;
     }
+    flyUntil_ = -1;
     const bool walking = activity_ == Activity::Walking && hasWalkGoal_;
     if (!walking || toGoal < bestToGoal_ - tuning_.stuckDistance) {
         bestToGoal_ = walking ? toGoal : std::numeric_limits<float>::max();
@@ -343,9 +351,23 @@ void AutoplayBot::WatchProgress(World& world, Vec3 at) {
     // Walking to a goal that comes no nearer (a wall, a ledge the path cannot climb): it flies over.
     if (clock_ - progressSince_ >= tuning_.stuckSeconds && HudActionLit(world, HudAction::Fly)) {
         Tap(flyKey_);
-        flying_ = true;
         ++flights_;
-        flyUntil_ = clock_ + tuning_.flySeconds;
+        progressSince_ = clock_;
+    }
+}
+
+void AutoplayBot::KeepOutOfLeadOn(World& world, Vec3 at) {
+    if (move_.SqrLength() < 0.25f) return;
+    FindLeadOnTriggers(world, leadOn_);
+    const Vec3 ahead = Flat(at) + move_ * tuning_.zoneMargin;
+    for (const CoverBox& b : leadOn_) {
+        const Vec3 d = ahead - Flat(b.center);
+        if (std::abs(d.x) > b.extents.x + tuning_.zoneMargin ||
+            std::abs(d.z) > b.extents.z + tuning_.zoneMargin)
+            continue;
+        // The step would carry it into the flight to the next zone: it steps back instead.
+        move_ = Flat(at - b.center).Normalized();
+        return;
     }
 }
 

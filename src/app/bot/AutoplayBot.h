@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/bot/BotObjectives.h"
+#include "app/bot/BotSenses.h"
 #include "content/BotDef.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -78,7 +79,8 @@ private:
     // Holds `key` down for this frame only.
     void Tap(KeyCode key);
     void UseActions(World& world, PlayerControllerNew& suit, Vec3 at);
-    void WatchProgress(World& world, Vec3 at);
+    void WatchProgress(World& world, PlayerControllerNew& suit, Vec3 at);
+    void KeepOutOfLeadOn(World& world, Vec3 at);
 
     BotTuning tuning_;
     std::unique_ptr<BotObjectives> objectives_;
@@ -116,12 +118,13 @@ private:
     int shoulderShots_ = 0;
     int specials_ = 0;
     int flights_ = 0;
-    double flyUntil_ = -1;
+    double flyUntil_ = -1;  // < 0 while on the ground
     // Progress while walking: the nearest it came to the goal, and since when it came no nearer.
     float bestToGoal_ = 1e30f;
     double progressSince_ = 0;
-    bool flying_ = false;
     std::vector<Vec3> powerUps_;  // scratch of one look
+    bool holdZone_ = false;
+    std::vector<CoverBox> leadOn_;  // scratch of one look
 
     bool held_[static_cast<int>(KeyCode::Count)] = {};
     bool fingerDown_ = false;

@@ -24,6 +24,8 @@ struct BotObjective {
     Vec3 goal{};
     bool hasGoal = false;
     float radius = 0;  // GoTo: close enough (0: the bot's own goal radius)
+    // Keep out of the volumes that lead on to the next war zone: this zone's fight is not over.
+    bool holdZone = false;
 };
 
 class BotObjectives {

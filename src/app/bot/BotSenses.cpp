@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "enemies/GenericEnemy.h"
+#include "mission/CinematicTrigger.h"
 #include "mission/PowerUpScript.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "player/MissionHud.h"
 #include "player/PlayerControllerNew.h"
+#include "shell/GameController.h"
+#include "shell/GameStatus.h"
 
 namespace bulwark {
 
@@ -91,6 +94,20 @@ bool HudActionLit(World& world, HudAction action) {
                             : action == HudAction::Special ? "SpecialButton"
                             : action == HudAction::Fly     ? "FlyButton"
                                                            : "SecondaryButton");
+}
+
+void FindLeadOnTriggers(World& world, std::vector<CoverBox>& out) {
+    out.clear();
+    GameController* gc = GameController::current.Get();
+    const GameStatus* status = gc ? gc->GetGameStatus() : nullptr;
+    const int objective = status ? status->gameSaves.currentObjective : 0;
+    for (const CinematicTrigger* t : world.FindObjectsOfType<CinematicTrigger>()) {
+        if (t->fromObjective > objective) continue;
+        if (const Collider* c = t->GetComponent<Collider>()) {
+            const Bounds b = c->bounds();
+            out.push_back({b.center, b.extents});
+        }
+    }
 }
 
 void FindPowerUps(World& world, Vec3 around, float radius, std::vector<Vec3>& out) {

@@ -39,6 +39,9 @@ bool ButtonLit(World& world, const char* name);
 enum class HudAction { Strike, Special, Fly, Shoulder };
 bool HudActionLit(World& world, HudAction action);
 
+// The armed volumes that carry the suit on to the next war zone (the cutscene triggers), as boxes.
+void FindLeadOnTriggers(World& world, std::vector<CoverBox>& out);
+
 // The active power-ups lying within `radius` of `around`, nearest first.
 void FindPowerUps(World& world, Vec3 around, float radius, std::vector<Vec3>& out);
 

@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/EventSystem.h"
 #include "player/PlayerControllerNew.h"
+#include "projectiles/PoolingController.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
 
@@ -193,6 +194,7 @@ void CampaignBot::Record(World& world, LevelController& level, bool gaveUp) {
     r.gaveUp = gaveUp;
     r.seconds = clock_ - missionStart_;
     r.kills = LevelController::missionKills;
+    r.maxLife = maxLife_;
     if (PlayerControllerNew* suit = FindSuit(world)) {
         r.life = std::max(0.0f, suit->playerFightingProperties.life);
         r.maxLife = suit->initialLife;
@@ -209,6 +211,12 @@ void CampaignBot::Record(World& world, LevelController& level, bool gaveUp) {
                  r.mission, r.name.c_str(), r.attempt, r.won ? "won" : (r.gaveUp ? "given up" : "lost"),
                  r.seconds, r.kills, r.suit, static_cast<double>(r.life), static_cast<double>(r.maxLife),
                  static_cast<double>(r.experience), r.level);
+    if (reportPools)
+        if (const PoolingController* pool = PoolingController::current.Get())
+            std::fprintf(out_,
+                         "  pools: projectiles %zu, shells %zu, enemies %zu, effects %zu, power-ups %zu\n",
+                         pool->projectileObjects.size(), pool->shellObjects.size(), pool->enemyObjects.size(),
+                         pool->effectsObjects.size(), pool->powerUpObjects.size());
     std::fflush(out_);
 }
 
@@ -224,11 +232,12 @@ void CampaignBot::InMission(World& world, float frameTime) {
             return;
         }
         phase_ = Phase::Mission;
-        bot_ = std::make_unique<AutoplayBot>(tuning_, std::make_unique<MissionObjectives>(),
-                                             seed_ + static_cast<uint64_t>(current_ * 100 + attempt_),
-                                             LoadHudDef().buttons.ultimateKey);
+        bot_ = std::make_unique<AutoplayBot>(
+            tuning_, std::make_unique<MissionObjectives>(tuning_.leadOnSeconds, tuning_.engageRange),
+            seed_ + static_cast<uint64_t>(current_ * 100 + attempt_), LoadHudDef().buttons.ultimateKey);
         bot_->UseBoundActionKeys();
         missionStart_ = clock_;
+        maxLife_ = 0;
         recorded_ = false;
         leaving_ = false;
     }
@@ -255,11 +264,15 @@ void CampaignBot::InMission(World& world, float frameTime) {
         if (clock_ < nextClick_) return;
         if (ClickFirstLit(world, kDismiss)) return;
         if (Click(world, "MenuButton_GameOverPopup")) return;
-        if (results_.back().gaveUp && !Click(world, "MenuButton_PausePopup"))
+        // A mission given up is left through the pause popup and its question.
+        if (results_.back().gaveUp && !Click(world, "YesButton_ExitPopup") &&
+            !Click(world, "MenuButton_PausePopup"))
             Click(world, "PauseButton_InGame");
         return;
     }
     // Cards are looked for a few times a second, not every frame.
+    // The suit's full life, remembered for the line of a mission it does not live through.
+    if (const PlayerControllerNew* suit = FindSuit(world)) maxLife_ = suit->initialLife;
     if (clock_ >= nextClick_) {
         if (ClickFirstLit(world, kTutorial) || ClickFirstLit(world, kDismiss)) return;
         nextClick_ = clock_ + tuning_.menuClickSeconds * 0.25;

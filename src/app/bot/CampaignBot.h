@@ -48,6 +48,8 @@ public:
 
     // Before each world step of `frameTime` seconds.
     void Tick(World& world, float frameTime);
+    // After each mission line, a line with the sizes of the mission's pools (for the soak).
+    bool reportPools = false;
     bool finished() const { return phase_ == Phase::Done; }
     const std::vector<MissionResult>& results() const { return results_; }
     // Every mission of the range was won.
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<AutoplayBot> bot_;
     Ref<LevelController> level_;
     double missionStart_ = 0;
+    float maxLife_ = 0;
     bool recorded_ = false;
     bool leaving_ = false;
     std::vector<MissionResult> results_;

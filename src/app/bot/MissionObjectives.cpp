@@ -1,8 +1,10 @@
 #include "app/bot/MissionObjectives.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "app/bot/BotSenses.h"
+#include "enemies/GenericEnemy.h"
 #include "mission/LevelController.h"
 #include "platform/core/World.h"
 
@@ -41,6 +43,7 @@ void MissionObjectives::Sync(World& world) {
     if (!marker && objective && objective->objectiveType == ObjectiveType::GoTo)
         marker = NearestMarker(world, "CheckPoint", at);
     if (index == objectiveSeen_ && marker == markerSeen_) return;
+    objectiveChanged_ = objectiveChanged_ || index != objectiveSeen_;
     objectiveSeen_ = index;
     markerSeen_ = marker;
     steps_.Clear();
@@ -59,14 +62,44 @@ BotObjective MissionObjectives::Current(World& world) {
     if (!level) return o;
     Sync(world);
     o = steps_.Current(world);
-    if (o.kind != BotObjective::Kind::Done) return o;
-    // The steps are through but the mission goes on (a defend timer, the last kills being counted, the
-    // win being booked): fight what comes, walking on to the arrow of the next war zone when one shows.
+    const double now = world.time().time;
+    const Vec3 at = SuitPosition(world);
+    // The zone's fight goes on while an enemy shows about as near as the way on or nearer (one far
+    // beyond it, a boss in the next zone, is met there).
+    FindLeadOnTriggers(world, leadOn_);
+    float wayOn = 1e30f;
+    for (const CoverBox& b : leadOn_)
+        wayOn = std::min(wayOn, Vec3::Distance(at, b.center));
+    FindLiveEnemies(world, live_);
+    const bool fightHere = std::any_of(live_.begin(), live_.end(), [&](const GenericEnemy* e) {
+        return Vec3::Distance(at, e->transform().position()) < wayOn + zoneReach_;
+    });
+    // The quiet is counted from the start of each objective's fight.
+    if (quietSince_ < 0 || fightHere || o.kind == BotObjective::Kind::GoTo || objectiveChanged_)
+        quietSince_ = now;
+    objectiveChanged_ = false;
+    if (o.kind == BotObjective::Kind::GoTo) return o;
+    // A fight: this zone's enemies are fought where they come until none has shown for a while; then
+    // (or once the steps are through but the mission goes on) it walks on to what leads to the next
+    // zone: the arrow, or the volume of the flight there.
     o.kind = BotObjective::Kind::Fight;
-    if (const GameObject* arrow = NearestMarker(world, "CoverArrow", SuitPosition(world))) {
+    o.hasGoal = false;
+    if (now - quietSince_ < leadOnSeconds_) {
+        o.holdZone = true;
+        return o;
+    }
+    float best = 1e30f;
+    if (const GameObject* arrow = NearestMarker(world, "CoverArrow", at)) {
         o.goal = arrow->transform().position();
         o.hasGoal = true;
+        best = Vec3::Distance(at, o.goal);
     }
+    for (const CoverBox& b : leadOn_)
+        if (Vec3::Distance(at, b.center) < best) {
+            best = Vec3::Distance(at, b.center);
+            o.goal = b.center;
+            o.hasGoal = true;
+        }
     return o;
 }
 

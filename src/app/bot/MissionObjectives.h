@@ -4,14 +4,23 @@
 // the tutorial's sphere, the arrow that leads on to the next war zone). Each new objective refills the
 // BotObjectiveList; the bot is done only once the mission has an outcome.
 
+#include <vector>
+
 #include "app/bot/BotObjectives.h"
+#include "app/bot/BotSenses.h"
 
 namespace bulwark {
 
 class GameObject;
+class GenericEnemy;
 
 class MissionObjectives : public BotObjectives {
 public:
+    // After `leadOnSeconds` without a live enemy within `zoneReach` beyond the way on to the next war
+    // zone, a fight walks on there.
+    MissionObjectives(float leadOnSeconds, float zoneReach)
+        : leadOnSeconds_(leadOnSeconds), zoneReach_(zoneReach) {}
+    explicit MissionObjectives(float leadOnSeconds = 8.0f) : leadOnSeconds_(leadOnSeconds) {}
     BotObjective Current(World& world) override;
     const BotObjectiveList& steps() const { return steps_; }
 
@@ -21,6 +30,12 @@ private:
     BotObjectiveList steps_;
     int objectiveSeen_ = -2;
     const GameObject* markerSeen_ = nullptr;
+    float leadOnSeconds_ = 8.0f;
+    float zoneReach_ = 16.0f;
+    double quietSince_ = -1;
+    bool objectiveChanged_ = false;
+    std::vector<CoverBox> leadOn_;     // scratch
+    std::vector<GenericEnemy*> live_;  // scratch
 };
 
 // The active marker of this kind nearest to `from`, or null.
