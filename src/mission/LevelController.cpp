@@ -371,7 +371,15 @@ Routine LevelController::DefendTimer() {
         t -= 1;
     }
     defendObjectiveCoroutine = 0;
+    GameConfigData::Objective* held = CurrentObjective();
     KillRemainingEnemies();
+    // Holding out to the end wins a Defend too: with fewer robots left than the kills it still wanted,
+    // the clean-up alone would leave the objective open for good.
+    if (GameConfigData::Objective* now = CurrentObjective();
+        now && now == held && !now->completed && now->objectiveType == ObjectiveType::Defend) {
+        now->completed = true;
+        ObjectiveComplete();
+    }
 }
 
 Routine LevelController::BindHud() {

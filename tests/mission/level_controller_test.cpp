@@ -109,6 +109,19 @@ TEST_F(LevelControllerTest, DefendCountsDownAndKillsTheRestWithoutPayingThePlaye
     }
 }
 
+// The timer is the other way to end a Defend: with no robot left to kill at its end the objective is
+// still done (cleaning up alone left it open, a mission the player could no longer finish).
+TEST_F(LevelControllerTest, DefendHeldToTheEndOfItsTimerIsDoneWithoutTheKills) {
+    Boot(1);
+    Replay(0, {Make(ObjectiveType::Defend, 99, false, false, 3), Make(ObjectiveType::Attack, 99, true)});
+    Seconds(2);
+    EXPECT_EQ(Saves().currentObjective, 0);
+    ASSERT_TRUE(LiveEnemies().empty());
+    Seconds(2);
+    EXPECT_EQ(Saves().currentObjective, 1);
+    EXPECT_EQ(Level().CurrentObjective()->objectiveType, ObjectiveType::Attack);
+}
+
 TEST_F(LevelControllerTest, DefendFinishedByKillsStopsItsTimer) {
     Boot(1);
     Replay(0, {Make(ObjectiveType::Defend, 2, true, false, 30), Make(ObjectiveType::GoTo)});
