@@ -41,6 +41,7 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
             "menuClickSeconds",
             "menuSettleSeconds",
             "attemptsPerMission",
+            "newSuitsUntilMission",
             "missionSeconds",
             "leadOnSeconds",
             "zoneMargin"});
@@ -79,6 +80,7 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Optional(j, path, "menuClickSeconds", d.menuClickSeconds);
     r.Optional(j, path, "menuSettleSeconds", d.menuSettleSeconds);
     r.Optional(j, path, "attemptsPerMission", d.attemptsPerMission);
+    r.Optional(j, path, "newSuitsUntilMission", d.newSuitsUntilMission);
     r.Optional(j, path, "missionSeconds", d.missionSeconds);
     r.Optional(j, path, "leadOnSeconds", d.leadOnSeconds);
     r.Optional(j, path, "zoneMargin", d.zoneMargin);
@@ -120,6 +122,7 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Range(join("menuClickSeconds"), d.menuClickSeconds, 0.05f, 10.0f);
     r.Range(join("menuSettleSeconds"), d.menuSettleSeconds, 0.0f, 30.0f);
     r.Range(join("attemptsPerMission"), static_cast<float>(d.attemptsPerMission), 1.0f, 100.0f);
+    r.Range(join("newSuitsUntilMission"), static_cast<float>(d.newSuitsUntilMission), 0.0f, 1000.0f);
     r.Range(join("missionSeconds"), d.missionSeconds, 1.0f, 36000.0f);
     r.Range(join("leadOnSeconds"), d.leadOnSeconds, 0.0f, 600.0f);
     r.Range(join("zoneMargin"), d.zoneMargin, 0.0f, 50.0f);

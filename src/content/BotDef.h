@@ -73,6 +73,9 @@ struct BotTuning {
     float menuSettleSeconds = 1.0f;
     int attemptsPerMission = 3;
     float missionSeconds = 900.0f;
+    // New suits are built and worn before missions up to this one; later the levelled suit stays on
+    // (a suit's levels are its own, so a new one late in the campaign starts far behind).
+    int newSuitsUntilMission = 10;
     // A walk goal counts as reached within this distance.
     float goalRadius = 2.0f;
     // Seconds the run goes on after the objectives are done (or the suit is lost) before it ends.

@@ -114,11 +114,13 @@ void CampaignBot::PlanMenus(World& world) {
     }
     if (ButtonLit(world, "PlayButton_TitleScreen"))
         plan_.push_back({{"UpgradeButton_TitleScreen", "EquipmentButton_TitleScreen"}, Mode::Required});
-    // The next suit, built and worn once the parts are there.
-    plan_.push_back({{"SuitButton"}, Mode::Once});
-    plan_.push_back({{"BrowseRightButton"}, Mode::Once});
-    plan_.push_back({{"EquipButton"}, Mode::Once});
-    plan_.push_back({{"EquipButton"}, Mode::Once});
+    // The next suit, built and worn once the parts are there (not late in the campaign: see the tuning).
+    if (current_ <= tuning_.newSuitsUntilMission) {
+        plan_.push_back({{"SuitButton"}, Mode::Once});
+        plan_.push_back({{"BrowseRightButton"}, Mode::Once});
+        plan_.push_back({{"EquipButton"}, Mode::Once});
+        plan_.push_back({{"EquipButton"}, Mode::Once});
+    }
     // Upgrade points on the worn suit: armour first, then the weapon and the special.
     plan_.push_back(
         {{"ArmorUpgradeButton", "SuitPrimaryUpgradeButton", "SpecialUpgradeButton"}, Mode::WhileLit});
