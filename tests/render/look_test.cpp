@@ -100,23 +100,37 @@ float Brightness(const Image& img, const Camera& cam, Vec3 world) {
     return (c.r + c.g + c.b) / 3;
 }
 
-TEST_F(Look, TheSunsShadowFallsOnTheGroundAwayFromTheSun) {
+// A red post on a grey ground under a top camera, lit by a sun from the -x side at 45 degrees (so its
+// shadow falls towards +x) over an ambient of 0.25; the sun casts only when asked to.
+struct ShadowScene {
+    const Camera* cam = nullptr;
+    Light* light = nullptr;
+};
+
+ShadowScene BuildShadowScene(World& world) {
     Renderer& renderer = Renderer::Of(world);
     renderer.ambientLight = {0.25f, 0.25f, 0.25f, 1};
     renderer.settings.shadows.enabled = true;
     renderer.settings.shadows.distance = 30;
-    const Camera& cam = AddTopCamera(world, 12);
+    ShadowScene scene;
+    scene.cam = &AddTopCamera(world, 12);
     GameObject& ground = world.CreateObject("Ground");
     ground.AddComponent<MeshRenderer>(PrimitiveType::Plane, Material::Create("Ground", {0.8f, 0.8f, 0.8f}));
     GameObject& post = world.CreateObject("Post");
     post.transform().SetPosition({0, 1, 0});
     post.transform().SetLocalScale({1, 2, 1});
     post.AddComponent<MeshRenderer>(PrimitiveType::Box, Material::Create("Post", {0.8f, 0.2f, 0.2f}));
-    // The sun shines from the -x side, down at 45 degrees: the shadow falls towards +x.
     GameObject& sun = world.CreateObject("Sun");
     sun.transform().SetRotation(Quat::LookRotation(Vec3{1, -1, 0}.Normalized()));
-    auto* light = sun.AddComponent<Light>();
-    light->intensity = 0.7f;
+    scene.light = sun.AddComponent<Light>();
+    scene.light->intensity = 0.7f;
+    return scene;
+}
+
+TEST_F(Look, TheSunsShadowFallsOnTheGroundAwayFromTheSun) {
+    const ShadowScene scene = BuildShadowScene(world);
+    const Camera& cam = *scene.cam;
+    Light* light = scene.light;
     light->shadows = true;
 
     const Image img = Render();
@@ -143,20 +157,9 @@ TEST_F(Look, EachLevelsShadowFallsAwayFromTheSun) {
     };
     const Level levels[] = {{1, false, false}, {4, true, false}, {1, false, true}};
     Renderer& renderer = Renderer::Of(world);
-    renderer.ambientLight = {0.25f, 0.25f, 0.25f, 1};
-    renderer.settings.shadows.enabled = true;
-    renderer.settings.shadows.distance = 30;
-    const Camera& cam = AddTopCamera(world, 12);
-    GameObject& ground = world.CreateObject("Ground");
-    ground.AddComponent<MeshRenderer>(PrimitiveType::Plane, Material::Create("Ground", {0.8f, 0.8f, 0.8f}));
-    GameObject& post = world.CreateObject("Post");
-    post.transform().SetPosition({0, 1, 0});
-    post.transform().SetLocalScale({1, 2, 1});
-    post.AddComponent<MeshRenderer>(PrimitiveType::Box, Material::Create("Post", {0.8f, 0.2f, 0.2f}));
-    GameObject& sun = world.CreateObject("Sun");
-    sun.transform().SetRotation(Quat::LookRotation(Vec3{1, -1, 0}.Normalized()));
-    auto* light = sun.AddComponent<Light>();
-    light->intensity = 0.7f;
+    const ShadowScene scene = BuildShadowScene(world);
+    const Camera& cam = *scene.cam;
+    Light* light = scene.light;
     for (const Level& level : levels) {
         SCOPED_TRACE("taps " + std::to_string(level.taps) + (level.firstSun ? ", first sun" : ""));
         renderer.settings.shadows.filterTaps = level.taps;
