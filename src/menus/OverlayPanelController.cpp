@@ -58,10 +58,7 @@ void OverlayPanelController::OnEnable() {
 }
 
 void OverlayPanelController::Fetch() {
-    if (GameController* gc = GameController::current.Get()) {
-        if (!gameStatus) gameStatus = gc->GetGameStatus();
-        if (!gameConfig) gameConfig = gc->GetGameConfig();
-    }
+    FetchGameData(gameStatus, gameConfig);
 }
 
 GameSaves* OverlayPanelController::saves() const {

@@ -92,6 +92,13 @@ void PlayMenuSound(const char* sound) {
             s->AddFxSound(GameController::soundHolder.Get(), sound, false);
 }
 
+void FetchGameData(GameStatus*& status, GameConfig*& config) {
+    GameController* gc = GameController::current.Get();
+    if (!gc) return;
+    if (!status) status = gc->GetGameStatus();
+    if (!config) config = gc->GetGameConfig();
+}
+
 void SaveProgress(GameStatus* status) {
     if (!status) return;
     try {

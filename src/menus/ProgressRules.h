@@ -45,6 +45,9 @@ namespace bulwark {
 class GameStatus;
 class World;
 
+// Fills whichever of the two is still unset from the game controller (both stay as they are without one).
+void FetchGameData(GameStatus*& status, GameConfig*& config);
+
 // Plays a menu effect ("ButtonSound", "BuildSound", ...) through the sound controller.
 void PlayMenuSound(const char* sound);
 // Writes the save; a failed write is logged and what was bought stays in memory.

@@ -53,10 +53,7 @@ void UpgradeScreenController::Awake() {
 }
 
 void UpgradeScreenController::Fetch() {
-    if (GameController* gc = GameController::current.Get()) {
-        if (!gameConfig) gameConfig = gc->GetGameConfig();
-        if (!gameStatus) gameStatus = gc->GetGameStatus();
-    }
+    FetchGameData(gameStatus, gameConfig);
 }
 
 GameSaves* UpgradeScreenController::saves() const {
