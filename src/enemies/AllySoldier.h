@@ -16,12 +16,17 @@ public:
     virtual Component& SoldierComponent() = 0;
 
     static const std::vector<AllySoldier*>& All() { return list(); }
+    // Grows whenever a soldier joins, so a reader can tell new soldiers came without walking the list.
+    static int joins() { return joins_; }
     void Join() {
-        if (std::find(list().begin(), list().end(), this) == list().end()) list().push_back(this);
+        if (std::find(list().begin(), list().end(), this) != list().end()) return;
+        list().push_back(this);
+        ++joins_;
     }
     void Leave() { std::erase(list(), this); }
 
 private:
+    static inline int joins_ = 0;
     static std::vector<AllySoldier*>& list() {
         static std::vector<AllySoldier*> soldiers;
         return soldiers;

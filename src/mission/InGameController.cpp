@@ -317,11 +317,20 @@ void MarkOnRadar(GameObject& object, const InGameController::RadarMarkerStyle& s
 }  // namespace
 
 void InGameController::MarkObjectivesAndAllies() {
-    if (LevelController* level = LevelController::instance.Get())
-        for (const Ref<Transform>& checkpoint : level->goToCheckpoints)
-            if (Transform* t = checkpoint.Get()) MarkOnRadar(t->gameObject(), objectiveMarker);
-    for (AllySoldier* soldier : AllySoldier::All())
-        MarkOnRadar(soldier->SoldierComponent().gameObject(), allyMarker);
+    // Asked every frame: only a new soldier or a new checkpoint list needs a look.
+    LevelController* level = LevelController::instance.Get();
+    const size_t checkpoints = level ? level->goToCheckpoints.size() : 0;
+    if (checkpoints != markedCheckpoints_) {
+        markedCheckpoints_ = checkpoints;
+        if (level)
+            for (const Ref<Transform>& checkpoint : level->goToCheckpoints)
+                if (Transform* t = checkpoint.Get()) MarkOnRadar(t->gameObject(), objectiveMarker);
+    }
+    if (AllySoldier::joins() != markedJoins_) {
+        markedJoins_ = AllySoldier::joins();
+        for (AllySoldier* soldier : AllySoldier::All())
+            MarkOnRadar(soldier->SoldierComponent().gameObject(), allyMarker);
+    }
 }
 
 void InGameController::UpdateObjectives() {

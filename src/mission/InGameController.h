@@ -248,6 +248,9 @@ private:
 
     // The life last shown, so the bonus can redraw it.
     float shownLife_ = 0;
+    // What the radar marks were last given for: the soldiers' joins and the level's checkpoints.
+    int markedJoins_ = -1;
+    size_t markedCheckpoints_ = 0;
 };
 
 }  // namespace bulwark
