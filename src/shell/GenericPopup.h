@@ -34,12 +34,11 @@ public:
     // Designer: part of the scene from the start; does not slide in and adds no click listener.
     bool isOnSceneStart = false;
 
-    GenericPopup() { ++liveCount_; }
-    ~GenericPopup() override { --liveCount_; }
-    GenericPopup(const GenericPopup&) = delete;
-    GenericPopup& operator=(const GenericPopup&) = delete;
-    // Popups that exist in any world (active or not): none means a per-frame popup search can stop.
+    // Popups enabled in any world (a closed popup kept for reuse does not count): none means a per-frame
+    // popup search can stop.
     static int LiveCount() { return liveCount_; }
+    void OnEnable() override { ++liveCount_; }
+    void OnDisable() override { --liveCount_; }
 
     // The creation hook: starts the popup start-up routine.
     void Awake() override;
