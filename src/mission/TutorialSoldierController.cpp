@@ -58,7 +58,11 @@ void TutorialSoldierController::HidePopup() {
 void TutorialSoldierController::Update() {
     // The popup is a screen element that follows him (it faces the camera by being on the canvas).
     if (activated) return;
-    GameObject* player = world().FindWithTag("Player");
+    GameObject* player = player_.Get();
+    if (!player || !player->activeInHierarchy() || !player->CompareTag("Player")) {
+        player = world().FindWithTag("Player");
+        player_ = player;
+    }
     if (!player) return;
     const Vec3 d = player->transform().position() - transform().position();
     if (std::fabs(d.x) + std::fabs(d.z) < 1e-4f) return;

@@ -31,6 +31,9 @@ public:
 
 private:
     void Listen(bool on);
+
+    // The suit he turns to, looked up again only once it is gone or out of play (a revive brings a new one).
+    Ref<GameObject> player_;
 };
 
 }  // namespace bulwark
