@@ -532,14 +532,8 @@ void GenericEnemy::KillEnemy(bool playerHit) {
     Log::Info(" defendMaxEnemyKills " + std::to_string(maxKills) + "ENEMYKILLS " +
               std::to_string(EnemyHud::enemyKills));
     if (level) {
-        GameConfigData::Objective* objective = level->CurrentObjective();
-        if (objective &&
-            (objective->objectiveType == ObjectiveType::Defend ||
-             objective->objectiveType == ObjectiveType::Attack) &&
-            EnemyHud::enemyKills >= maxKills) {
-            objective->completed = true;
-            level->ObjectiveComplete();
-        }
+        // The Defend secondaries come first: the objective's completion replaces their list with the
+        // next objective's, and one met by this same kill would be lost.
         if (auto* secondaries = level->DefendSecondaryObjectives()) {
             const float clock = static_cast<float>(world().time().time);
             for (GameConfigData::SecondaryObjective& s : *secondaries) {
@@ -549,6 +543,14 @@ void GenericEnemy::KillEnemy(bool playerHit) {
                     level->SecondaryObjectiveComplete(ObjectiveType::Defend, s.typeIndex);
                 }
             }
+        }
+        GameConfigData::Objective* objective = level->CurrentObjective();
+        if (objective &&
+            (objective->objectiveType == ObjectiveType::Defend ||
+             objective->objectiveType == ObjectiveType::Attack) &&
+            EnemyHud::enemyKills >= maxKills) {
+            objective->completed = true;
+            level->ObjectiveComplete();
         }
     }
     if (NavMeshAgent* agent = navMeshAgent.Get()) agent->SetSpeed(kDeathSpeed);

@@ -172,6 +172,38 @@ TEST_F(LevelControllerTest, SecondaryObjectivesOfBothKindsAreMet) {
     EXPECT_TRUE(live[1].completed) << "two kills from the objective's start";
 }
 
+// The kill that ends the objective may also meet a Defend secondary of it, by its kills or its deadline;
+// the objective moving on must not swallow it.
+TEST_F(LevelControllerTest, ADefendSecondaryMetByTheObjectivesLastKillCounts) {
+    Boot(1);
+    struct Case {
+        const char* name;
+        int enemyNumber;
+        float time;
+    };
+    for (const Case& c : {Case{"by its kills", 2, 1000}, Case{"by its deadline", 99, 5}}) {
+        SCOPED_TRACE(c.name);
+        Objective attack = Make(ObjectiveType::Attack, 2, true);
+        Secondary hold;
+        hold.objectiveType = ObjectiveType::Defend;
+        hold.enemyNumber = c.enemyNumber;
+        hold.time = c.time;
+        hold.typeIndex = 3;
+        attack.secondaryObjectives = {hold};
+        Replay(0, {attack, Make(ObjectiveType::GoTo)});
+        const GameConfigData::Mission& m = GameController::current->GetGameConfig()->missions[0];
+        ASSERT_TRUE(KillOne());
+        ASSERT_FALSE(m.objectives[0].secondaryObjectives[0].completed);
+        // The first robot arrives about three seconds in; the deadline passes before the second kill.
+        Seconds(3);
+        const int updates = hud->updates;
+        ASSERT_TRUE(KillOne());
+        ASSERT_EQ(Saves().currentObjective, 1);
+        EXPECT_TRUE(m.objectives[0].secondaryObjectives[0].completed);
+        EXPECT_GE(hud->updates, updates + 2) << "the panel shows the secondary and then the next objective";
+    }
+}
+
 TEST_F(LevelControllerTest, TheWinComesThreeSecondsAfterTheLastObjectiveAndIsSaved) {
     Boot(1);
     const int parts = GameController::current->currentParts;
