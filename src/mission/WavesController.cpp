@@ -36,6 +36,7 @@ void WavesController::Awake() {
     waveDone = false;
     numberOfWave = 0;
     numberOfEnemyInScene = 0;
+    lastWaveReleased_ = false;
     GenericEnemy::onEnemyDeath.Add(this, &WavesController::EnemyDeath);
     onSpawningNextWave.Add(this, &WavesController::ContinueToGenerateWaves);
 }
@@ -89,19 +90,33 @@ void WavesController::StopGeneratingWaves() {
     for (const Pending& p : pending_) {
         if (GameObject* e = p.enemy.Get()) ObjectPool::Hold(*e, false);
         numberOfEnemyInScene = std::max(0, numberOfEnemyInScene - 1);
+        // An enemy of the last wave that never arrived: that wave was not fought in full.
+        if (p.wave == static_cast<int>(waves.size()) - 1) lastWaveReleased_ = false;
     }
     pending_.clear();
 }
 
 void WavesController::ContinueToGenerateWaves() {
     if (waves.empty()) return;
-    numberOfWave = std::clamp(numberOfWave, 0, static_cast<int>(waves.size()) - 1);
+    const int last = static_cast<int>(waves.size()) - 1;
+    if (numberOfWave > last) {
+        numberOfWave = last;
+        // A zone move past the last wave: the waves are used up, and one already fought in full is
+        // not released again. One cut short by the move runs again at the new zone's points.
+        if (lastWaveReleased_) {
+            Log::Info("WavesController: every wave has been released; war zone " +
+                      std::to_string(LevelController::currentWarZone) + " gets none");
+            return;
+        }
+    }
+    numberOfWave = std::max(numberOfWave, 0);
     StartWave(numberOfWave);
 }
 
 void WavesController::StartWave(int waveNumber) {
     if (waveNumber < 0 || waveNumber >= static_cast<int>(waves.size())) return;
     if (waveRoutine_) StopCoroutine(waveRoutine_);
+    wavesStarted_ += 1;
     waveDone = false;
     waveRoutine_ = 0;
     const RoutineId id = StartCoroutine(SpawningWave(waveNumber));
@@ -110,6 +125,7 @@ void WavesController::StartWave(int waveNumber) {
 }
 
 Routine WavesController::Opening() {
+    const int startedBefore = wavesStarted_;
     if (TutorialSeen()) TriggerInfoTextWaveEvent("PREPARE", false);
     co_await Wait::Seconds(tuning.openingStepSeconds);
     const int n = numberOfWave >= 0 && numberOfWave < static_cast<int>(waves.size())
@@ -119,7 +135,8 @@ Routine WavesController::Opening() {
     if (EnemyHud* hud = EnemyHud::Find()) hud->UpdateMissionImage();
     co_await Wait::Seconds(tuning.openingStepSeconds);
     openingRoutine_ = 0;
-    StartWave(numberOfWave);
+    // A zone move during the opening has started the wave already; the opening joins it.
+    if (wavesStarted_ == startedBefore) StartWave(numberOfWave);
     totalEnemyOnWave = n;
     EnemyHud::TriggerWaveChangedEvent();
     LevelController::gameStarted = true;
@@ -152,6 +169,7 @@ Routine WavesController::SpawningWave(int waveNumber) {
             const int p = Random::Range(0, static_cast<int>(points) - 1);
             Pending pending;
             pending.enemy = enemyObject;
+            pending.wave = waveNumber;
             pending_.push_back(pending);
             const RoutineId id = StartCoroutine(CheckSpawnPointAvailability(
                 p, Ref<GameObject>(enemyObject), waveNumber, Ref<GenericEnemy>(enemy), static_cast<int>(i)));
@@ -166,6 +184,7 @@ Routine WavesController::SpawningWave(int waveNumber) {
     }
     waveDone = true;
     waveRoutine_ = 0;
+    if (waveNumber == static_cast<int>(waves.size()) - 1) lastWaveReleased_ = true;
 }
 
 void WavesController::ReleasePending(const GameObject* enemy) {

@@ -71,7 +71,8 @@ public:
     // Stops the opening, the wave routine and every pending spawn attempt; enemies taken for an
     // attempt go back to the pool.
     void StopGeneratingWaves();
-    // Starts the wave numberOfWave (stopping one in progress first).
+    // Starts the wave numberOfWave (stopping one in progress first). Past the last wave (a zone move)
+    // nothing starts once the last wave has released all its enemies.
     void ContinueToGenerateWaves();
     void EnemyDeath(EnemyTarget* target);
 
@@ -93,6 +94,7 @@ private:
     struct Pending {
         Ref<GameObject> enemy;
         RoutineId routine = 0;
+        int wave = -1;
     };
     void StartWave(int waveNumber);
     void ReleasePending(const GameObject* enemy);
@@ -100,6 +102,10 @@ private:
 
     RoutineId openingRoutine_ = 0;
     RoutineId waveRoutine_ = 0;
+    // Waves started so far, so the opening can tell whether a wave began while it ran.
+    int wavesStarted_ = 0;
+    // The last wave of the list has brought every entry into the scene (none sent back by a stop).
+    bool lastWaveReleased_ = false;
     std::vector<Pending> pending_;
     std::string logLine_;
 };

@@ -146,6 +146,57 @@ TEST_F(WavesTest, StoppingReturnsTheEnemiesWaitingForTheirSpawnToThePool) {
     EXPECT_EQ(LiveEnemies().size(), 3u);
 }
 
+// A zone move moves the spawner on one wave. Past the last one: a last wave the old zone saw in full is
+// not released again, one the move cut short runs again at the new zone's points.
+TEST_F(WavesTest, AZoneMovePastTheLastWaveReleasesItAgainOnlyIfItWasCutShort) {
+    struct Case {
+        const char* name;
+        Wave wave;
+        bool fought;
+    };
+    for (const Case& c :
+         {Case{"fought in full", Walkers(2, 5, 0, 0), true}, Case{"cut short", Walkers(6, 1, 0, 0), false}}) {
+        SCOPED_TRACE(c.name);
+        Play({c.wave});
+        Seconds(5);
+        ASSERT_EQ(Waves().waveDone, c.fought);
+        ASSERT_FALSE(LiveEnemies().empty());
+        if (c.fought)
+            for (GenericEnemy* e : LiveEnemies())
+                e->KillEnemy(true);
+        const int released = Waves().enemyspawned;
+        WalkInto("CoverArrow 1");
+        Seconds(0.4f);
+        ASSERT_EQ(LevelController::currentWarZone, 1);
+        EXPECT_EQ(Waves().numberOfWave, 0) << "the index stays in the list";
+        Seconds(6);
+        if (c.fought) {
+            EXPECT_TRUE(LiveEnemies().empty());
+            EXPECT_EQ(Waves().enemyspawned, released) << "no wave restarts";
+            EXPECT_TRUE(Log::ContainsFragment("every wave has been released"));
+        } else {
+            ASSERT_FALSE(LiveEnemies().empty());
+            for (GenericEnemy* e : LiveEnemies())
+                EXPECT_GT(e->transform().position().z, 60.0f) << "at the new zone's points";
+        }
+    }
+}
+
+// The clean-up of a zone move can finish the objective, and the next one asks for waves while the move
+// starts the next wave itself: the opening then joins that wave instead of releasing it a second time.
+TEST_F(WavesTest, AnObjectiveFinishedByAZoneMoveDoesNotReleaseTheNextWaveTwice) {
+    Play({Walkers(3, 3, 0.1f, 0.2f), Walkers(4, 4, 0.1f, 0.2f)}, 2);
+    Seconds(6);
+    ASSERT_EQ(LiveEnemies().size(), 3u);
+    WalkInto("CoverArrow 1");
+    Seconds(0.4f);
+    ASSERT_EQ(Saves().currentObjective, 1) << "the enemies left behind finish the first Attack";
+    ASSERT_EQ(Waves().numberOfWave, 1);
+    Seconds(10);
+    EXPECT_EQ(Waves().enemyspawned, 3 + 4) << "each wave released once";
+    EXPECT_TRUE(LevelController::gameStarted);
+}
+
 TEST_F(WavesTest, TheOpeningShowsItsTextsOnlyOnceTheTutorialIsSeen) {
     Boot(1);
     for (bool seen : {true, false}) {
