@@ -27,6 +27,8 @@
 #include "player/EnemyShield.h"
 #include "player/MissionHud.h"
 #include "player/MissionLevel.h"
+#include "player/SecondaryWeaponController.h"
+#include "player/ShoulderWeapon.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
 #include "shell/GameConfig.h"
@@ -449,10 +451,20 @@ void PlayerControllerNew::ActivatePrimaryState() {
 void PlayerControllerNew::ActivateSecondaryWeapon() {
     GameObject* container = itemContainer.Get();
     if (!container || !gameStatus) return;
+    // Every shoulder weapon kind the container holds can be the saved one (five, not the first three);
+    // a value past them changes nothing. The container's other children (the muzzle) stay as they are.
     const int chosen = gameStatus->gameSaves.currentSecondaryWeapon;
-    if (chosen < 0 || chosen > 2) return;
-    for (int i = 0; i < 3 && i < container->transform().childCount(); ++i)
-        container->transform().GetChild(i)->gameObject().SetActive(i == chosen);
+    Transform& kinds = container->transform();
+    int kindCount = 0;
+    while (kindCount < kinds.childCount() &&
+           kinds.GetChild(kindCount)->gameObject().GetComponent<ShoulderWeapon>())
+        ++kindCount;
+    if (chosen < 0 || chosen >= kindCount) return;
+    for (int i = 0; i < kindCount; ++i)
+        kinds.GetChild(i)->gameObject().SetActive(i == chosen);
+    // The shown kind is the one the pickups refill, as when the suit was built.
+    secondaryWeaponController =
+        kinds.GetChild(chosen)->gameObject().GetComponent<SecondaryWeaponController>();
 }
 
 void PlayerControllerNew::ActivateCameraLevelFinished() {

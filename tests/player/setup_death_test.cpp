@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "player/MissionHud.h"
+#include "player/SecondaryWeaponController.h"
 
 namespace bulwark::test {
 namespace {
@@ -232,21 +233,29 @@ TEST_F(OperationsTest, DamageStopsAtZeroAndThenTheSuitGoes) {
     EXPECT_FALSE(suit.gameObject().activeSelf());
 }
 
-TEST_F(OperationsTest, TheShoulderWeaponShownIsTheSavedKindForTheFirstThreeKindsOnly) {
+// All five shoulder weapon kinds (gun, rockets, minigun, rifle, sniper) can be the one shown; the saved
+// rifle or sniper once left the gun showing.
+TEST_F(OperationsTest, TheShoulderWeaponShownIsTheSavedKindForEveryKind) {
     PlayerControllerNew& suit = Boot(0);
     Transform& container = suit.itemContainer->transform();
-    ASSERT_GE(container.childCount(), 3);
+    constexpr int kKinds = 5;
+    ASSERT_GE(container.childCount(), kKinds);
     GameStatus& status = *GameController::current->GetGameStatus();
-    for (int kind : {2, 1, 0}) {
+    for (int kind : {4, 3, 2, 1, 0}) {
         status.gameSaves.currentSecondaryWeapon = kind;
         suit.ActivateSecondaryWeapon();
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kKinds; ++i)
             EXPECT_EQ(container.GetChild(i)->gameObject().activeSelf(), i == kind) << kind << " " << i;
+        EXPECT_EQ(suit.secondaryWeaponController.Get(),
+                  container.GetChild(kind)->gameObject().GetComponent<SecondaryWeaponController>())
+            << "the pickups refill the weapon shown";
     }
-    status.gameSaves.currentSecondaryWeapon = 3;
-    suit.ActivateSecondaryWeapon();  // other kinds change nothing
-    EXPECT_TRUE(container.GetChild(0)->gameObject().activeSelf());
-    EXPECT_FALSE(container.GetChild(1)->gameObject().activeSelf());
+    for (int other : {kKinds, -1}) {
+        status.gameSaves.currentSecondaryWeapon = other;
+        suit.ActivateSecondaryWeapon();  // values past the kinds change nothing
+        EXPECT_TRUE(container.GetChild(0)->gameObject().activeSelf()) << other;
+        EXPECT_FALSE(container.GetChild(1)->gameObject().activeSelf()) << other;
+    }
 }
 
 TEST_F(OperationsTest, TheLevelFinishedCameraLooksAtTheSuitFromAboveInFront) {
