@@ -339,6 +339,13 @@ void LevelController::MoveToNextWarZone() {
         if (GenericEnemy* e = o->GetComponent<GenericEnemy>(); e && !e->death) e->KillEnemy(false);
     if (waves) waves->ContinueToGenerateWaves();
     RestartKillCounter();
+    // With the waves used up the move starts none; an objective still short of the kills it asked the
+    // waves for asks again, as when it began, so the mission can still be won.
+    if (waves && !waves->sequenceRunning())
+        if (const GameConfigData::Objective* o = CurrentObjective();
+            o && o->objectiveType != ObjectiveType::GoTo && (o->spawnWave || o->deployedAndWave) &&
+            EnemyHud::enemyKills < defendMaxEnemyKills)
+            waves->StartSpawningEnemies();
     EnemyHud::enemiesOnCurrentWave = tuning.zoneEnemyTarget;
     EnemyHud::TriggerWaveChangedEvent();
     EnemyWaves::TriggerInfoTextWaveEvent("KILL " + std::to_string(tuning.zoneEnemyTarget) + " ENEMIES ",

@@ -119,9 +119,11 @@ void WavesController::StartWave(int waveNumber) {
     wavesStarted_ += 1;
     waveDone = false;
     waveRoutine_ = 0;
+    waveEnded_ = false;
     const RoutineId id = StartCoroutine(SpawningWave(waveNumber));
-    // A wave with nothing to release has already finished by now.
-    if (!waveDone) waveRoutine_ = id;
+    // A wave with nothing to release, or none of the zone's points to release it at, has already
+    // ended by now and must not count as running.
+    if (!waveEnded_) waveRoutine_ = id;
 }
 
 Routine WavesController::Opening() {
@@ -155,6 +157,7 @@ Routine WavesController::SpawningWave(int waveNumber) {
             Log::Warning("WavesController: war zone " + std::to_string(LevelController::currentWarZone) +
                          " has no spawn points; wave " + std::to_string(waveNumber) + " releases nothing");
             waveRoutine_ = 0;
+            waveEnded_ = true;
             co_return;
         }
         const EnemyOnWave& entry = wave.enemyOnWaves[i];
@@ -184,6 +187,7 @@ Routine WavesController::SpawningWave(int waveNumber) {
     }
     waveDone = true;
     waveRoutine_ = 0;
+    waveEnded_ = true;
     if (waveNumber == static_cast<int>(waves.size()) - 1) lastWaveReleased_ = true;
 }
 

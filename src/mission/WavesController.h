@@ -102,6 +102,8 @@ private:
 
     RoutineId openingRoutine_ = 0;
     RoutineId waveRoutine_ = 0;
+    // The wave routine started last has ended (set from inside it, even when it ends at once).
+    bool waveEnded_ = false;
     // Waves started so far, so the opening can tell whether a wave began while it ran.
     int wavesStarted_ = 0;
     // The last wave of the list has brought every entry into the scene (none sent back by a stop).

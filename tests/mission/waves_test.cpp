@@ -129,6 +129,7 @@ TEST_F(WavesTest, AWarZoneWithoutSpawnPointsReleasesNothingAndSaysSo) {
     EXPECT_TRUE(LiveEnemies().empty());
     EXPECT_TRUE(Log::ContainsFragment("has no spawn points"));
     EXPECT_EQ(Waves().numberOfEnemyInScene, 0);
+    EXPECT_FALSE(Waves().sequenceRunning()) << "the wave that could not release has ended";
 }
 
 TEST_F(WavesTest, StoppingReturnsTheEnemiesWaitingForTheirSpawnToThePool) {
@@ -146,18 +147,33 @@ TEST_F(WavesTest, StoppingReturnsTheEnemiesWaitingForTheirSpawnToThePool) {
     EXPECT_EQ(LiveEnemies().size(), 3u);
 }
 
-// A zone move moves the spawner on one wave. Past the last one: a last wave the old zone saw in full is
-// not released again, one the move cut short runs again at the new zone's points.
-TEST_F(WavesTest, AZoneMovePastTheLastWaveReleasesItAgainOnlyIfItWasCutShort) {
+// A zone move moves the spawner on one wave. Past the last one, a last wave the old zone saw in full is
+// not released again, unless the objective in play still wants kills of the waves (it asks for them
+// again, or the mission could not be won); one the move cut short runs again at the new zone's points.
+TEST_F(WavesTest, AZoneMovePastTheLastWaveReleasesItAgainOnlyIfItWasCutShortOrIsStillNeeded) {
     struct Case {
         const char* name;
         Wave wave;
+        std::vector<Objective> objectives;
         bool fought;
+        bool comesAgain;
     };
+    Boot(1);
     for (const Case& c :
-         {Case{"fought in full", Walkers(2, 5, 0, 0), true}, Case{"cut short", Walkers(6, 1, 0, 0), false}}) {
+         {Case{"fought in full",
+               Walkers(2, 5, 0, 0),
+               {Make(ObjectiveType::Attack, 2, true), Make(ObjectiveType::GoTo)},
+               true,
+               false},
+          Case{"fought in full, kills still wanted",
+               Walkers(2, 5, 0, 0),
+               {Make(ObjectiveType::Attack, 99, true)},
+               true,
+               true},
+          Case{"cut short", Walkers(6, 1, 0, 0), {Make(ObjectiveType::Attack, 99, true)}, false, true}}) {
         SCOPED_TRACE(c.name);
-        Play({c.wave});
+        Replay(0, c.objectives);
+        Waves().waves = {c.wave};
         Seconds(5);
         ASSERT_EQ(Waves().waveDone, c.fought);
         ASSERT_FALSE(LiveEnemies().empty());
@@ -170,14 +186,14 @@ TEST_F(WavesTest, AZoneMovePastTheLastWaveReleasesItAgainOnlyIfItWasCutShort) {
         ASSERT_EQ(LevelController::currentWarZone, 1);
         EXPECT_EQ(Waves().numberOfWave, 0) << "the index stays in the list";
         Seconds(6);
-        if (c.fought) {
-            EXPECT_TRUE(LiveEnemies().empty());
-            EXPECT_EQ(Waves().enemyspawned, released) << "no wave restarts";
-            EXPECT_TRUE(Log::ContainsFragment("every wave has been released"));
-        } else {
+        if (c.comesAgain) {
             ASSERT_FALSE(LiveEnemies().empty());
             for (GenericEnemy* e : LiveEnemies())
                 EXPECT_GT(e->transform().position().z, 60.0f) << "at the new zone's points";
+        } else {
+            EXPECT_TRUE(LiveEnemies().empty());
+            EXPECT_EQ(Waves().enemyspawned, released) << "no wave restarts";
+            EXPECT_TRUE(Log::ContainsFragment("every wave has been released"));
         }
     }
 }
