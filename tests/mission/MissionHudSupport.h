@@ -4,13 +4,11 @@
 // when the loading screen has gone), and driven by clicks on buttons by name.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "GameFolderTest.h"
 #include "app/App.h"
 #include "mission/InGameController.h"
 #include "platform/core/Log.h"
@@ -31,37 +29,22 @@
 
 namespace bulwark::test {
 
-class MissionHudTest : public ::testing::Test {
+class MissionHudTest : public GameFolderTest {
 protected:
+    MissionHudTest() : GameFolderTest("bulwark-hud-") {}
+
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        folder = std::filesystem::temp_directory_path() /
-                 ("bulwark-hud-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        Input::Reset();
-        Screen::Reset();
-        Log::ClearHistory();
+        GameFolderTest::SetUp();
         AssetsController::isLoading = false;
         MissionLevel::gameWon = false;
         InGameController::areYouSure = false;
         InGameController::maxLife = 0;
     }
-    void TearDown() override {
-        Input::Reset();
-        Log::SetEnabled(true);
-        DataFolder::Reset();
-        Preferences::Reload();
-        std::filesystem::remove_all(folder);
-    }
 
     // Boots the menus, lets `before` change the save, then goes to the mission scene through the
     // loading screen and waits until it has gone.
     void EnterMission(const std::function<void(GameSaves&, GameController&)>& before = {}) {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = folder.string();
-        BootGame(world, options);
+        BootGame(world, HeadlessOptions());
         world.StepSeconds(0.3f);
         GameController& gc = *GameController::current;
         // The menu scene marks the tutorial seen; a first mission plays as the settings' replay leaves it.
@@ -105,7 +88,6 @@ protected:
     }
 
     World world;
-    std::filesystem::path folder;
 };
 
 }  // namespace bulwark::test

@@ -5,14 +5,12 @@
 // mission objectives of its own and play it again from the start.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "GameFolderTest.h"
 #include "app/App.h"
 #include "enemies/EnemyHud.h"
 #include "enemies/EnemyLevel.h"
@@ -65,41 +63,25 @@ public:
     ui::Text* DefendTimerText() override { return text.Get(); }
 };
 
-class MissionScene : public ::testing::Test {
+class MissionScene : public GameFolderTest {
 protected:
     using Objective = GameConfigData::Objective;
     using Secondary = GameConfigData::SecondaryObjective;
 
+    MissionScene() : GameFolderTest("bulwark-mission-") {}
+
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        folder = std::filesystem::temp_directory_path() /
-                 ("bulwark-mission-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        Input::Reset();
-        Screen::Reset();
-        Log::ClearHistory();
-        Time::SetTimeScale(1);
+        GameFolderTest::SetUp();
         MissionLevel::gameWon = false;
         EnemyHud::enemyKills = 0;
         EnemyHud::enemiesOnCurrentWave = 0;
         EnemyLevel::isBossWave = EnemyLevel::firstBoss = EnemyLevel::secondBoss = false;
         EnemyLevel::currentBoss = nullptr;
     }
-    void TearDown() override {
-        Input::Reset();
-        Log::SetEnabled(true);
-        Time::SetTimeScale(1);
-        DataFolder::Reset();
-        Preferences::Reload();
-        std::filesystem::remove_all(folder);
-    }
 
     // Boots the game into mission `mission` (from 1) as `bulwark --mission N` does.
     void Boot(int mission) {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = folder.string();
+        AppOptions options = HeadlessOptions();
         options.mission = mission;
         BootGame(world, options);
         world.StepFrames(2);
@@ -184,7 +166,6 @@ protected:
     void Frame() { world.Step(1.0f / 60); }
     void Seconds(float s) { world.StepSeconds(s, 1.0f / 60); }
 
-    std::filesystem::path folder;
     World world;
     TestHud* hud = nullptr;
 };

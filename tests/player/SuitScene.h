@@ -3,13 +3,11 @@
 // HUD, camera rig, level, pools) with a fresh data folder, and the chosen suit dropped at the start.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "GameFolderTest.h"
 #include "app/App.h"
 #include "content/SuitContent.h"
 #include "platform/character/CameraController.h"
@@ -36,35 +34,20 @@ public:
     Component& EnemyComponent() override { return *this; }
 };
 
-class SuitScene : public ::testing::Test {
+class SuitScene : public GameFolderTest {
 protected:
+    SuitScene() : GameFolderTest("bulwark-player-") {}
+
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        folder = std::filesystem::temp_directory_path() /
-                 ("bulwark-player-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        Input::Reset();
-        Screen::Reset();
-        Log::ClearHistory();
-        Time::SetTimeScale(1);
+        GameFolderTest::SetUp();
         MissionLevel::gameWon = false;
-    }
-    void TearDown() override {
-        Input::Reset();
-        Log::SetEnabled(true);
-        DataFolder::Reset();
-        Preferences::Reload();
-        std::filesystem::remove_all(folder);
     }
 
     // Boots the arena, lets `before` change the save, the configuration and the controller before the
     // suit is made, takes the practice dummies away and steps until the suit is set up.
     PlayerControllerNew& Boot(int suit,
                               std::function<void(GameSaves&, GameConfig&, GameController&)> before = {}) {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = folder.string();
+        AppOptions options = HeadlessOptions();
         options.scene = "arena";
         options.suit = suit;
         BootGame(world, options);
@@ -101,7 +84,6 @@ protected:
     void Seconds(float s) { world.StepSeconds(s, 1.0f / 60); }
     float GameTime() const { return static_cast<float>(world.time().time); }
 
-    std::filesystem::path folder;
     World world;
     PlayerControllerNew* pc = nullptr;
 };
