@@ -2,6 +2,7 @@
 // result popup's banking (once, saved), the rewarded doubling, revive, the exit confirmation and the
 // self-closing start card.
 #include "MissionHudSupport.h"
+#include "enemies/GenericEnemy.h"
 #include "menus/GameOverPopupController.h"
 #include "mission/LevelController.h"
 #include "platform/services/PlatformServices.h"
@@ -223,6 +224,41 @@ TEST_F(PopupsTest, AReopenedResultPopupShowsTheNewOutcomeAndBanksAgain) {
               1);
     ASSERT_TRUE(Click("MenuButton_GameOverPopup"));
     EXPECT_EQ(Stored().parts, 104) << "a reopened popup banks as a new one";
+}
+
+// Kills pay the suit experience, not the mission score: no rule of the mission raises the score, so a
+// mission fought to its end (scripted or played) shows SCORE 0, and the card shows whatever score there
+// is once something sets it.
+TEST_F(PopupsTest, TheResultCardCountsUpToTheMissionScoreWhichKillsDoNotRaise) {
+    // Straight to mission 1's wave fight.
+    EnterMission([](GameSaves& s, GameController&) {
+        s.tutorialSeen = true;
+        s.currentObjective = 1;
+    });
+    world.StepSeconds(6);
+    const size_t suit = static_cast<size_t>(Saves().currentPlayer);
+    const float experience = Saves().money.at(suit);
+    int kills = 0;
+    for (GenericEnemy* e : world.FindObjectsOfType<GenericEnemy>())
+        if (!e->death) {
+            e->KillEnemy(true);
+            ++kills;
+        }
+    ASSERT_GT(kills, 0);
+    world.StepSeconds(0.5f);
+    EXPECT_GT(Saves().money.at(suit), experience) << "the kills paid experience";
+    EXPECT_EQ(LevelController::scorePerLevel, 0);
+    for (const float score : {0.0f, 1234.0f}) {
+        SCOPED_TRACE(score);
+        LevelController::scorePerLevel = score;
+        GameObject* popup = OpenPopup(PopupNames::GameOverPopup);
+        ASSERT_NE(popup, nullptr);
+        // The count-up takes two seconds.
+        world.StepSeconds(2.2f);
+        EXPECT_EQ(TextOf("ScoreText"), score == 0 ? "0" : "1234");
+        popup->GetComponent<GenericPopup>()->ClosePopup();
+        world.StepSeconds(0.6f);
+    }
 }
 
 TEST_F(PopupsTest, ThePausePopupOpenedTwiceShowsTheScoreOfEachTimeAndResumes) {
