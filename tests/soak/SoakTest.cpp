@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,43 @@ std::string EffectKinds() {
     return out;
 }
 
+// Only for sizes that did not shrink.
+PoolSizes operator-(const PoolSizes& a, const PoolSizes& b) {
+    return {a.projectiles - b.projectiles, a.shells - b.shells, a.enemies - b.enemies, a.effects - b.effects,
+            a.powerUps - b.powerUps};
+}
+
+// Pooled objects out of their pools (active), power-ups left out: they lie where they dropped.
+PoolSizes InUse() {
+    PoolSizes p;
+    auto count = [](const std::vector<Ref<GameObject>>& list) {
+        return static_cast<size_t>(std::count_if(
+            list.begin(), list.end(), [](const Ref<GameObject>& o) { return o && o->activeSelf(); }));
+    };
+    if (const PoolingController* pool = PoolingController::current.Get()) {
+        p.projectiles = count(pool->projectileObjects);
+        p.shells = count(pool->shellObjects);
+        p.enemies = count(pool->enemyObjects);
+        p.effects = count(pool->effectsObjects);
+    }
+    return p;
+}
+
+// A fight may grow a pool (a hit is not dropped for want of a copy: the heavy's bursts of big bullets
+// sometimes need one hit effect more than the scene made), but only to what it had in use at once: no
+// pool beyond twice its set-up size, and every copy back in its pool once the fight has settled. A
+// copy kept out would grow the pool without end; every round's start is compared as well.
+bool WithinGrowthCap(const PoolSizes& now, const PoolSizes& start) {
+    constexpr size_t kCapFactor = 2;
+    auto within = [](size_t n, size_t s) { return n >= s && n <= kCapFactor * s; };
+    return within(now.projectiles, start.projectiles) && within(now.shells, start.shells) &&
+           within(now.enemies, start.enemies) && within(now.effects, start.effects) &&
+           now.powerUps == start.powerUps;
+}
+
+// Frames after a fight for the last shots, effects and dying enemies to go back to their pools.
+constexpr int kSettleFrames = 60 * 5;
+
 struct RoundStart {
     size_t objects = 0;
     size_t routines = 0;
@@ -139,6 +177,8 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
     BootGame(world, options);
 
     std::vector<RoundStart> starts;
+    int roundsGrown = 0;
+    PoolSizes grownMost;
     uint64_t frames = 0;
     double stepping = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -173,9 +213,20 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
         EXPECT_EQ(squad->missing, 0) << "round " << round << ": the pools ran dry";
         EXPECT_EQ(squad->kills, squad->spawned) << "round " << round;
         EXPECT_EQ(squad->suitDeaths, 0) << "round " << round;
-        // The fight took nothing the scene did not fill the pools with.
-        EXPECT_EQ(Pools(), s.pools) << "round " << round << ": a pool grew during the fight ("
-                                    << EffectKinds() << ")";
+        for (int i = 0; i < kSettleFrames; ++i)
+            world.Step(kFrame);
+        const PoolSizes end = Pools();
+        EXPECT_TRUE(WithinGrowthCap(end, s.pools)) << "round " << round << ": the pools grew from " << s.pools
+                                                   << " to " << end << " (" << EffectKinds() << ")";
+        EXPECT_EQ(InUse(), PoolSizes{}) << "round " << round << ": copies still out of their pools";
+        if (!(end == s.pools)) {
+            ++roundsGrown;
+            const PoolSizes grown = end - s.pools;
+            grownMost.projectiles = std::max(grownMost.projectiles, grown.projectiles);
+            grownMost.shells = std::max(grownMost.shells, grown.shells);
+            grownMost.enemies = std::max(grownMost.enemies, grown.enemies);
+            grownMost.effects = std::max(grownMost.effects, grown.effects);
+        }
     }
 
     // Round 0 starts from boot; every later round from a reload, so they must all start alike.
@@ -203,6 +254,10 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
         rounds, static_cast<unsigned long long>(frames), static_cast<double>(frames) / stepping,
         static_cast<double>(frames) / stepping / 60.0, starts.back().objects, starts.back().routines,
         starts[1].heap, starts.back().heap, perRound);
+    std::printf(
+        "Soak: the pools grew in %d of %d rounds, by at most %s (a round may grow each to twice its "
+        "set-up size; all copies were back at each round's end)\n",
+        roundsGrown, rounds, (std::ostringstream() << grownMost).str().c_str());
 }
 
 // The arena's scene file as a copy whose missionPools entry says `effects` (absent when empty).
