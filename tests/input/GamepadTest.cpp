@@ -154,6 +154,26 @@ TEST_F(GamepadTest, PadsCanBeUnpluggedAndPluggedInWhileRunning) {
     Gamepad::onConnectionChanged.RemoveAll(this);
 }
 
+TEST_F(GamepadTest, APadSwappedForAnotherBetweenTwoFramesComesInAsANewConnection) {
+    std::vector<bool> changes;
+    Gamepad::onConnectionChanged.Add(this, [&](bool on) { changes.push_back(on); });
+    auto first = std::make_unique<VirtualPad>();
+    first->Button(GamepadButton::South, true);
+    first->Button(GamepadButton::East, true);
+    Frame();
+    first.reset();
+    VirtualPad second;
+    second.Button(GamepadButton::South, true);
+    Frame();
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(Gamepad::GetButtonUp(GamepadButton::East)) << "the lost pad let go";
+    EXPECT_TRUE(Gamepad::GetButtonUp(GamepadButton::South));
+    EXPECT_TRUE(Gamepad::GetButtonDown(GamepadButton::South)) << "and the new one pressed";
+    EXPECT_TRUE(Gamepad::GetButton(GamepadButton::South));
+    EXPECT_FALSE(Gamepad::GetButton(GamepadButton::East));
+    Gamepad::onConnectionChanged.RemoveAll(this);
+}
+
 TEST_F(GamepadTest, AReplayPlaysTheRecordedPadNotThePadPluggedIn) {
     auto* stick = world.CreateObject("New Joystick").AddComponent<Joystick>();
     DefineGameActions();

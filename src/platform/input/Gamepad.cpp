@@ -88,13 +88,38 @@ void OpenFirst() {
     }
 }
 
+// One frame's edges and activity from the state the pad is in now, wherever it was read from. A pad
+// that goes away lets go of what it held. Edges add up over the frame's calls.
+void Apply(const GamepadState& now) {
+    PadState& p = P();
+    if (now.connected != p.connected) {
+        p.connected = now.connected;
+        Gamepad::onConnectionChanged.Raise(now.connected);
+    }
+    const GamepadState in = now.connected ? now : GamepadState{};
+    p.left = in.left;
+    p.right = in.right;
+    for (size_t i = 0; i < p.held.size(); ++i) {
+        const bool held = ((in.buttons >> i) & 1u) != 0;
+        p.down[i] = p.down[i] || (held && !p.held[i]);
+        p.up[i] = p.up[i] || (!held && p.held[i]);
+        p.held[i] = held;
+        p.active = p.active || p.down[i];
+    }
+    p.active = p.active || p.left.Length() > 0 || p.right.Length() > 0;
+}
+
 // The open controller as one state; disconnected when there is none.
 GamepadState ReadSdl() {
     PadState& p = P();
     GamepadState now;
     if (!p.enabled) return now;
     SDL_GameControllerUpdate();
-    if (p.controller && !SDL_GameControllerGetAttached(p.controller)) Close();
+    if (p.controller && !SDL_GameControllerGetAttached(p.controller)) {
+        // The lost pad lets go at once, so a pad found in its place comes in as a new connection.
+        Close();
+        Apply(GamepadState{});
+    }
     if (!p.controller) OpenFirst();
     if (!p.controller) return now;
     SDL_GameController* c = p.controller;
@@ -111,27 +136,6 @@ GamepadState ReadSdl() {
     hold(GamepadButton::LeftTrigger, Axis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f);
     hold(GamepadButton::RightTrigger, Axis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f);
     return now;
-}
-
-// One frame's edges and activity from the state the pad is in now, wherever it was read from. A pad
-// that goes away lets go of what it held.
-void Apply(const GamepadState& now) {
-    PadState& p = P();
-    if (now.connected != p.connected) {
-        p.connected = now.connected;
-        Gamepad::onConnectionChanged.Raise(now.connected);
-    }
-    const GamepadState in = now.connected ? now : GamepadState{};
-    p.left = in.left;
-    p.right = in.right;
-    for (size_t i = 0; i < p.held.size(); ++i) {
-        const bool held = ((in.buttons >> i) & 1u) != 0;
-        p.down[i] = held && !p.held[i];
-        p.up[i] = !held && p.held[i];
-        p.held[i] = held;
-        p.active = p.active || p.down[i];
-    }
-    p.active = p.active || p.left.Length() > 0 || p.right.Length() > 0;
 }
 
 }  // namespace
