@@ -231,6 +231,35 @@ TEST_F(GamepadTest, AReplayPlaysTheRecordedPadNotThePadPluggedIn) {
     EXPECT_NEAR(stick->axisX.axisValue, -1.0f, 1e-3f);
 }
 
+TEST_F(GamepadTest, WhileAReplayPlaysTheWindowsOwnKeysPointerAndFocusAreDropped) {
+    InputRecording recording;
+    InputRecording::Frame f;
+    f.deltaTime = 1.0f / 60;
+    f.screenWidth = 1280;
+    f.screenHeight = 720;
+    f.events.push_back({InputEvent::Type::KeyDown, KeyCode::W, {}, 0, 0});
+    recording.frames.assign(2, f);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_d;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    {
+        InputPlayback playback(recording);
+        world.Step(playback.BeginFrame());
+        InjectSdlEvent(key, 720);
+        InjectSdlEvent(focus, 720);
+        world.Step(playback.BeginFrame());
+        EXPECT_TRUE(Input::GetKey(KeyCode::W)) << "the recording's key";
+        EXPECT_FALSE(Input::GetKey(KeyCode::D)) << "not the window's";
+        EXPECT_TRUE(Input::hasFocus());
+    }
+    InjectSdlEvent(key, 720);
+    Frame();
+    EXPECT_TRUE(Input::GetKey(KeyCode::D)) << "the window's keys count again after the replay";
+}
+
 TEST_F(GamepadTest, AReboundKeySurvivesARestartAndDefaultsComeBack) {
     DefineGameActions();
     ASSERT_TRUE(InputActions::Rebind("jump", KeyCode::J));

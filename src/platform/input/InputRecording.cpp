@@ -428,11 +428,13 @@ void InputRecorder::Stop() {
 }
 
 InputPlayback::InputPlayback(const InputRecording& recording) : recording_(recording) {
+    Input::SetPlayback(true);
     Gamepad::SetPlayback(true);
 }
 
 InputPlayback::~InputPlayback() {
     Gamepad::SetPlayback(false);
+    Input::SetPlayback(false);
 }
 
 float InputPlayback::BeginFrame() {

@@ -90,7 +90,7 @@ private:
 
 // Feeds a recording back: before each world step, BeginFrame injects that frame's events and pad state
 // and returns its frame time (the Screen takes the recorded size). While it exists the gamepad plays
-// the recording's pad, not a real one.
+// the recording's pad, not a real one, and the window's own keys, pointer and focus are dropped.
 class InputPlayback {
 public:
     explicit InputPlayback(const InputRecording& recording);
