@@ -6,7 +6,8 @@ Called by scripts/budgets after the release build. A row names a benchmark execu
 its start up to a "/"); the figure is its time in "unit", or a counter ("counter"), optionally less
 another benchmark's time ("minus") or another counter ("minusCounter"); "perEnemyOver" with
 "enemies" compares the cost per enemy of two runs. A "soakRounds" row runs the soak (tests/soak)
-that many rounds and reports its headless stepping rate over real time. The target is one of
+that many rounds and reports its headless stepping rate over real time, game time over the CPU time
+the soak had (the wall clock's rate beside it). The target is one of
 "below", "atMost", "atLeast". "display": true rows need a display; without one they run under
 xvfb-run, on two cores: the two this process may use that were idlest just before the run, so
 another program busy on the first cores does not take the window's frames.
@@ -174,7 +175,7 @@ def figure(row, results):
 
 def headless_speed(row):
     """The soak's stepping rate over real time: bot fights in the arena, boot and reloads left out.
-    Returns (rate, why the soak failed its own checks or None)."""
+    Returns (rate on its CPU time, rate on the wall clock, why the soak failed its checks or None)."""
     exe = os.path.join(BUILD, "tests", "test_soak")
     if not os.path.exists(exe):
         raise LookupError("no " + os.path.relpath(exe, ROOT))
@@ -184,7 +185,7 @@ def headless_speed(row):
         done = subprocess.run(cmd, capture_output=True, text=True, errors="replace", env=env, timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
         raise LookupError("the soak did not finish in %.0f s" % TIMEOUT)
-    m = re.search(r"\(([0-9.]+) x real time\)", done.stdout)
+    m = re.search(r"\(([0-9.]+) x real time(?:; ([0-9.]+) x on the CPU time)?", done.stdout)
     if not m:
         raise LookupError("the soak did not report its rate (exit %d)" % done.returncode)
     failed = None
@@ -193,7 +194,9 @@ def headless_speed(row):
         lines = [l.strip() for l in done.stdout.splitlines() if l.strip()]
         at = next((i for i, l in enumerate(lines) if ": Failure" in l), None)
         failed = " ".join(lines[at + 1:at + 3])[:120] if at is not None else "exit %d" % done.returncode
-    return float(m.group(1)), failed
+    # On its CPU time, when it says: other programs on the machine do not stretch that.
+    wall = float(m.group(1))
+    return (float(m.group(2)) if m.group(2) else wall), wall, failed
 
 
 def load():
@@ -249,8 +252,9 @@ def main():
             failed = None
             if "soakRounds" in row:
                 print("running the soak ...", file=sys.stderr, flush=True)
-                value, failed = headless_speed(row)
-                shown = "%.0f x" % value + (" (the soak failed: %s)" % failed if failed else "")
+                value, wall, failed = headless_speed(row)
+                shown = "%.0f x (on its CPU time; %.0f x by the wall clock)" % (value, wall) + (
+                    " (the soak failed: %s)" % failed if failed else "")
             else:
                 if results.get(row["bench"]) is None:
                     raise LookupError(failures[row["bench"]])

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,6 +64,13 @@ size_t HeapInUse() {
 #else
     return 0;
 #endif
+}
+
+// CPU time of the whole process (every thread), which a loaded machine does not stretch.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 struct PoolSizes {
@@ -181,6 +189,7 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
     PoolSizes grownMost;
     uint64_t frames = 0;
     double stepping = 0;
+    double steppingCpu = 0;
     for (int round = 0; round < rounds; ++round) {
         if (round > 0) {
             world.LoadSceneNow("arena");
@@ -197,6 +206,7 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
 
         // Each round with its own seed for the bot.
         auto bot = AutoplayBot::ForArena(1000 + static_cast<uint64_t>(round));
+        const double cpuBegan = ProcessCpuSeconds();
         const auto began = std::chrono::steady_clock::now();
         int frame = 0;
         for (; frame < 60 * 240 && !bot->finished(); ++frame) {
@@ -205,6 +215,7 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
             SaveController::PollWrites();
         }
         stepping += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        steppingCpu += ProcessCpuSeconds() - cpuBegan;
         frames += static_cast<uint64_t>(frame);
         bot->Release();
         world.Step(kFrame);
@@ -248,12 +259,12 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
             ? (static_cast<double>(starts.back().heap) - static_cast<double>(starts[1].heap)) / (rounds - 2)
             : 0.0;
     std::printf(
-        "Soak: %d rounds, %llu frames stepped at %.0f frames per second (%.1f x real time); "
-        "%zu objects and %zu routines at each round's start; heap at the second round's start %zu "
-        "bytes, at the last %zu (%.0f bytes a round)\n",
+        "Soak: %d rounds, %llu frames stepped at %.0f frames per second (%.1f x real time; %.1f x on the "
+        "CPU time the process had); %zu objects and %zu routines at each round's start; heap at the "
+        "second round's start %zu bytes, at the last %zu (%.0f bytes a round)\n",
         rounds, static_cast<unsigned long long>(frames), static_cast<double>(frames) / stepping,
-        static_cast<double>(frames) / stepping / 60.0, starts.back().objects, starts.back().routines,
-        starts[1].heap, starts.back().heap, perRound);
+        static_cast<double>(frames) / stepping / 60.0, static_cast<double>(frames) / steppingCpu / 60.0,
+        starts.back().objects, starts.back().routines, starts[1].heap, starts.back().heap, perRound);
     std::printf(
         "Soak: the pools grew in %d of %d rounds, by at most %s (a round may grow each to twice its "
         "set-up size; all copies were back at each round's end)\n",
