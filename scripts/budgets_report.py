@@ -278,8 +278,13 @@ def main():
     print(line(tuple("-" * w for w in widths)))
     for t in table:
         print(line(t))
+    cores = os.cpu_count() or 0
+    load_after = load()
     print("\n%d of %d budgets met (load average %s before, %s after, %d cores)" %
-          (len(table) - missed, len(table), load_before, load(), os.cpu_count() or 0))
+          (len(table) - missed, len(table), load_before, load_after, cores))
+    busiest = max((float(v) for v in (load_before + " " + load_after).split() if v != "unknown"), default=0.0)
+    if cores and busiest > cores / 2:
+        print("The machine was busy with other work: times and frame rates read pessimistic.")
     return 1 if missed else 0
 
 
