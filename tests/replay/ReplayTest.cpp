@@ -175,6 +175,14 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     Outcome Bulwark(const std::vector<std::string>& args) { return bulwark::test::RunBulwark(args, folder); }
+    // A headless run with no display in sight: SDL's gamepad start-up otherwise reaches for the
+    // display's session bus, whose memory the leak check counts.
+    Outcome WithoutDisplay(const std::vector<std::string>& args) {
+        std::string cmd = "env -u DISPLAY " + bulwark::test::Quote(BULWARK_BINARY_DIR "/src/app/bulwark");
+        for (const std::string& a : args)
+            cmd += " " + bulwark::test::Quote(a);
+        return bulwark::test::RunCommand(cmd, folder);
+    }
     // The headless report's line that starts with `prefix` ("Fight: ", "Scene: ").
     static std::string Line(const std::string& out, const std::string& prefix = "Fight: ") {
         const size_t at = out.find(prefix);
@@ -332,8 +340,8 @@ TEST_F(ReplayRunTest, AnAutoplayMissionAndAPersonsInputsReplayToTheSameGameLogAn
 // buttons are recorded frame by frame and played back through the same input path to the same end.
 TEST_F(ReplayRunTest, AMissionPlayedOnAGamepadReplaysToTheSameGameLogAndSave) {
     const std::string script = std::string(BULWARK_SOURCE_DIR) + "/tests/app/scripts/mission2_pad.txt";
-    const Outcome recorded = Bulwark({"--headless", "--mission", "2", "--script", script, "--data-dir",
-                                      (folder / "pad").string(), "--record", Replay()});
+    const Outcome recorded = WithoutDisplay({"--headless", "--mission", "2", "--script", script, "--data-dir",
+                                             (folder / "pad").string(), "--record", Replay()});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
     InputRecording r;
     std::string error;
@@ -387,8 +395,8 @@ TEST_F(ReplayRunTest, AGamepadRecordingReplaysInTheWindowToTheSameEnd) {
         << "wait 0.5\npad stick left 0 1\nwait 1\npad down B\npad up B\npad stick left 0.5 0\n"
            "pad stick right 1 0\nwait 0.5\npad stick right 0 0\npad stick left 0 0\nwait 0.5\n";
     const Outcome recorded =
-        Bulwark({"--headless", "--scene", "arena", "--suit", "1", "--script", script.string(), "--data-dir",
-                 (folder / "data").string(), "--record", Replay()});
+        WithoutDisplay({"--headless", "--scene", "arena", "--suit", "1", "--script", script.string(),
+                        "--data-dir", (folder / "data").string(), "--record", Replay()});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
     const Outcome replayed = ReplayInWindow();
     EXPECT_EQ(replayed.exitCode, 0) << replayed.out << replayed.err;
