@@ -108,7 +108,8 @@ std::string AppUsage() {
            "                     line per mission and a summary (headless it exits 0 when every mission\n"
            "                     was won)\n"
            "  --missions A-B     with --autoplay: the missions to play (from 1; \"3\" plays only mission 3)\n"
-           "  --record FILE      write the run's start and every input frame to a replay file\n"
+           "  --record FILE      write the run's start and every input frame (keys, pointer, touches,\n"
+           "                     gamepad) to a replay file\n"
            "  --replay FILE      play a replay file back to the same end and say whether it repeated\n"
            "                     (in the window, or with --headless without one; --content-dir may point\n"
            "                     at the designer data it was made with)\n";

@@ -16,7 +16,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
-#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
 #include "platform/storage/DataFolder.h"
 #include "shell/ContentFolder.h"
@@ -205,7 +204,6 @@ void RunRecorder::Start() {
 void RunRecorder::EndFrame(const World& world, float deltaTime) {
     if (!recorder_) return;
     recorder_->EndFrame(deltaTime);
-    gamepadUsed_ = gamepadUsed_ || Gamepad::activeThisFrame();
     const uint64_t n = recording_.frames.size();
     if (n % kCheckEveryFrames == 0) recording_.checks.push_back({n, WorldStateHash(world)});
 }
@@ -221,7 +219,6 @@ bool RunRecorder::Finish(const World& world, std::string& error) {
     char life[32];
     std::snprintf(life, sizeof life, "%.9g", static_cast<double>(s.suitLife));
     recording_.SetProperty("end.suitLife", life);
-    if (gamepadUsed_) recording_.SetProperty("gamepad", "used");
     recording_.SetProperty("end.log", Hex(EventLogHash()));
     recording_.SetProperty("end.save", Hex(SaveHash(DataFolder::Path())));
     if (!recording_.WriteFile(options_.record, error)) return false;
@@ -264,10 +261,11 @@ int PrepareReplay(const AppOptions& options, ReplayStart& start) {
             "will tell\n",
             Text(rec, "build").c_str(), build.c_str());
 
-    if (Text(rec, "gamepad") == "used")
+    // Recordings of the first format kept no pad input; they say whether a pad was used.
+    if (rec.formatVersion < 2 && Text(rec, "gamepad") == "used")
         std::printf(
-            "Replay: the run was played partly on a gamepad, whose input a replay does not carry: it may not "
-            "repeat\n");
+            "Replay: the run was played partly on a gamepad, whose input this older recording does not "
+            "carry: it may not repeat\n");
 
     // The run starts from the recorded data folder, copied into a fresh one: the player's own save is
     // neither read nor written.

@@ -45,7 +45,6 @@ private:
     AppOptions options_;
     InputRecording recording_;
     std::unique_ptr<InputRecorder> recorder_;
-    bool gamepadUsed_ = false;
 };
 
 // The end of a fight or run as the headless report tells it, for the recording's summary.

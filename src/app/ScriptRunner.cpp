@@ -12,6 +12,7 @@
 #include "platform/character/CameraController.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -142,6 +143,25 @@ bool ScriptRunner::Parse(std::string_view script, std::string& error) {
             if (NextWord(rest) != "suit" || !Numbers(rest, 1, c.numbers) || c.numbers[0] < 0)
                 return bad("hurt expects 'suit' and an amount of damage");
             c.op = Op::HurtSuit;
+        } else if (word == "pad") {
+            std::string_view what = NextWord(rest);
+            if (what == "down" || what == "up") {
+                c.op = what == "down" ? Op::PadDown : Op::PadUp;
+                const GamepadButton b = Gamepad::ButtonFromName(rest);
+                if (b == GamepadButton::None) return bad("unknown gamepad button '" + Excerpt(rest) + "'");
+                c.text = std::string(rest);
+                c.key = static_cast<int>(b);
+            } else if (what == "stick") {
+                c.op = Op::PadStick;
+                c.text = std::string(NextWord(rest));
+                if ((c.text != "left" && c.text != "right") || !Numbers(rest, 2, c.numbers) ||
+                    std::fabs(c.numbers[0]) > 1 || std::fabs(c.numbers[1]) > 1)
+                    return bad("pad stick expects 'left' or 'right' and X Y from -1 to 1");
+            } else if (what == "unplug" && rest.empty()) {
+                c.op = Op::PadUnplug;
+            } else {
+                return bad("pad expects 'down BUTTON', 'up BUTTON', 'stick left|right X Y' or 'unplug'");
+            }
         } else if (word == "screenshot") {
             c.op = Op::Screenshot;
             if (rest.empty()) return bad("screenshot expects a PNG file");
@@ -264,6 +284,23 @@ bool ScriptRunner::Execute(World& world, const Command& c, std::ostream& out, st
         case Op::KillEnemies:
             for (GenericEnemy* e : world.FindObjectsOfType<GenericEnemy>())
                 if (!e->death) e->KillEnemy(true);
+            frames(1);
+            return true;
+        case Op::PadDown:
+        case Op::PadUp:
+        case Op::PadStick:
+            if (!pad_.Attach(&why)) {
+                why = "no software gamepad: " + why;
+                return false;
+            }
+            if (c.op == Op::PadStick)
+                pad_.SetStick(c.text == "left", {c.numbers[0], c.numbers[1]});
+            else
+                pad_.SetButton(static_cast<GamepadButton>(c.key), c.op == Op::PadDown);
+            frames(1);
+            return true;
+        case Op::PadUnplug:
+            pad_.Detach();
             frames(1);
             return true;
         case Op::Screenshot:

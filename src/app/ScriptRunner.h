@@ -18,6 +18,11 @@
 //   suit to NAME          the suit is put at the named scene object (a checkpoint, an arrow); one frame
 //   kill enemies          every live enemy dies by the suit's hand; one frame passes
 //   hurt suit N           the suit takes N damage as from a hit; one frame passes
+//   pad down BUTTON       a button of a software gamepad goes down ("A", "RB", "LT", "Start", "South"
+//                         ...); the pad is plugged in at its first command; one frame passes
+//   pad up BUTTON         the button comes up; one frame passes
+//   pad stick left|right X Y   the stick is held at (X, Y) in [-1, 1], y up; one frame passes
+//   pad unplug            the software gamepad is unplugged; one frame passes
 //   # comment             (and blank lines) ignored
 //
 // The whole script is parsed before it runs: a bad line stops it with its line number (exit code 2).
@@ -30,6 +35,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/input/VirtualGamepad.h"
 
 namespace bulwark {
 
@@ -53,14 +60,18 @@ public:
         Camera,
         SuitTo,
         KillEnemies,
-        HurtSuit
+        HurtSuit,
+        PadDown,
+        PadUp,
+        PadStick,
+        PadUnplug
     };
     struct Command {
         int line = 0;
         Op op = Op::Wait;
         std::string text;  // button name, key name, log text or file
         std::vector<float> numbers;
-        int key = 0;  // KeyCode of key down / key up
+        int key = 0;  // KeyCode of key down / key up, GamepadButton of pad down / pad up
     };
 
     // Parses a whole script. On the first bad line returns false with `error` naming the line.
@@ -87,6 +98,7 @@ private:
     bool Execute(World& world, const Command& c, std::ostream& out, std::string& why);
     std::vector<Command> commands_;
     bool windowClosed_ = false;
+    VirtualGamepad pad_;
 };
 
 // One line of JSON describing the active scene objects.

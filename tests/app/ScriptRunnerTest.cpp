@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
@@ -119,12 +120,43 @@ TEST_F(ScriptRunnerTest, ExpectLogChecksTheHistoryWhileOutputIsOff) {
     EXPECT_EQ(error, "line 2: expected log line not written: Never written");
 }
 
+TEST_F(ScriptRunnerTest, PadCommandsDriveASoftwareGamepadThroughSdl) {
+    std::string error;
+    ASSERT_EQ(RunScript("pad stick left 0 1\npad down A\npad down RT\n", error), 0) << error;
+    EXPECT_TRUE(Gamepad::connected());
+    EXPECT_NEAR(Gamepad::leftStick().y, 1.0f, 1e-3f);
+    EXPECT_TRUE(Gamepad::GetButton(GamepadButton::South));
+    EXPECT_TRUE(Gamepad::GetButtonDown(GamepadButton::RightTrigger));
+    EXPECT_EQ(Input::lastDevice(), InputDevice::Gamepad);
+    ASSERT_EQ(RunScript("pad up South\npad stick right -1 0\n", error), 0) << error;
+    EXPECT_FALSE(Gamepad::GetButton(GamepadButton::South));
+    EXPECT_NEAR(Gamepad::rightStick().x, -1.0f, 1e-3f);
+    ASSERT_EQ(RunScript("pad unplug\n", error), 0) << error;
+    EXPECT_FALSE(Gamepad::connected());
+    EXPECT_TRUE(Gamepad::GetButtonUp(GamepadButton::RightTrigger)) << "an unplugged pad lets go";
+    Gamepad::Disable();
+}
+
 TEST_F(ScriptRunnerTest, BadLinesAreRejectedWithTheirLineNumber) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"wait\n", "line 1:"},      {"wait -1\n", "line 1:"},         {"# ok\nwait 1 2\n", "line 2:"},
-        {"\n\nclick\n", "line 3:"}, {"key sideways k\n", "line 1:"},  {"key down nosuchkey\n", "line 1:"},
-        {"touch 1\n", "line 1:"},   {"drag 1 2 3\n", "line 1:"},      {"dump memory\n", "line 1:"},
-        {"expect\n", "line 1:"},    {"expect screen x\n", "line 1:"}, {"jump 3\n", "line 1:"},
+        {"wait\n", "line 1:"},
+        {"wait -1\n", "line 1:"},
+        {"# ok\nwait 1 2\n", "line 2:"},
+        {"\n\nclick\n", "line 3:"},
+        {"key sideways k\n", "line 1:"},
+        {"key down nosuchkey\n", "line 1:"},
+        {"touch 1\n", "line 1:"},
+        {"drag 1 2 3\n", "line 1:"},
+        {"dump memory\n", "line 1:"},
+        {"expect\n", "line 1:"},
+        {"expect screen x\n", "line 1:"},
+        {"jump 3\n", "line 1:"},
+        {"pad down Z\n", "line 1:"},
+        {"pad stick middle 0 0\n", "line 1:"},
+        {"pad stick left 2 0\n", "line 1:"},
+        {"pad stick left 0\n", "line 1:"},
+        {"pad unplug now\n", "line 1:"},
+        {"pad\n", "line 1:"},
     };
     for (const auto& [script, prefix] : cases) {
         SCOPED_TRACE(script);

@@ -1,5 +1,6 @@
 // A virtual gamepad through SDL's game-controller API: sticks drive the on-screen stick and the touch
 // pad, buttons the named actions, and pads come and go while the game runs.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputActions.h"
+#include "platform/input/InputRecording.h"
 #include "platform/input/InputSettings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Joystick.h"
@@ -150,6 +152,112 @@ TEST_F(GamepadTest, PadsCanBeUnpluggedAndPluggedInWhileRunning) {
     EXPECT_NEAR(stick->axisY.axisValue, -1.0f, 1e-3f);
     EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
     Gamepad::onConnectionChanged.RemoveAll(this);
+}
+
+TEST_F(GamepadTest, APadSwappedForAnotherBetweenTwoFramesComesInAsANewConnection) {
+    std::vector<bool> changes;
+    Gamepad::onConnectionChanged.Add(this, [&](bool on) { changes.push_back(on); });
+    auto first = std::make_unique<VirtualPad>();
+    first->Button(GamepadButton::South, true);
+    first->Button(GamepadButton::East, true);
+    Frame();
+    first.reset();
+    VirtualPad second;
+    second.Button(GamepadButton::South, true);
+    Frame();
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(Gamepad::GetButtonUp(GamepadButton::East)) << "the lost pad let go";
+    EXPECT_TRUE(Gamepad::GetButtonUp(GamepadButton::South));
+    EXPECT_TRUE(Gamepad::GetButtonDown(GamepadButton::South)) << "and the new one pressed";
+    EXPECT_TRUE(Gamepad::GetButton(GamepadButton::South));
+    EXPECT_FALSE(Gamepad::GetButton(GamepadButton::East));
+    Gamepad::onConnectionChanged.RemoveAll(this);
+}
+
+TEST_F(GamepadTest, AReplayPlaysTheRecordedPadNotThePadPluggedIn) {
+    auto* stick = world.CreateObject("New Joystick").AddComponent<Joystick>();
+    DefineGameActions();
+    // A pad's input recorded frame by frame through the real SDL path.
+    InputRecording recording;
+    {
+        VirtualPad pad;
+        InputRecorder recorder(recording);
+        recorder.Start();
+        const auto frame = [&] {
+            Frame();
+            recorder.EndFrame(1.0f / 60);
+        };
+        frame();
+        pad.Stick(true, 0.0f, 1.0f);
+        pad.Button(GamepadButton::South, true);
+        frame();
+        frame();
+        pad.Button(GamepadButton::South, false);
+        pad.Stick(true, 0.0f, 0.0f);
+        frame();
+    }
+    ASSERT_EQ(recording.frames.size(), 4u);
+    ASSERT_TRUE(recording.frames[1].pad.connected);
+    Frame();
+    ASSERT_FALSE(Gamepad::connected());
+
+    // Played back while another pad is plugged in and pushed the other way.
+    VirtualPad other;
+    other.Stick(true, -1.0f, 0.0f);
+    other.Button(GamepadButton::North, true);
+    std::vector<bool> jumpDown, jumpHeld, special;
+    std::vector<float> forward, sideways;
+    {
+        InputPlayback playback(recording);
+        while (!playback.done()) {
+            world.Step(playback.BeginFrame());
+            jumpDown.push_back(InputActions::GetDown("jump"));
+            jumpHeld.push_back(InputActions::Get("jump"));
+            special.push_back(InputActions::Get("special"));
+            forward.push_back(stick->axisY.axisValue);
+            sideways.push_back(stick->axisX.axisValue);
+        }
+    }
+    EXPECT_EQ(jumpDown, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(jumpHeld, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(special, (std::vector<bool>(4, false))) << "the pad plugged in is not read";
+    EXPECT_NEAR(forward[1], 1.0f, 1e-3f);
+    EXPECT_NEAR(forward[3], 0.0f, 1e-3f);
+    for (float x : sideways)
+        EXPECT_EQ(x, 0.0f);
+    // Once the replay is over the pad plugged in is read again.
+    Frame(2);
+    EXPECT_TRUE(InputActions::Get("special"));
+    EXPECT_NEAR(stick->axisX.axisValue, -1.0f, 1e-3f);
+}
+
+TEST_F(GamepadTest, WhileAReplayPlaysTheWindowsOwnKeysPointerAndFocusAreDropped) {
+    InputRecording recording;
+    InputRecording::Frame f;
+    f.deltaTime = 1.0f / 60;
+    f.screenWidth = 1280;
+    f.screenHeight = 720;
+    f.events.push_back({InputEvent::Type::KeyDown, KeyCode::W, {}, 0, 0});
+    recording.frames.assign(2, f);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_d;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    {
+        InputPlayback playback(recording);
+        world.Step(playback.BeginFrame());
+        InjectSdlEvent(key, 720);
+        InjectSdlEvent(focus, 720);
+        world.Step(playback.BeginFrame());
+        EXPECT_TRUE(Input::GetKey(KeyCode::W)) << "the recording's key";
+        EXPECT_FALSE(Input::GetKey(KeyCode::D)) << "not the window's";
+        EXPECT_TRUE(Input::hasFocus());
+    }
+    InjectSdlEvent(key, 720);
+    Frame();
+    EXPECT_TRUE(Input::GetKey(KeyCode::D)) << "the window's keys count again after the replay";
 }
 
 TEST_F(GamepadTest, AReboundKeySurvivesARestartAndDefaultsComeBack) {

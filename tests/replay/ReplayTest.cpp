@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/RunSupport.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/InputRecording.h"
 #include "render/Display.h"
 
@@ -85,7 +86,7 @@ TEST(ReplayFile, ADamagedOrForeignFileIsRefusedSayingWhy) {
         {"cut short in the header", good.substr(0, 12), "cut short"},
         {"cut short in the body", good.substr(0, good.size() - 20), "length does not match"},
         {"a byte changed", flipped, "checksum does not match"},
-        {"another format version", otherVersion, "format version 99; this build reads version 1"},
+        {"another format version", otherVersion, "format version 99; this build reads versions 1 to 2"},
     };
     for (const Case& c : cases) {
         InputRecording out;
@@ -93,6 +94,61 @@ TEST(ReplayFile, ADamagedOrForeignFileIsRefusedSayingWhy) {
         EXPECT_FALSE(InputRecording::Decode(c.bytes, out, error)) << c.what;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     }
+}
+
+TEST(ReplayFile, GamepadStatesComeBackAsWrittenAndCostOnlyWhereTheyChange) {
+    InputRecording r = SampleRecording();
+    bulwark::GamepadState pad;
+    pad.connected = true;
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        // The stick pushed from frame 5, A held from 10 to 14, the right trigger's bit (the highest) at 12,
+        // the pad unplugged at 30.
+        if (i == 5) pad.left = {0.25f, -1};
+        if (i == 10) pad.buttons |= 1u << static_cast<int>(bulwark::GamepadButton::South);
+        if (i == 12) pad.buttons |= 1u << static_cast<int>(bulwark::GamepadButton::RightTrigger);
+        if (i == 15) pad.buttons = 0;
+        if (i == 20) pad.right = {-0.5f, 0.125f};
+        if (i == 30) pad = {};
+        r.frames[i].pad = pad;
+    }
+    InputRecording back;
+    std::string error;
+    ASSERT_TRUE(InputRecording::Decode(r.Encode(), back, error)) << error;
+    EXPECT_EQ(back.frames, r.frames);
+    EXPECT_EQ(back.formatVersion, InputRecording::kFormatVersion);
+    // A pad held still for an hour costs no more than its first frame.
+    bulwark::GamepadState forward;
+    forward.connected = true;
+    forward.left = {0, 1};
+    InputRecording still;
+    still.frames.assign(60 * 60 * 60, InputRecording::Frame{1.0f / 60, 1280, 720, {}, forward});
+    EXPECT_LT(still.Encode().size(), 120u);
+    // A button beyond the pad's is damage.
+    InputRecording bad = r;
+    bad.frames[10].pad.buttons = 1u << 31;
+    EXPECT_FALSE(InputRecording::Decode(bad.Encode(), back, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+}
+
+TEST(ReplayFile, AFileOfTheFirstFormatStillReadsWithTheGamepadUnplugged) {
+    // The first format had no pad: a recording without one is the same body under version 1.
+    const InputRecording r = SampleRecording();
+    std::string v1 = r.Encode();
+    v1[8] = 1;
+    InputRecording back;
+    std::string error;
+    ASSERT_TRUE(InputRecording::Decode(v1, back, error)) << error;
+    EXPECT_EQ(back.formatVersion, 1u);
+    EXPECT_EQ(back.frames, r.frames);
+    for (const InputRecording::Frame& f : back.frames)
+        EXPECT_EQ(f.pad, bulwark::GamepadState{});
+    // Under version 1 a pad state is not something the file can hold.
+    InputRecording withPad = r;
+    withPad.frames[3].pad.connected = true;
+    std::string padV1 = withPad.Encode();
+    padV1[8] = 1;
+    EXPECT_FALSE(InputRecording::Decode(padV1, back, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
 }
 
 TEST(ReplayFile, ALengthInsideTheBodyThatOverrunsItIsDamageNotAHugeAllocation) {
@@ -119,6 +175,14 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     Outcome Bulwark(const std::vector<std::string>& args) { return bulwark::test::RunBulwark(args, folder); }
+    // A headless run with no display in sight: SDL's gamepad start-up otherwise reaches for the
+    // display's session bus, whose memory the leak check counts.
+    Outcome WithoutDisplay(const std::vector<std::string>& args) {
+        std::string cmd = "env -u DISPLAY " + bulwark::test::Quote(BULWARK_BINARY_DIR "/src/app/bulwark");
+        for (const std::string& a : args)
+            cmd += " " + bulwark::test::Quote(a);
+        return bulwark::test::RunCommand(cmd, folder);
+    }
     // The headless report's line that starts with `prefix` ("Fight: ", "Scene: ").
     static std::string Line(const std::string& out, const std::string& prefix = "Fight: ") {
         const size_t at = out.find(prefix);
@@ -130,6 +194,14 @@ protected:
                         Replay()});
     }
     std::string Replay() const { return (folder / "fight.bwr").string(); }
+    // The replay played in the window (without --headless).
+    Outcome ReplayInWindow() {
+        // The window's GL driver keeps memory the leak check cannot trace once it is unloaded.
+        return bulwark::test::RunCommand("ASAN_OPTIONS=detect_leaks=0 " +
+                                             bulwark::test::Quote(BULWARK_BINARY_DIR "/src/app/bulwark") +
+                                             " --replay " + bulwark::test::Quote(Replay()),
+                                         folder);
+    }
 
     std::filesystem::path folder;
 };
@@ -264,6 +336,42 @@ TEST_F(ReplayRunTest, AnAutoplayMissionAndAPersonsInputsReplayToTheSameGameLogAn
     EXPECT_NE(other.out.find("ended with another save"), std::string::npos) << other.out;
 }
 
+// A person playing on a gamepad (a software pad through SDL, driven by a script): the pad's sticks and
+// buttons are recorded frame by frame and played back through the same input path to the same end.
+TEST_F(ReplayRunTest, AMissionPlayedOnAGamepadReplaysToTheSameGameLogAndSave) {
+    const std::string script = std::string(BULWARK_SOURCE_DIR) + "/tests/app/scripts/mission2_pad.txt";
+    const Outcome recorded = WithoutDisplay({"--headless", "--mission", "2", "--script", script, "--data-dir",
+                                             (folder / "pad").string(), "--record", Replay()});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
+    InputRecording r;
+    std::string error;
+    ASSERT_TRUE(InputRecording::ReadFile(Replay(), r, error)) << error;
+    size_t padFrames = 0;
+    bool flew = false;
+    for (const InputRecording::Frame& f : r.frames) {
+        padFrames += f.pad.connected && (f.pad.left.Length() > 0 || f.pad.right.Length() > 0) ? 1 : 0;
+        flew = flew || (f.pad.buttons & (1u << static_cast<int>(bulwark::GamepadButton::East))) != 0;
+    }
+    EXPECT_GT(padFrames, 300u) << "the sticks were held for seconds";
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(r.Property("gamepad"), nullptr) << "no warning left to give";
+
+    const Outcome replayed = Bulwark({"--headless", "--replay", Replay()});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.out << replayed.err;
+    EXPECT_NE(replayed.out.find("Replay: repeated the recording"), std::string::npos) << replayed.out;
+    EXPECT_NE(replayed.out.find("the same game log and save"), std::string::npos) << replayed.out;
+    EXPECT_EQ(replayed.out.find("gamepad"), std::string::npos) << replayed.out;
+
+    // Without its pad the same recording leaves the run: the pad is what moved the suit.
+    for (InputRecording::Frame& f : r.frames)
+        f.pad = {};
+    ASSERT_TRUE(r.WriteFile(Replay(), error)) << error;
+    const Outcome unplugged = Bulwark({"--headless", "--replay", Replay()});
+    EXPECT_EQ(unplugged.exitCode, 1) << unplugged.out << unplugged.err;
+    EXPECT_NE(unplugged.out.find("Replay: the run left the recording between frames"), std::string::npos)
+        << unplugged.out;
+}
+
 // Without --headless a replay plays in the window, at the recorded pace, to the same end.
 TEST_F(ReplayRunTest, AReplayPlaysInTheWindowToTheSameEnd) {
     std::string why;
@@ -273,11 +381,24 @@ TEST_F(ReplayRunTest, AReplayPlaysInTheWindowToTheSameEnd) {
                  "3", "--seconds", "4", "--data-dir", (folder / "data").string(), "--record", Replay()})
             .exitCode,
         0);
-    // The window's GL driver keeps memory the leak check cannot trace once it is unloaded.
-    const Outcome replayed = bulwark::test::RunCommand(
-        "ASAN_OPTIONS=detect_leaks=0 " + bulwark::test::Quote(BULWARK_BINARY_DIR "/src/app/bulwark") +
-            " --replay " + bulwark::test::Quote(Replay()),
-        folder);
+    const Outcome replayed = ReplayInWindow();
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.out << replayed.err;
+    EXPECT_NE(replayed.out.find("Replay: repeated the recording"), std::string::npos) << replayed.out;
+}
+
+// The window has a gamepad of its own open while it replays: the recorded pad is what plays.
+TEST_F(ReplayRunTest, AGamepadRecordingReplaysInTheWindowToTheSameEnd) {
+    std::string why;
+    if (!bulwark::test::Display::Ensure(why)) GTEST_SKIP() << "no display: " << why;
+    const std::filesystem::path script = folder / "pad.txt";
+    std::ofstream(script)
+        << "wait 0.5\npad stick left 0 1\nwait 1\npad down B\npad up B\npad stick left 0.5 0\n"
+           "pad stick right 1 0\nwait 0.5\npad stick right 0 0\npad stick left 0 0\nwait 0.5\n";
+    const Outcome recorded =
+        WithoutDisplay({"--headless", "--scene", "arena", "--suit", "1", "--script", script.string(),
+                        "--data-dir", (folder / "data").string(), "--record", Replay()});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
+    const Outcome replayed = ReplayInWindow();
     EXPECT_EQ(replayed.exitCode, 0) << replayed.out << replayed.err;
     EXPECT_NE(replayed.out.find("Replay: repeated the recording"), std::string::npos) << replayed.out;
 }

@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,13 @@ size_t HeapInUse() {
 #endif
 }
 
+// CPU time of the whole process (every thread), which a loaded machine does not stretch.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct PoolSizes {
     size_t projectiles = 0, shells = 0, enemies = 0, effects = 0, powerUps = 0;
     bool operator==(const PoolSizes&) const = default;
@@ -99,6 +108,43 @@ std::string EffectKinds() {
         out += (out.empty() ? "" : ", ") + kind + " " + std::to_string(n);
     return out;
 }
+
+// Only for sizes that did not shrink.
+PoolSizes operator-(const PoolSizes& a, const PoolSizes& b) {
+    return {a.projectiles - b.projectiles, a.shells - b.shells, a.enemies - b.enemies, a.effects - b.effects,
+            a.powerUps - b.powerUps};
+}
+
+// Pooled objects out of their pools (active), power-ups left out: they lie where they dropped.
+PoolSizes InUse() {
+    PoolSizes p;
+    auto count = [](const std::vector<Ref<GameObject>>& list) {
+        return static_cast<size_t>(std::count_if(
+            list.begin(), list.end(), [](const Ref<GameObject>& o) { return o && o->activeSelf(); }));
+    };
+    if (const PoolingController* pool = PoolingController::current.Get()) {
+        p.projectiles = count(pool->projectileObjects);
+        p.shells = count(pool->shellObjects);
+        p.enemies = count(pool->enemyObjects);
+        p.effects = count(pool->effectsObjects);
+    }
+    return p;
+}
+
+// A fight may grow a pool (a hit is not dropped for want of a copy: the heavy's bursts of big bullets
+// sometimes need one hit effect more than the scene made), but only to what it had in use at once: no
+// pool beyond twice its set-up size, and every copy back in its pool once the fight has settled. A
+// copy kept out would grow the pool without end; every round's start is compared as well.
+bool WithinGrowthCap(const PoolSizes& now, const PoolSizes& start) {
+    constexpr size_t kCapFactor = 2;
+    auto within = [](size_t n, size_t s) { return n >= s && n <= kCapFactor * s; };
+    return within(now.projectiles, start.projectiles) && within(now.shells, start.shells) &&
+           within(now.enemies, start.enemies) && within(now.effects, start.effects) &&
+           now.powerUps == start.powerUps;
+}
+
+// Frames after a fight for the last shots, effects and dying enemies to go back to their pools.
+constexpr int kSettleFrames = 60 * 5;
 
 struct RoundStart {
     size_t objects = 0;
@@ -139,8 +185,11 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
     BootGame(world, options);
 
     std::vector<RoundStart> starts;
+    int roundsGrown = 0;
+    PoolSizes grownMost;
     uint64_t frames = 0;
     double stepping = 0;
+    double steppingCpu = 0;
     for (int round = 0; round < rounds; ++round) {
         if (round > 0) {
             world.LoadSceneNow("arena");
@@ -157,6 +206,7 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
 
         // Each round with its own seed for the bot.
         auto bot = AutoplayBot::ForArena(1000 + static_cast<uint64_t>(round));
+        const double cpuBegan = ProcessCpuSeconds();
         const auto began = std::chrono::steady_clock::now();
         int frame = 0;
         for (; frame < 60 * 240 && !bot->finished(); ++frame) {
@@ -165,6 +215,7 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
             SaveController::PollWrites();
         }
         stepping += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        steppingCpu += ProcessCpuSeconds() - cpuBegan;
         frames += static_cast<uint64_t>(frame);
         bot->Release();
         world.Step(kFrame);
@@ -173,9 +224,20 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
         EXPECT_EQ(squad->missing, 0) << "round " << round << ": the pools ran dry";
         EXPECT_EQ(squad->kills, squad->spawned) << "round " << round;
         EXPECT_EQ(squad->suitDeaths, 0) << "round " << round;
-        // The fight took nothing the scene did not fill the pools with.
-        EXPECT_EQ(Pools(), s.pools) << "round " << round << ": a pool grew during the fight ("
-                                    << EffectKinds() << ")";
+        for (int i = 0; i < kSettleFrames; ++i)
+            world.Step(kFrame);
+        const PoolSizes end = Pools();
+        EXPECT_TRUE(WithinGrowthCap(end, s.pools)) << "round " << round << ": the pools grew from " << s.pools
+                                                   << " to " << end << " (" << EffectKinds() << ")";
+        EXPECT_EQ(InUse(), PoolSizes{}) << "round " << round << ": copies still out of their pools";
+        if (!(end == s.pools)) {
+            ++roundsGrown;
+            const PoolSizes grown = end - s.pools;
+            grownMost.projectiles = std::max(grownMost.projectiles, grown.projectiles);
+            grownMost.shells = std::max(grownMost.shells, grown.shells);
+            grownMost.enemies = std::max(grownMost.enemies, grown.enemies);
+            grownMost.effects = std::max(grownMost.effects, grown.effects);
+        }
     }
 
     // Round 0 starts from boot; every later round from a reload, so they must all start alike.
@@ -197,12 +259,16 @@ TEST_F(SoakTest, RepeatedBotFightsLeaveNoObjectsHeapOrPoolGrowthBehind) {
             ? (static_cast<double>(starts.back().heap) - static_cast<double>(starts[1].heap)) / (rounds - 2)
             : 0.0;
     std::printf(
-        "Soak: %d rounds, %llu frames stepped at %.0f frames per second (%.1f x real time); "
-        "%zu objects and %zu routines at each round's start; heap at the second round's start %zu "
-        "bytes, at the last %zu (%.0f bytes a round)\n",
+        "Soak: %d rounds, %llu frames stepped at %.0f frames per second (%.1f x real time; %.1f x on the "
+        "CPU time the process had); %zu objects and %zu routines at each round's start; heap at the "
+        "second round's start %zu bytes, at the last %zu (%.0f bytes a round)\n",
         rounds, static_cast<unsigned long long>(frames), static_cast<double>(frames) / stepping,
-        static_cast<double>(frames) / stepping / 60.0, starts.back().objects, starts.back().routines,
-        starts[1].heap, starts.back().heap, perRound);
+        static_cast<double>(frames) / stepping / 60.0, static_cast<double>(frames) / steppingCpu / 60.0,
+        starts.back().objects, starts.back().routines, starts[1].heap, starts.back().heap, perRound);
+    std::printf(
+        "Soak: the pools grew in %d of %d rounds, by at most %s (a round may grow each to twice its "
+        "set-up size; all copies were back at each round's end)\n",
+        roundsGrown, rounds, (std::ostringstream() << grownMost).str().c_str());
 }
 
 // The arena's scene file as a copy whose missionPools entry says `effects` (absent when empty).

@@ -20,6 +20,9 @@ struct PadState {
     Vec2 left{};
     Vec2 right{};
     bool active = false;
+    bool connected = false;
+    bool playback = false;
+    GamepadState injected{};
 };
 
 PadState& P() {
@@ -71,12 +74,6 @@ void Close() {
     SDL_GameControllerClose(p.controller);
     p.controller = nullptr;
     p.instance = -1;
-    p.left = p.right = {};
-    for (int i = 0; i < kButtonCount; ++i) {
-        if (p.held[static_cast<size_t>(i)]) p.up[static_cast<size_t>(i)] = true;
-        p.held[static_cast<size_t>(i)] = false;
-    }
-    Gamepad::onConnectionChanged.Raise(false);
 }
 
 void OpenFirst() {
@@ -86,10 +83,59 @@ void OpenFirst() {
         if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
             p.controller = c;
             p.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-            Gamepad::onConnectionChanged.Raise(true);
             return;
         }
     }
+}
+
+// One frame's edges and activity from the state the pad is in now, wherever it was read from. A pad
+// that goes away lets go of what it held. Edges add up over the frame's calls.
+void Apply(const GamepadState& now) {
+    PadState& p = P();
+    if (now.connected != p.connected) {
+        p.connected = now.connected;
+        Gamepad::onConnectionChanged.Raise(now.connected);
+    }
+    const GamepadState in = now.connected ? now : GamepadState{};
+    p.left = in.left;
+    p.right = in.right;
+    for (size_t i = 0; i < p.held.size(); ++i) {
+        const bool held = ((in.buttons >> i) & 1u) != 0;
+        p.down[i] = p.down[i] || (held && !p.held[i]);
+        p.up[i] = p.up[i] || (!held && p.held[i]);
+        p.held[i] = held;
+        p.active = p.active || p.down[i];
+    }
+    p.active = p.active || p.left.Length() > 0 || p.right.Length() > 0;
+}
+
+// The open controller as one state; disconnected when there is none.
+GamepadState ReadSdl() {
+    PadState& p = P();
+    GamepadState now;
+    if (!p.enabled) return now;
+    SDL_GameControllerUpdate();
+    if (p.controller && !SDL_GameControllerGetAttached(p.controller)) {
+        // The lost pad lets go at once, so a pad found in its place comes in as a new connection.
+        Close();
+        Apply(GamepadState{});
+    }
+    if (!p.controller) OpenFirst();
+    if (!p.controller) return now;
+    SDL_GameController* c = p.controller;
+    now.connected = true;
+    now.left = Stick(c, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+    now.right = Stick(c, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
+    auto hold = [&](GamepadButton b, bool held) {
+        if (held) now.buttons |= uint32_t{1} << static_cast<int>(b);
+    };
+    // GamepadButton South..DpadRight follow SDL's button order.
+    for (int i = 0; i <= static_cast<int>(GamepadButton::DpadRight); ++i)
+        hold(static_cast<GamepadButton>(i),
+             SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(i)) != 0);
+    hold(GamepadButton::LeftTrigger, Axis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f);
+    hold(GamepadButton::RightTrigger, Axis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f);
+    return now;
 }
 
 }  // namespace
@@ -111,9 +157,16 @@ bool Gamepad::Enable(std::string* error) {
 void Gamepad::Disable() {
     PadState& p = P();
     if (!p.enabled) return;
+    const bool hadController = p.controller != nullptr;
     Close();
+    if (hadController) Gamepad::onConnectionChanged.Raise(false);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // A replay in progress keeps playing its pad.
+    const bool playback = p.playback;
+    const GamepadState injected = p.injected;
     p = PadState{};
+    p.playback = playback;
+    p.injected = injected;
 }
 
 bool Gamepad::enabled() {
@@ -121,7 +174,7 @@ bool Gamepad::enabled() {
 }
 
 bool Gamepad::connected() {
-    return P().controller != nullptr;
+    return P().connected;
 }
 
 std::string Gamepad::name() {
@@ -158,28 +211,32 @@ void Gamepad::Poll() {
     p.down.fill(false);
     p.up.fill(false);
     p.active = false;
-    if (!p.enabled) return;
-    SDL_GameControllerUpdate();
-    if (p.controller && !SDL_GameControllerGetAttached(p.controller)) Close();
-    if (!p.controller) OpenFirst();
-    if (!p.controller) return;
-    SDL_GameController* c = p.controller;
-    p.left = Stick(c, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
-    p.right = Stick(c, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
-    std::array<bool, kButtonCount> now{};
-    // GamepadButton South..DpadRight follow SDL's button order.
-    for (int i = 0; i <= static_cast<int>(GamepadButton::DpadRight); ++i)
-        now[static_cast<size_t>(i)] =
-            SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(i)) != 0;
-    now[static_cast<size_t>(GamepadButton::LeftTrigger)] = Axis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
-    now[static_cast<size_t>(GamepadButton::RightTrigger)] = Axis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
-    for (size_t i = 0; i < now.size(); ++i) {
-        p.down[i] = now[i] && !p.held[i];
-        p.up[i] = !now[i] && p.held[i];
-        p.held[i] = now[i];
-        p.active = p.active || p.down[i];
-    }
-    p.active = p.active || p.left.Length() > 0 || p.right.Length() > 0;
+    Apply(p.playback ? p.injected : ReadSdl());
+}
+
+GamepadState Gamepad::state() {
+    const PadState& p = P();
+    GamepadState s;
+    s.connected = p.connected;
+    s.left = p.left;
+    s.right = p.right;
+    for (size_t i = 0; i < p.held.size(); ++i)
+        if (p.held[i]) s.buttons |= uint32_t{1} << i;
+    return s;
+}
+
+void Gamepad::SetPlayback(bool on) {
+    PadState& p = P();
+    p.playback = on;
+    p.injected = {};
+}
+
+bool Gamepad::playback() {
+    return P().playback;
+}
+
+void Gamepad::InjectState(const GamepadState& state) {
+    P().injected = state;
 }
 
 std::string_view Gamepad::ButtonGlyph(GamepadButton b) {

@@ -6,7 +6,12 @@
 //
 // Sticks read x right and y up (SDL's y down is flipped), each within the unit disc after a radial
 // dead zone. The triggers count as buttons once pressed past half way.
+//
+// A replay plays the pad back: while playback is on, each frame boundary takes the injected state
+// instead of SDL's (a real pad plugged in meanwhile is ignored), through the same edge and
+// connection handling.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +42,15 @@ enum class GamepadButton {
     Count
 };
 
+// The pad as one frame boundary left it: what a recording keeps and a replay injects.
+struct GamepadState {
+    bool connected = false;
+    uint32_t buttons = 0;  // bit i: GamepadButton i held
+    Vec2 left{};           // after the dead zone
+    Vec2 right{};
+    bool operator==(const GamepadState&) const = default;
+};
+
 class Gamepad {
 public:
     // Starts SDL's game-controller subsystem; false (with `error`) when it cannot start. Until then
@@ -60,6 +74,13 @@ public:
 
     // Reads the pad as one new frame (Input::NewFrame calls it).
     static void Poll();
+    // The state the last Poll read.
+    static GamepadState state();
+    // Playback on: Poll reads the injected state (disconnected until one is injected) instead of SDL.
+    static void SetPlayback(bool on);
+    static bool playback();
+    // The state the next Poll reads while playback is on (it holds until the next injection).
+    static void InjectState(const GamepadState& state);
     // Raised at a frame boundary when a pad is connected (true) or lost (false).
     static Event<bool> onConnectionChanged;
 

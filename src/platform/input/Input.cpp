@@ -36,6 +36,7 @@ struct State {
     bool focused = true;
     std::vector<bool> focusChanges;  // raised after the frame's events are applied
     InputDevice device = InputDevice::KeyboardMouse;
+    bool playback = false;
     // Frame boundary detection: the world and frame the state was last advanced for.
     const World* syncWorld = nullptr;
     uint64_t syncFrame = 0;
@@ -549,6 +550,14 @@ bool Input::hasFocus() {
 InputDevice Input::lastDevice() {
     Sync();
     return S().device;
+}
+
+void Input::SetPlayback(bool on) {
+    S().playback = on;
+}
+
+bool Input::playback() {
+    return S().playback;
 }
 
 void Input::Reset() {

@@ -237,6 +237,11 @@ public:
     // Keyboard and mouse, or the gamepad: whichever did something last.
     static InputDevice lastDevice();
 
+    // While a replay plays its recording is the run's input: the window backend drops the window's
+    // own keys, pointer and focus changes (injection by hand still queues).
+    static void SetPlayback(bool on);
+    static bool playback();
+
     // Applies the queued events as one new frame (the frame boundary does this by itself).
     static void NewFrame();
     // Forgets all state and queued events (tests).

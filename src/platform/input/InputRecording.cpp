@@ -18,6 +18,8 @@ constexpr int kLastEventType = static_cast<int>(InputEvent::Type::Focus);
 // Frame flags.
 constexpr uint8_t kNewDeltaTime = 1;
 constexpr uint8_t kNewScreen = 2;
+constexpr uint8_t kNewPad = 4;
+constexpr uint32_t kPadButtonMask = (uint32_t{1} << static_cast<int>(GamepadButton::Count)) - 1;
 
 class Writer {
 public:
@@ -149,6 +151,27 @@ InputEvent ReadEvent(Reader& r) {
     return e;
 }
 
+void WritePad(Writer& w, const GamepadState& pad) {
+    w.U8(pad.connected ? 1 : 0);
+    w.Varint(pad.buttons);
+    for (float v : {pad.left.x, pad.left.y, pad.right.x, pad.right.y})
+        w.Float(v);
+}
+
+GamepadState ReadPad(Reader& r) {
+    GamepadState pad;
+    const uint8_t connected = r.U8();
+    if (connected > 1) r.Int(1, 0);  // marks the input damaged
+    pad.connected = connected == 1;
+    pad.buttons = static_cast<uint32_t>(r.Varint());
+    if (pad.buttons & ~kPadButtonMask) r.Int(1, 0);  // marks the input damaged
+    pad.left.x = r.Float();
+    pad.left.y = r.Float();
+    pad.right.x = r.Float();
+    pad.right.y = r.Float();
+    return pad;
+}
+
 void WriteFrames(Writer& w, const std::vector<InputRecording::Frame>& frames) {
     w.Varint(frames.size());
     InputRecording::Frame last;
@@ -157,7 +180,8 @@ void WriteFrames(Writer& w, const std::vector<InputRecording::Frame>& frames) {
         uint64_t run = 0;
         while (i < frames.size() && frames[i].events.empty() &&
                std::bit_cast<uint32_t>(frames[i].deltaTime) == std::bit_cast<uint32_t>(last.deltaTime) &&
-               frames[i].screenWidth == last.screenWidth && frames[i].screenHeight == last.screenHeight) {
+               frames[i].screenWidth == last.screenWidth && frames[i].screenHeight == last.screenHeight &&
+               frames[i].pad == last.pad) {
             ++run;
             ++i;
         }
@@ -168,23 +192,28 @@ void WriteFrames(Writer& w, const std::vector<InputRecording::Frame>& frames) {
         if (std::bit_cast<uint32_t>(f.deltaTime) != std::bit_cast<uint32_t>(last.deltaTime))
             flags |= kNewDeltaTime;
         if (f.screenWidth != last.screenWidth || f.screenHeight != last.screenHeight) flags |= kNewScreen;
+        if (!(f.pad == last.pad)) flags |= kNewPad;
         w.U8(flags);
         if (flags & kNewDeltaTime) w.Float(f.deltaTime);
         if (flags & kNewScreen) {
             w.Signed(f.screenWidth);
             w.Signed(f.screenHeight);
         }
+        if (flags & kNewPad) WritePad(w, f.pad);
         w.Varint(f.events.size());
         for (const InputEvent& e : f.events)
             WriteEvent(w, e);
         last.deltaTime = f.deltaTime;
         last.screenWidth = f.screenWidth;
         last.screenHeight = f.screenHeight;
+        last.pad = f.pad;
         ++i;
     }
 }
 
-bool ReadFrames(Reader& r, std::vector<InputRecording::Frame>& frames) {
+bool ReadFrames(Reader& r, uint32_t version, std::vector<InputRecording::Frame>& frames) {
+    // Version 1 kept no pad.
+    const int known = version >= 2 ? (kNewDeltaTime | kNewScreen | kNewPad) : (kNewDeltaTime | kNewScreen);
     const uint64_t total = r.Varint();
     if (!r.ok() || total > InputRecording::kMaxFrames) return false;
     frames.clear();
@@ -196,12 +225,13 @@ bool ReadFrames(Reader& r, std::vector<InputRecording::Frame>& frames) {
         if (frames.size() == total) break;
         InputRecording::Frame f = last;
         const uint8_t flags = r.U8();
-        if (flags & ~(kNewDeltaTime | kNewScreen)) return false;
+        if (flags & ~known) return false;
         if (flags & kNewDeltaTime) f.deltaTime = r.Float();
         if (flags & kNewScreen) {
             f.screenWidth = r.Int(0, 1 << 16);
             f.screenHeight = r.Int(0, 1 << 16);
         }
+        if (flags & kNewPad) f.pad = ReadPad(r);
         const uint64_t n = r.Count(1, InputRecording::kMaxBytes);
         f.events.reserve(n);
         for (uint64_t k = 0; k < n && r.ok(); ++k)
@@ -283,9 +313,10 @@ bool InputRecording::Decode(std::string_view bytes, InputRecording& out, std::st
         error = "the replay file is cut short";
         return false;
     }
-    if (version != kFormatVersion) {
+    if (version < kOldestFormatVersion || version > kFormatVersion) {
         error = "the replay file has format version " + std::to_string(version) +
-                "; this build reads version " + std::to_string(kFormatVersion);
+                "; this build reads versions " + std::to_string(kOldestFormatVersion) + " to " +
+                std::to_string(kFormatVersion);
         return false;
     }
     const size_t bodyAt = kMagic.size() + 12;
@@ -300,6 +331,7 @@ bool InputRecording::Decode(std::string_view bytes, InputRecording& out, std::st
         return false;
     }
     InputRecording rec;
+    rec.formatVersion = version;
     Reader r(body);
     for (uint64_t n = r.Count(2, kMaxBytes), i = 0; i < n && r.ok(); ++i) {
         std::string key = r.Text();
@@ -309,7 +341,7 @@ bool InputRecording::Decode(std::string_view bytes, InputRecording& out, std::st
         std::string name = r.Text();
         rec.files.emplace_back(std::move(name), r.Text());
     }
-    bool ok = r.ok() && ReadFrames(r, rec.frames);
+    bool ok = r.ok() && ReadFrames(r, version, rec.frames);
     for (uint64_t n = ok ? r.Count(9, kMaxFrames) : 0, i = 0; i < n && r.ok(); ++i) {
         Check c;
         c.frame = r.Varint();
@@ -385,6 +417,7 @@ void InputRecorder::EndFrame(float deltaTime) {
     f.screenWidth = Screen::width();
     f.screenHeight = Screen::height();
     f.events.swap(pending_);
+    f.pad = Gamepad::state();
     recording_.frames.push_back(std::move(f));
 }
 
@@ -394,6 +427,16 @@ void InputRecorder::Stop() {
     Input::SetFrameTap({});
 }
 
+InputPlayback::InputPlayback(const InputRecording& recording) : recording_(recording) {
+    Input::SetPlayback(true);
+    Gamepad::SetPlayback(true);
+}
+
+InputPlayback::~InputPlayback() {
+    Gamepad::SetPlayback(false);
+    Input::SetPlayback(false);
+}
+
 float InputPlayback::BeginFrame() {
     if (done()) return 0;
     const InputRecording::Frame& f = recording_.frames[next_++];
@@ -401,6 +444,7 @@ float InputPlayback::BeginFrame() {
         Screen::ReportSize(f.screenWidth, f.screenHeight);
     for (const InputEvent& e : f.events)
         Input::Inject(e);
+    Gamepad::InjectState(f.pad);
     return f.deltaTime;
 }
 

@@ -3,13 +3,15 @@
 // run can be stepped again to the same end. The engine knows nothing of what the properties and files
 // mean: the game names them (seed, content version, scene, the save it started from).
 //
-// Each frame keeps its frame time, the screen size and the raw input events Input applied at its start
-// (InputEvent). State checks (a hash of the world after some frames) let a replay tell where it left
-// the recorded run instead of drifting apart silently.
+// Each frame keeps its frame time, the screen size, the raw input events Input applied at its start
+// (InputEvent) and the gamepad's state after that frame boundary. State checks (a hash of the world after
+// some frames) let a replay tell where it left the recorded run instead of drifting apart silently.
 //
 // File: "BWREPLAY", the format version (u32), the body's size (u64), the body, its FNV-1a hash (u64).
 // Integers in the body are LEB128 varints (signed ones zigzagged), floats their IEEE bits; runs of
-// frames without events at an unchanged frame time and screen are stored as a count.
+// frames without events at an unchanged frame time, screen and pad are stored as a count, and a pad
+// state only where it changed. Version 1 files (before the pad was kept) still read: their pad is
+// disconnected throughout.
 
 #include <cstdint>
 #include <string>
@@ -17,12 +19,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
 
 namespace bulwark {
 
 struct InputRecording {
-    static constexpr uint32_t kFormatVersion = 1;
+    static constexpr uint32_t kFormatVersion = 2;
+    // The oldest version still read.
+    static constexpr uint32_t kOldestFormatVersion = 1;
     // Refused beyond these: a damaged length must not ask for gigabytes.
     static constexpr uint64_t kMaxFrames = uint64_t{1} << 28;
     static constexpr uint64_t kMaxBytes = uint64_t{1} << 30;
@@ -32,6 +37,7 @@ struct InputRecording {
         int screenWidth = 0;
         int screenHeight = 0;
         std::vector<InputEvent> events;
+        GamepadState pad{};
         bool operator==(const Frame&) const = default;
     };
     struct Check {
@@ -46,6 +52,8 @@ struct InputRecording {
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<Frame> frames;
     std::vector<Check> checks;
+    // The version the file was read from (Encode writes the current one).
+    uint32_t formatVersion = kFormatVersion;
 
     // The value of a property, or null.
     const std::string* Property(std::string_view name) const;
@@ -80,11 +88,15 @@ private:
     bool started_ = false;
 };
 
-// Feeds a recording back: before each world step, BeginFrame injects that frame's events and returns its
-// frame time (the Screen takes the recorded size).
+// Feeds a recording back: before each world step, BeginFrame injects that frame's events and pad state
+// and returns its frame time (the Screen takes the recorded size). While it exists the gamepad plays
+// the recording's pad, not a real one, and the window's own keys, pointer and focus are dropped.
 class InputPlayback {
 public:
-    explicit InputPlayback(const InputRecording& recording) : recording_(recording) {}
+    explicit InputPlayback(const InputRecording& recording);
+    ~InputPlayback();
+    InputPlayback(const InputPlayback&) = delete;
+    InputPlayback& operator=(const InputPlayback&) = delete;
     bool done() const { return next_ >= recording_.frames.size(); }
     uint64_t framesPlayed() const { return next_; }
     float BeginFrame();

@@ -82,41 +82,45 @@ bool InjectSdlEvent(const SDL_Event& e, int windowHeight, float sx, float sy) {
     auto button = [](uint8_t b) {
         return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
     };
+    // While a replay plays, the recording is the run's input: the window's own is dropped.
+    const bool live = !Input::playback();
     switch (e.type) {
         case SDL_KEYDOWN:
             if (e.key.repeat) return true;
-            Input::InjectKeyDown(KeyFromSdl(e.key.keysym.sym));
+            if (live) Input::InjectKeyDown(KeyFromSdl(e.key.keysym.sym));
             return true;
         case SDL_KEYUP:
-            Input::InjectKeyUp(KeyFromSdl(e.key.keysym.sym));
+            if (live) Input::InjectKeyUp(KeyFromSdl(e.key.keysym.sym));
             return true;
         case SDL_MOUSEMOTION:
             // Captured, the pointer stays put and the motion turns the view.
             if (SDL_GetRelativeMouseMode()) {
-                Input::InjectLook({static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
+                if (live)
+                    Input::InjectLook(
+                        {static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
                 return true;
             }
-            Input::InjectPointerMove(pos(e.motion.x, e.motion.y));
+            if (live) Input::InjectPointerMove(pos(e.motion.x, e.motion.y));
             return true;
         case SDL_MOUSEBUTTONDOWN:
-            if (int b = button(e.button.button); b >= 0)
+            if (int b = button(e.button.button); b >= 0 && live)
                 Input::InjectPointerDown(pos(e.button.x, e.button.y), b);
             return true;
         case SDL_MOUSEBUTTONUP:
-            if (int b = button(e.button.button); b >= 0)
+            if (int b = button(e.button.button); b >= 0 && live)
                 Input::InjectPointerUp(pos(e.button.x, e.button.y), b);
             return true;
         case SDL_MOUSEWHEEL:
-            Input::InjectScroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+            if (live) Input::InjectScroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
             return true;
         case SDL_WINDOWEVENT:
             // Keys released while the window was not looking would otherwise stay held.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                Input::InjectFocus(false);
+                if (live) Input::InjectFocus(false);
                 return true;
             }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                Input::InjectFocus(true);
+                if (live) Input::InjectFocus(true);
                 return true;
             }
             return false;
