@@ -371,6 +371,18 @@ void main() {
 }
 )";
 
+// The frame at the game's resolution scaled onto the window. Drawn through a program of the game's own
+// rather than a framebuffer blit: the driver keeps compiled programs in its shader cache, while a
+// software driver compiles its blit code again at every start.
+const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv);
+}
+)";
+
 unsigned Compile(GLenum type, const char* defines, const char* src, bool instanced, std::string& error) {
     GLuint s = glCreateShader(type);
     const char* parts[] = {"#version 330 core\n", defines, kFrameBlock,
@@ -646,6 +658,9 @@ void GlBackend::ReleaseGpu() {
     if (gradeTexture_) glDeleteTextures(1, &gradeTexture_);
     if (screenVao_) glDeleteVertexArrays(1, &screenVao_);
     if (gradeProgram_) glDeleteProgram(gradeProgram_);
+    if (presentProgram_) glDeleteProgram(presentProgram_);
+    presentProgram_ = 0;
+    presentFailed_ = false;
     if (shadowProgram_) glDeleteProgram(shadowProgram_);
     if (skyProgram_) glDeleteProgram(skyProgram_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -1243,14 +1258,29 @@ void GlBackend::ApplyGrade(const CameraPass& pass) {
 bool GlBackend::Bind(Target& t, int width, int height, bool withDepth) {
     if (!t.fbo) {
         glGenFramebuffers(1, &t.fbo);
-        glGenRenderbuffers(1, &t.color);
+        if (t.sampled)
+            glGenTextures(1, &t.color);
+        else
+            glGenRenderbuffers(1, &t.color);
         if (withDepth) glGenRenderbuffers(1, &t.depth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     if (t.width != width || t.height != height) {
-        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        if (t.sampled) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, t.color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        } else {
+            glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        }
         if (t.depth) {
             glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -1270,9 +1300,10 @@ bool GlBackend::Bind(Target& t, int width, int height, bool withDepth) {
 
 void GlBackend::Free(Target& t) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.color && t.sampled) glDeleteTextures(1, &t.color);
+    if (t.color && !t.sampled) glDeleteRenderbuffers(1, &t.color);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
-    t = {};
+    t = {.sampled = t.sampled};
 }
 
 void GlBackend::SetPresentSize(int width, int height) {
@@ -1290,11 +1321,44 @@ bool GlBackend::DrawScaled(const DrawList& list, unsigned destination, int width
     }
     if (!Bind(frameTarget_, list.width, list.height, true)) return false;
     Draw(list, list.width, list.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, destination);
+    if (PresentFrameTarget(width, height)) return true;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
     glDisable(GL_SCISSOR_TEST);  // it would clip the blit
     glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
+    return true;
+}
+
+bool GlBackend::PresentFrameTarget(int width, int height) {
+    if (!presentProgram_ && !presentFailed_) {
+        std::string error;
+        presentProgram_ = Link("", kScreenVertex, kPresentFragment, error);
+        if (!presentProgram_) {
+            presentFailed_ = true;
+            Log::Error("Renderer: the present program did not build (frames are blitted): " + error);
+            return false;
+        }
+        glUseProgram(presentProgram_);
+        glUniform1i(glGetUniformLocation(presentProgram_, "uTex"), 0);
+    }
+    if (!presentProgram_) return false;
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(presentProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frameTarget_.color);
+    glBindVertexArray(screenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
     return true;
 }
 
