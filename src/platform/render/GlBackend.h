@@ -147,7 +147,7 @@ private:
     // that program cannot be built.
     bool PresentFrameTarget(int width, int height);
     Target frameTarget_{.sampled = true};  // the frame at the game's resolution
-    Target scaledTarget_;  // scaled screenshots
+    Target scaledTarget_;                  // scaled screenshots
     int presentWidth_ = 0, presentHeight_ = 0;
     int presentedWidth_ = 0, presentedHeight_ = 0;  // size of the last frame on the window
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
