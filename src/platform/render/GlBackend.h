@@ -104,9 +104,14 @@ private:
     unsigned whiteTexture_ = 0;
     unsigned gradeProgram_ = 0, gradeTexture_ = 0, screenVao_ = 0;
     // Built at the first scaled frame; presentFailed_ keeps a program that did not build from being tried
-    // every frame.
+    // every frame (and so do the plain pair's and the grade's flags).
     unsigned presentProgram_ = 0;
     bool presentFailed_ = false;
+    bool plainFailed_ = false;
+    bool gradeFailed_ = false;
+    // The plain views' lit pair and the colour grade, built at their first use; false when they cannot be.
+    bool UsePlainPrograms();
+    bool UseGradeProgram();
     unsigned shadowProgram_ = 0, skyProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
