@@ -85,9 +85,16 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["frame_ms"] = median.frame;
     state.counters["main_cpu_ms"] = median.cpu;
     state.counters["cold_ms"] = cold.total;
-    if (median.total > 300)
-        state.SkipWithError(
-            ("median start " + std::to_string(median.total) + " ms (want under 300)").c_str());
+    // The figures go in the message too: a failed run reports no counters, and the CPU figure tells a
+    // slow start from a loaded machine.
+    if (median.total > 300) {
+        char why[160];
+        std::snprintf(why, sizeof why,
+                      "median start %.0f ms (want under 300): window and GL %.0f, boot %.0f, first frame "
+                      "%.0f, main thread CPU %.0f ms",
+                      median.total, median.window, median.boot, median.frame, median.cpu);
+        state.SkipWithError(why);
+    }
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 

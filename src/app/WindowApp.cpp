@@ -189,8 +189,21 @@ int RunWindow(const AppOptions& given) {
     auto sinceEntered = [&] {
         return std::chrono::duration<double, std::milli>(Clock::now() - entered).count();
     };
-    // The menu music is made on another core while the window and GL open, not when the menu plays it.
-    StartSoundSynthesis();
+    // Mesa keeps the shaders it compiles in the data folder's cache, so later starts skip compiling them
+    // (a cache folder the user chose still wins). The driver's environment is set before the worker
+    // below starts: it is not safe to change while another thread reads it.
+    if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+    const std::filesystem::path shaderCache = std::filesystem::path(DataFolder::Path()) / "cache" / "shaders";
+    std::error_code cacheError;
+    std::filesystem::create_directories(shaderCache, cacheError);
+    if (!cacheError) setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 0);
+    GlWindow::PrepareDriverEnvironment();
+    // On another core while the main thread opens the window: the GL driver is loaded, then the menu
+    // music made (before the menu plays it; a sound not made yet starts once it is).
+    std::jthread warmUp([] {
+        GlWindow::PreloadDriver();
+        StartSoundSynthesis();
+    });
     GlWindow window;
     GlWindow::Options wo;
     wo.width = options.width > 0 ? options.width : 1280;
@@ -205,13 +218,6 @@ int RunWindow(const AppOptions& given) {
         std::fprintf(stderr, "bulwark: script %s: %s\n", options.script.c_str(), error.c_str());
         return 2;
     }
-    // Mesa keeps the shaders it compiles in the data folder's cache, so later starts skip compiling them
-    // (a cache folder the user chose still wins).
-    if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
-    const std::filesystem::path shaderCache = std::filesystem::path(DataFolder::Path()) / "cache" / "shaders";
-    std::error_code cacheError;
-    std::filesystem::create_directories(shaderCache, cacheError);
-    if (!cacheError) setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 0);
     if (!window.Open(wo, error)) {
         std::fprintf(stderr, "bulwark: cannot open a window: %s\n", error.c_str());
         return 2;

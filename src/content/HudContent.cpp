@@ -179,6 +179,9 @@ ActionButtons BuildButtons(GameObject& root, const HudButtonsDef& def) {
     ui::Button& jump = AddButton(root, "JumpButton_InGameInterface", def, def.jump);
     if (auto* trigger = jump.GetComponent<ButtonTrigger>()) trigger->jumpButton = true;
     out.jump = &jump;
+    // The controls that press fly and strike, named under their labels (the HUD fills them in).
+    for (ui::Button* action : {out.fly, out.ultimate})
+        AddText(action->gameObject(), "Control", def.control);
     return out;
 }
 
@@ -208,9 +211,8 @@ void BuildButtons(GameObject& root, const HudButtonsDef& def, SuitHud& hud) {
     AddImage(secondary, "Icon", {{0.5f, 0.5f}, def.size, {}, Color{1, 1, 1, 0}});
     hud.secondaryButton = button;
     hud.secondaryKey = def.secondaryKey;
-    // The controls that press them, named under the labels (SuitHud fills them in).
-    for (ui::Button* action : {b.fly, b.ultimate, button})
-        AddText(action->gameObject(), "Control", def.control);
+    // The shoulder weapon's control, named under its label as fly and strike are.
+    AddText(secondary, "Control", def.control);
 }
 
 void BuildJoystick(GameObject& root, const HudJoystickDef& def) {

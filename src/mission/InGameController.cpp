@@ -16,6 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/InputActions.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Resources.h"
 #include "platform/tween/QuickTween.h"
@@ -169,6 +170,7 @@ void InGameController::Start() {
     bind(rightInventoryButton, &InGameController::RightInventoryButton);
     bind(popupBetweenWaves.healthButton, &InGameController::ReceiveHealth);
     bind(popupBetweenWaves.ammoButton, &InGameController::ReceiveAmmo);
+    actions_.Bind({{"fly", flyButton.Get(), flyKey}, {"strike", ultimateButton.Get(), ultimateKey}});
 }
 
 void InGameController::AllWasLoaded(InterfacesName currentScreen) {
@@ -192,19 +194,20 @@ void InGameController::OnDestroy() {
     PlayerControllerNew::onMaxAmmoSecondaryWeaponUpdateText.RemoveAll(this);
 }
 
-void InGameController::PressByKey(KeyCode key, ui::Button* button) {
-    if (key == KeyCode::None || !button || !Input::GetKeyDown(key)) return;
-    if (button->gameObject().activeInHierarchy() && button->IsInteractable()) button->Press();
+void InGameController::PressPauseOnKey() {
+    // The pad's pause button reaches the pause button through desktop play.
+    const KeyCode key = InputActions::IsDefined("pause") ? InputActions::KeyFor("pause") : pauseKey;
+    if (key == KeyCode::None || !Input::GetKeyDown(key)) return;
+    if (ui::Button* pause = pauseButton.Get();
+        pause && viewIsEnabled && pause->gameObject().activeInHierarchy())
+        PerformClickActions(&pause->gameObject());
 }
 
 void InGameController::Update() {
     MarkObjectivesAndAllies();
-    PressByKey(flyKey, flyButton.Get());
-    PressByKey(ultimateKey, ultimateButton.Get());
-    if (pauseKey != KeyCode::None && Input::GetKeyDown(pauseKey))
-        if (ui::Button* pause = pauseButton.Get();
-            pause && viewIsEnabled && pause->gameObject().activeInHierarchy())
-            PerformClickActions(&pause->gameObject());
+    actions_.PressOnControls(world());
+    actions_.ShowControls();
+    PressPauseOnKey();
     if (startCountdown) {
         elapsedTime += Time::deltaTime();
         const float duration = std::max(popupBetweenWaves.duration, 1e-3f);

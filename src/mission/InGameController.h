@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "enemies/EnemyHud.h"
+#include "mission/HudActionButtons.h"
 #include "mission/ItemInventory.h"
 #include "mission/LevelHud.h"
 #include "platform/core/Event.h"
@@ -143,7 +144,8 @@ public:
     // Pixels from one secondary-objective line to the next, and between inventory slots (content).
     float secondaryLineStep = 26;
     float slotSpacing = 140;
-    // Keys that press the fly, strike and pause buttons.
+    // The fly and strike buttons follow the player's "fly" and "strike" actions and the pause button
+    // the "pause" action's key; these keys stand in where the game defined no actions.
     KeyCode flyKey = KeyCode::None;
     KeyCode ultimateKey = KeyCode::None;
     KeyCode pauseKey = KeyCode::Escape;
@@ -240,12 +242,13 @@ private:
     void ShowExperience();
     // Gives the suit its item strip in this HUD, once.
     void EnsureInventory(PlayerControllerNew& suit);
-    void PressByKey(KeyCode key, ui::Button* button);
+    void PressPauseOnKey();
     void SetInterfaceAlpha(float alpha, bool interactable);
     void CloseBonusPopup();
     Routine ButtonReactivate(Ref<ui::Button> button, float seconds);
     Routine ReactivateAfter(Ref<GameObject> button);
 
+    HudActionButtons actions_;
     // The life last shown, so the bonus can redraw it.
     float shownLife_ = 0;
     // What the radar marks were last given for: the soldiers' joins and the level's checkpoints.

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <iterator>
 #include <string>
-#include <utility>
 
 #include "platform/character/RigidbodyCharacterController.h"
 #include "platform/character/ShootableWeapon.h"
-#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputActions.h"
 #include "platform/ui/Button.h"
@@ -18,7 +15,6 @@
 #include "player/FindSuit.h"
 #include "player/PlayerControllerNew.h"
 #include "player/ShoulderWeapon.h"
-#include "shell/DesktopPlayController.h"
 
 namespace bulwark {
 
@@ -44,62 +40,14 @@ void SuitHud::Start() {
     if (ui::Button* b = specialButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSpecial);
     if (ui::Button* b = jumpButton.Get()) b->onClick.AddListener(this, &SuitHud::OnJump);
     if (ui::Button* b = secondaryButton.Get()) b->onClick.AddListener(this, &SuitHud::OnSecondary);
-    BindActions();
-}
-
-void SuitHud::BindActions() {
-    const std::pair<const char*, std::pair<ui::Button*, KeyCode>> actions[] = {
-        {"fly", {flyButton.Get(), flyKey}},
-        {"strike", {ultimateButton.Get(), ultimateKey}},
-        {"shoulderWeapon", {secondaryButton.Get(), secondaryKey}},
-    };
-    for (size_t i = 0; i < std::size(actions); ++i) {
-        ActionBinding& b = bindings_[i];
-        b.action = actions[i].first;
-        b.button = actions[i].second.first;
-        b.fallbackKey = actions[i].second.second;
-        ui::Button* button = b.button.Get();
-        Transform* control = button ? button->transform().Find("Control") : nullptr;
-        b.label = control ? control->gameObject().GetComponent<ui::Text>() : nullptr;
-        b.shown.clear();
-    }
-    shownRevision_ = ~uint64_t{0};
-}
-
-void SuitHud::PressOnControl(ActionBinding& b) {
-    ui::Button* button = b.button.Get();
-    if (!b.action || !button || !button->IsInteractable()) return;
-    if (!InputActions::IsDefined(b.action)) {
-        if (b.fallbackKey != KeyCode::None && Input::GetKeyDown(b.fallbackKey)) button->Press();
-        return;
-    }
-    const KeyCode key = InputActions::KeyFor(b.action);
-    bool pressed = key != KeyCode::None && Input::GetKeyDown(key);
-    // A mission's desktop play presses the HUD's buttons from the pad itself.
-    const GamepadButton pad = InputActions::ButtonFor(b.action);
-    if (!pressed && pad != GamepadButton::None && Gamepad::GetButtonDown(pad))
-        pressed = !world().FindObjectOfType<DesktopPlayController>();
-    if (pressed) button->Press();
-}
-
-void SuitHud::ShowControl(ActionBinding& b) {
-    ui::Text* label = b.label.Get();
-    if (!b.action || !label || !InputActions::IsDefined(b.action)) return;
-    std::string control = InputActions::ControlName(b.action);
-    if (control == b.shown) return;
-    b.shown = control;
-    for (char& c : control)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    label->SetText(control);
+    actions_.Bind({{"fly", flyButton.Get(), flyKey},
+                   {"strike", ultimateButton.Get(), ultimateKey},
+                   {"shoulderWeapon", secondaryButton.Get(), secondaryKey}});
 }
 
 void SuitHud::ShowControls() {
     // Redrawn only when a binding or the device in use changed, so a steady frame builds no text.
-    if (InputActions::revision() == shownRevision_ && Input::lastDevice() == shownDevice_) return;
-    shownRevision_ = InputActions::revision();
-    shownDevice_ = Input::lastDevice();
-    for (ActionBinding& b : bindings_)
-        ShowControl(b);
+    if (!actions_.ShowControls()) return;
     ui::Text* hint = controlsHint.Get();
     if (!hint || controlsHintFormat.empty()) return;
     std::string text;
@@ -143,8 +91,7 @@ void SuitHud::HandlePlayerDeath() {
 }
 
 void SuitHud::Update() {
-    for (ActionBinding& b : bindings_)
-        PressOnControl(b);
+    actions_.PressOnControls(world());
     ShowControls();
     PlayerControllerNew* suit = Suit();
     ui::Text* ammo = ammoText.Get();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mission/HudActionButtons.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/input/Input.h"
@@ -77,23 +78,10 @@ public:
     bool IsBeamSuit(int suit) const;
 
 private:
-    // One action button: its action, fixed key, control text and what that shows now.
-    struct ActionBinding {
-        const char* action = nullptr;
-        Ref<ui::Button> button;
-        KeyCode fallbackKey = KeyCode::None;
-        Ref<ui::Text> label;
-        std::string shown;
-    };
-    void BindActions();
-    void PressOnControl(ActionBinding& b);
-    void ShowControl(ActionBinding& b);
     void ShowControls();
 
     Ref<PlayerControllerNew> suit_;
-    ActionBinding bindings_[3];
-    uint64_t shownRevision_ = ~uint64_t{0};
-    InputDevice shownDevice_ = InputDevice::KeyboardMouse;
+    HudActionButtons actions_;
 };
 
 }  // namespace bulwark

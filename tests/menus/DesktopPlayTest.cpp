@@ -6,12 +6,16 @@
 #include <cctype>
 #include <string>
 
+#include "app/App.h"
 #include "menus/TitleScreenController.h"
+#include "platform/character/RigidbodyCharacterController.h"
 #include "platform/input/InputActions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Text.h"
+#include "player/FindSuit.h"
+#include "player/PlayerControllerNew.h"
 #include "player/PlayerInputController.h"
 #include "shell/ButtonsController.h"
 #include "shell/DesktopPlayController.h"
@@ -41,6 +45,30 @@ protected:
         play->actionButtons = {{"fly", "FlyButton"}};
         w.StepSeconds(1);
         return *play;
+    }
+    // Mission 2 in "Stage1" as `bulwark --mission 2` boots it (after the first mission the tutorial
+    // shows every button), stepped until its fly button and suit are in play.
+    void BootMission(World& w) {
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = folder.string();
+        options.mission = 2;
+        BootGame(w, options);
+        ASSERT_TRUE(StepUntil(
+            w,
+            [&] {
+                GameObject* fly = w.Find("FlyButton");
+                return fly && fly->activeInHierarchy() && fly->GetComponent<ui::Button>()->IsInteractable() &&
+                       FindSuit(w);
+            },
+            20));
+        w.StepSeconds(1);
+    }
+    void Key(World& w, KeyCode k) {
+        Input::InjectKeyDown(k);
+        Frame(w);
+        Input::InjectKeyUp(k);
+        Frame(w);
     }
     void Frame(World& w, int n = 1) {
         for (int i = 0; i < n; ++i)
@@ -181,6 +209,90 @@ TEST_F(DesktopPlayTest, AVirtualGamepadMovesTheTitleScreensFocusAndPressesWithA)
     pad.Button(GamepadButton::South, false);
     Frame(w);
     EXPECT_TRUE(Log::Contains("MENU PANEL IN"));
+}
+
+// The mission's own HUD in "Stage1" as the executable boots it: fly and strike follow the bindings as
+// the arena's HUD does (a rebound key flies the suit and the old key no longer does, the pad's button
+// flies once through desktop play) and their captions name the controls.
+TEST_F(DesktopPlayTest, TheMissionHudsButtonsFollowTheBindingsAndNameTheirControls) {
+    VirtualPad pad;
+    World w;
+    BootMission(w);
+    PlayerControllerNew* suit = FindSuit(w);
+    ASSERT_NE(suit, nullptr);
+    RigidbodyCharacterController* body = suit->rigidBodyCharacterController.Get();
+    ASSERT_NE(body, nullptr);
+    auto label = [&](const char* button) {
+        return w.Find(button)->transform().Find("Control")->gameObject().GetComponent<ui::Text>()->text();
+    };
+    EXPECT_EQ(label("FlyButton"), "F");
+    EXPECT_EQ(label("UltimateButton"), "R");
+    auto key = [&](KeyCode k) { Key(w, k); };
+    auto flying = [&] { return body->IsActive(PlayerControllerNew::kFlyAbility); };
+    // Waits out the fly button's cool-down, so each press below is one the HUD takes.
+    auto ready = [&] {
+        ASSERT_TRUE(StepUntil(
+            w, [&] { return w.Find("FlyButton")->GetComponent<ui::Button>()->IsInteractable(); }, 10));
+    };
+    ASSERT_FALSE(flying());
+    key(KeyCode::F);
+    EXPECT_TRUE(flying()) << "F flies by default";
+    ready();
+    key(KeyCode::F);
+    EXPECT_FALSE(flying()) << "F again lands";
+    ready();
+
+    ASSERT_TRUE(InputActions::Rebind("fly", KeyCode::V));
+    Frame(w);
+    EXPECT_EQ(label("FlyButton"), "V");
+    key(KeyCode::F);
+    EXPECT_FALSE(flying()) << "F no longer flies once fly is bound to V";
+    key(KeyCode::V);
+    EXPECT_TRUE(flying()) << "V flies";
+    ready();
+    key(KeyCode::V);
+    ASSERT_FALSE(flying());
+    ready();
+
+    // The pad's button flies once: desktop play presses the HUD's button, the HUD does not press it too.
+    ASSERT_NE(w.FindObjectOfType<DesktopPlayController>(), nullptr);
+    pad.Button(InputActions::ButtonFor("fly"), true);
+    Frame(w);
+    pad.Button(InputActions::ButtonFor("fly"), false);
+    Frame(w);
+    EXPECT_TRUE(flying()) << "the pad's fly button flies (a double press would land again)";
+    std::string glyph = InputActions::ControlName("fly", InputDevice::Gamepad);
+    for (char& c : glyph)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(label("FlyButton"), glyph);
+}
+
+// The mission pauses on the pause action: its key (Escape, or the key it is rebound to) and the pad's
+// pause button.
+TEST_F(DesktopPlayTest, TheMissionPausesOnThePauseActionsKeyAndPadButton) {
+    {
+        VirtualPad pad;
+        World w;
+        BootMission(w);
+        ASSERT_GT(w.time().timeScale, 0);
+        pad.Button(InputActions::ButtonFor("pause"), true);
+        Frame(w);
+        pad.Button(InputActions::ButtonFor("pause"), false);
+        Frame(w, 3);
+        EXPECT_EQ(w.time().timeScale, 0) << "the pad's pause button pauses";
+        EXPECT_NE(w.Find("PausePopup"), nullptr);
+    }
+    InputActions::Clear();
+    Gamepad::Disable();
+    Input::Reset();
+    World w;
+    BootMission(w);
+    ASSERT_TRUE(InputActions::Rebind("pause", KeyCode::P));
+    Key(w, KeyCode::Escape);
+    EXPECT_GT(w.time().timeScale, 0) << "Escape no longer pauses once pause is bound to P";
+    Key(w, KeyCode::P);
+    Frame(w, 3);
+    EXPECT_EQ(w.time().timeScale, 0) << "P pauses";
 }
 
 TEST_F(DesktopPlayTest, ThePointerIsCapturedOnlyWhileTheMissionPlays) {

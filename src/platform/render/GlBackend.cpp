@@ -371,6 +371,18 @@ void main() {
 }
 )";
 
+// The frame at the game's resolution scaled onto the window. Drawn through a program of the game's own
+// rather than a framebuffer blit: the driver keeps compiled programs in its shader cache, while a
+// software driver compiles its blit code again at every start.
+const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv);
+}
+)";
+
 unsigned Compile(GLenum type, const char* defines, const char* src, bool instanced, std::string& error) {
     GLuint s = glCreateShader(type);
     const char* parts[] = {"#version 330 core\n", defines, kFrameBlock,
@@ -491,6 +503,18 @@ struct GlBackend::Uniforms {
         GLint lit, doubleSided, tex, lightCount, lightIndex;
     };
     Lit lit[4];  // by variant: untextured, textured; plain view, scene view
+    // Finds a lit program's uniforms, points its samplers at their units and binds its blocks.
+    static Lit SetUpLit(GLuint p) {
+        auto L = [&](const char* n) { return glGetUniformLocation(p, n); };
+        const Lit found = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
+        glUseProgram(p);
+        glUniform1i(found.tex, 0);
+        glUniform1i(L("uShadowMap"), 1);
+        if (GLuint block = glGetUniformBlockIndex(p, "Frame"); block != GL_INVALID_INDEX)
+            glUniformBlockBinding(p, block, 0);
+        glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Instances"), 1);
+        return found;
+    }
     GLint dynTex = -1;
     // Scene programs by the features compiled in; lit[2..3] and the scene slots of the program list are
     // the pair the current pass uses.
@@ -552,47 +576,30 @@ GlBackend::GlBackend() : u_(std::make_unique<Uniforms>()) {
         std::max(step, std::min<size_t>(256, static_cast<size_t>(maxBlock) / sizeof(Instance)) / step * step);
     const std::string instances = "#define INSTANCES " + std::to_string(instancesPerCall_) + "\n";
     // Variants, so untextured surfaces never pay for a texture lookup and plain views never for the sky,
-    // fog, shadow and detail. The scene views' pair is built at the first pass that needs it, with the
-    // parts that pass uses.
+    // fog, shadow and detail. The lit pairs (plain views', and the scene views' with the parts a pass
+    // uses) and the colour grade are built at the first pass that needs them: the title's first frame
+    // needs neither the plain pair nor the grade.
     instanceDefines_ = instances;
-    for (int v = 0; v < 2; ++v)
-        litPrograms_[v] = Link((instances + (v & 1 ? "#define TEXTURED\n" : "")).c_str(), kLitVertex,
-                               kLitFragment, error_, true);
     shadowProgram_ = Link(instances.c_str(), kShadowVertex, kShadowFragment, error_, true);
     skyProgram_ = Link("", kSkyVertex, kSkyFragment, error_);
     dynPrograms_[0] = Link("", kDynVertex, kDynFragment, error_);
     dynPrograms_[1] = Link("#define TEXTURED\n", kDynVertex, kDynFragment, error_);
-    gradeProgram_ = Link("", kScreenVertex, kGradeFragment, error_);
     if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
         const std::string name = renderer;
         software_ = name.find("llvmpipe") != std::string::npos ||
                     name.find("softpipe") != std::string::npos ||
                     name.find("Software") != std::string::npos || name.find("swrast") != std::string::npos;
     }
-    if (!litPrograms_[0] || !litPrograms_[1] || !dynPrograms_[0] || !dynPrograms_[1] || !gradeProgram_ ||
-        !shadowProgram_ || !skyProgram_)
-        return;
-    glUseProgram(gradeProgram_);
-    glUniform1i(glGetUniformLocation(gradeProgram_, "uTex"), 0);
-    gradeRows_ = glGetUniformLocation(gradeProgram_, "uGrade");
+    if (!dynPrograms_[0] || !dynPrograms_[1] || !shadowProgram_ || !skyProgram_) return;
     glGenVertexArrays(1, &screenVao_);
-    for (int v = 0; v < 2; ++v) {
-        auto L = [&](const char* n) { return glGetUniformLocation(litPrograms_[v], n); };
-        u_->lit[v] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
-        glUseProgram(litPrograms_[v]);
-        glUniform1i(u_->lit[v].tex, 0);
-        glUniform1i(L("uShadowMap"), 1);
-    }
     u_->dynTex = glGetUniformLocation(dynPrograms_[1], "uTex");
     glUseProgram(dynPrograms_[1]);
     glUniform1i(u_->dynTex, 0);
     glUseProgram(0);
-    for (unsigned p : {litPrograms_[0], litPrograms_[1], dynPrograms_[0], dynPrograms_[1], gradeProgram_,
-                       shadowProgram_, skyProgram_})
+    for (unsigned p : {dynPrograms_[0], dynPrograms_[1], shadowProgram_, skyProgram_})
         if (GLuint block = glGetUniformBlockIndex(p, "Frame"); block != GL_INVALID_INDEX)
             glUniformBlockBinding(p, block, 0);
-    for (unsigned p : {litPrograms_[0], litPrograms_[1], shadowProgram_})
-        glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Instances"), 1);
+    glUniformBlockBinding(shadowProgram_, glGetUniformBlockIndex(shadowProgram_, "Instances"), 1);
     // The shadow map starts as one texel far away (nothing shadowed), so the lit programs always sample a
     // depth texture.
     glGenTextures(1, &shadowTexture_);
@@ -646,6 +653,9 @@ void GlBackend::ReleaseGpu() {
     if (gradeTexture_) glDeleteTextures(1, &gradeTexture_);
     if (screenVao_) glDeleteVertexArrays(1, &screenVao_);
     if (gradeProgram_) glDeleteProgram(gradeProgram_);
+    if (presentProgram_) glDeleteProgram(presentProgram_);
+    presentProgram_ = 0;
+    presentFailed_ = plainFailed_ = gradeFailed_ = false;
     if (shadowProgram_) glDeleteProgram(shadowProgram_);
     if (skyProgram_) glDeleteProgram(skyProgram_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -897,6 +907,48 @@ void GlBackend::UploadLights(int variant, const DrawItem& item) {
     std::copy(item.lights, item.lights + item.lightCount, last.index);
 }
 
+bool GlBackend::UsePlainPrograms() {
+    if (litPrograms_[0] && litPrograms_[1]) return true;
+    if (!ok_ || plainFailed_) return false;
+    std::string error;
+    for (int v = 0; v < 2; ++v) {
+        const std::string defines = instanceDefines_ + (v ? "#define TEXTURED\n" : "");
+        litPrograms_[v] = Link(defines.c_str(), kLitVertex, kLitFragment, error, true);
+        if (!litPrograms_[v]) {
+            // Tried once: plain views then draw no meshes rather than compile again every frame.
+            Log::Error("Renderer: a plain program did not build: " + error);
+            plainFailed_ = true;
+            if (litPrograms_[0]) glDeleteProgram(litPrograms_[0]);
+            litPrograms_[0] = 0;
+            glUseProgram(0);
+            return false;
+        }
+        u_->lit[v] = Uniforms::SetUpLit(litPrograms_[v]);
+    }
+    glUseProgram(0);
+    lastLights_[0].valid = lastLights_[1].valid = false;
+    return true;
+}
+
+bool GlBackend::UseGradeProgram() {
+    if (gradeProgram_) return true;
+    if (!ok_ || gradeFailed_) return false;
+    std::string error;
+    gradeProgram_ = Link("", kScreenVertex, kGradeFragment, error);
+    if (!gradeProgram_) {
+        Log::Error("Renderer: the colour grade program did not build (pictures go ungraded): " + error);
+        gradeFailed_ = true;
+        return false;
+    }
+    glUseProgram(gradeProgram_);
+    glUniform1i(glGetUniformLocation(gradeProgram_, "uTex"), 0);
+    gradeRows_ = glGetUniformLocation(gradeProgram_, "uGrade");
+    if (GLuint block = glGetUniformBlockIndex(gradeProgram_, "Frame"); block != GL_INVALID_INDEX)
+        glUniformBlockBinding(gradeProgram_, block, 0);
+    glUseProgram(0);
+    return true;
+}
+
 bool GlBackend::UseScenePrograms(unsigned features) {
     if (features == sceneFeatures_) return true;
     const Uniforms::Scene* found = nullptr;
@@ -916,15 +968,7 @@ bool GlBackend::UseScenePrograms(unsigned features) {
                 if (scene.program[0]) glDeleteProgram(scene.program[0]);
                 return false;
             }
-            const GLuint p = scene.program[t];
-            auto L = [&](const char* n) { return glGetUniformLocation(p, n); };
-            scene.lit[t] = {L("uLit"), L("uDoubleSided"), L("uTex"), L("uLightCount"), L("uLightIndex")};
-            glUseProgram(p);
-            glUniform1i(scene.lit[t].tex, 0);
-            glUniform1i(L("uShadowMap"), 1);
-            if (GLuint block = glGetUniformBlockIndex(p, "Frame"); block != GL_INVALID_INDEX)
-                glUniformBlockBinding(p, block, 0);
-            glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Instances"), 1);
+            scene.lit[t] = Uniforms::SetUpLit(scene.program[t]);
         }
         glUseProgram(0);
         u_->scenes.push_back(scene);
@@ -1106,6 +1150,7 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
         if (pass.shadowLight >= 0) DrawShadowMap(p, pass, static_cast<unsigned>(target));
         scenePass_ =
             (pass.drawSky || pass.fog || pass.shadowLight >= 0) && UseScenePrograms(SceneFeatures(pass));
+        if (!scenePass_) UsePlainPrograms();
         glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
         if (pass.clearColor || pass.clearDepth) {
             glEnable(GL_SCISSOR_TEST);
@@ -1205,6 +1250,7 @@ void GlBackend::DrawSky() {
 
 // Copies the pass's viewport out of the target and draws it back through the grade.
 void GlBackend::ApplyGrade(const CameraPass& pass) {
+    if (!UseGradeProgram()) return;
     glActiveTexture(GL_TEXTURE0);
     if (!gradeTexture_) {
         glGenTextures(1, &gradeTexture_);
@@ -1243,14 +1289,29 @@ void GlBackend::ApplyGrade(const CameraPass& pass) {
 bool GlBackend::Bind(Target& t, int width, int height, bool withDepth) {
     if (!t.fbo) {
         glGenFramebuffers(1, &t.fbo);
-        glGenRenderbuffers(1, &t.color);
+        if (t.sampled)
+            glGenTextures(1, &t.color);
+        else
+            glGenRenderbuffers(1, &t.color);
         if (withDepth) glGenRenderbuffers(1, &t.depth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     if (t.width != width || t.height != height) {
-        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        if (t.sampled) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, t.color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        } else {
+            glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        }
         if (t.depth) {
             glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -1270,9 +1331,10 @@ bool GlBackend::Bind(Target& t, int width, int height, bool withDepth) {
 
 void GlBackend::Free(Target& t) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.color && t.sampled) glDeleteTextures(1, &t.color);
+    if (t.color && !t.sampled) glDeleteRenderbuffers(1, &t.color);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
-    t = {};
+    t = {.sampled = t.sampled};
 }
 
 void GlBackend::SetPresentSize(int width, int height) {
@@ -1290,11 +1352,44 @@ bool GlBackend::DrawScaled(const DrawList& list, unsigned destination, int width
     }
     if (!Bind(frameTarget_, list.width, list.height, true)) return false;
     Draw(list, list.width, list.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, destination);
+    if (PresentFrameTarget(width, height)) return true;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
     glDisable(GL_SCISSOR_TEST);  // it would clip the blit
     glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
+    return true;
+}
+
+bool GlBackend::PresentFrameTarget(int width, int height) {
+    if (!presentProgram_ && !presentFailed_) {
+        std::string error;
+        presentProgram_ = Link("", kScreenVertex, kPresentFragment, error);
+        if (!presentProgram_) {
+            presentFailed_ = true;
+            Log::Error("Renderer: the present program did not build (frames are blitted): " + error);
+            return false;
+        }
+        glUseProgram(presentProgram_);
+        glUniform1i(glGetUniformLocation(presentProgram_, "uTex"), 0);
+    }
+    if (!presentProgram_) return false;
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(presentProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frameTarget_.color);
+    glBindVertexArray(screenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
     return true;
 }
 

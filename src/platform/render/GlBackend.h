@@ -103,6 +103,15 @@ private:
     size_t dynCapacity_ = 0;
     unsigned whiteTexture_ = 0;
     unsigned gradeProgram_ = 0, gradeTexture_ = 0, screenVao_ = 0;
+    // Built at the first scaled frame; presentFailed_ keeps a program that did not build from being tried
+    // every frame (and so do the plain pair's and the grade's flags).
+    unsigned presentProgram_ = 0;
+    bool presentFailed_ = false;
+    bool plainFailed_ = false;
+    bool gradeFailed_ = false;
+    // The plain views' lit pair and the colour grade, built at their first use; false when they cannot be.
+    bool UsePlainPrograms();
+    bool UseGradeProgram();
     unsigned shadowProgram_ = 0, skyProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
@@ -128,17 +137,22 @@ private:
     std::vector<int> frameBlockLights_;
     size_t uboStride_ = 0;
     size_t frameInstances_ = 0;  // instances written to the buffer this frame
-    // An off-screen colour and depth target, resized on demand.
+    // An off-screen colour and depth target, resized on demand. A sampled target's colour is a texture,
+    // so it can be drawn from.
     struct Target {
         unsigned fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
+        bool sampled = false;
     };
     bool Bind(Target& target, int width, int height, bool withDepth);
     void Free(Target& target);
     bool DrawScaled(const DrawList& list, unsigned destination, int width, int height);
     void ReadBack(int width, int height, Image& out);
-    Target frameTarget_;   // the frame at the game's resolution
-    Target scaledTarget_;  // scaled screenshots
+    // Scales the frame target onto the bound framebuffer through the present program; false when
+    // that program cannot be built.
+    bool PresentFrameTarget(int width, int height);
+    Target frameTarget_{.sampled = true};  // the frame at the game's resolution
+    Target scaledTarget_;                  // scaled screenshots
     int presentWidth_ = 0, presentHeight_ = 0;
     int presentedWidth_ = 0, presentedHeight_ = 0;  // size of the last frame on the window
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

@@ -1,6 +1,8 @@
 #include "platform/render/GlWindow.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <limits.h>
 #include <sched.h>
 
 #include <cstdlib>
@@ -31,9 +33,29 @@ void MatchSoftwareRasteriserThreads() {
 
 }  // namespace
 
+void GlWindow::PrepareDriverEnvironment() {
+    MatchSoftwareRasteriserThreads();
+}
+
+void GlWindow::PreloadDriver() {
+    // Mesa's drivers sit in the "dri" folder beside its GLX library, unless LIBGL_DRIVERS_PATH moves
+    // them. The software rasteriser is the driver wherever the display has no GPU (and, where one file
+    // serves every Mesa driver, the same file as the hardware ones). What is loaded here stays loaded
+    // for the process, as GLX keeps its driver once loaded.
+    std::string folder;
+    if (const char* moved = std::getenv("LIBGL_DRIVERS_PATH"); moved && *moved) {
+        folder = moved;
+        folder = folder.substr(0, folder.find(':'));
+    } else if (void* glx = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL)) {
+        char origin[PATH_MAX] = {};
+        if (dlinfo(glx, RTLD_DI_ORIGIN, origin) == 0) folder = std::string(origin) + "/dri";
+    }
+    if (!folder.empty()) dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
+}
+
 bool GlWindow::Open(const Options& o, std::string& error) {
     Close();
-    MatchSoftwareRasteriserThreads();
+    PrepareDriverEnvironment();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("SDL video: ") + SDL_GetError();

@@ -29,6 +29,14 @@ public:
 
     // Opens the window and its context; false with `error` set when there is no display or no GL 3.3.
     bool Open(const Options& options, std::string& error);
+
+    // Sets what the GL driver reads from the environment when it starts (main thread, before another
+    // thread runs: the environment is not safe to change while others read it). Open calls it too.
+    static void PrepareDriverEnvironment();
+    // Loads the GL driver's library on the calling thread (a worker, while the main thread opens the
+    // window), so the window's context finds it mapped and relocated. Does nothing where Mesa's
+    // software rasteriser is not found.
+    static void PreloadDriver();
     void Close();
     bool isOpen() const { return window_ != nullptr; }
 
