@@ -653,6 +653,7 @@ void GlBackend::ReleaseGpu() {
     gradeTexture_ = screenVao_ = gradeProgram_ = shadowProgram_ = skyProgram_ = shadowFbo_ = shadowTexture_ =
         0;
     shadowSize_ = 0;
+    shadowStamp_ = 0;
     gradeWidth_ = gradeHeight_ = 0;
     // The scene slots hold one of the cached scene programs.
     for (const Uniforms::Scene& scene : u_->scenes)
@@ -1154,12 +1155,16 @@ void GlBackend::AllocateShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     shadowSize_ = size;
+    shadowStamp_ = 0;
 }
 
 void GlBackend::DrawShadowMap(size_t passIndex, const CameraPass& pass, unsigned target) {
     const int size = std::clamp(pass.settings.shadows.mapSize, 16, 8192);
+    // The map of this stamp is still in the texture: the pass sees it through the same matrix.
+    if (pass.shadowStamp != 0 && pass.shadowStamp == shadowStamp_ && size == shadowSize_) return;
     glActiveTexture(GL_TEXTURE1);
     if (size != shadowSize_) AllocateShadowMap(size);
+    shadowStamp_ = pass.shadowStamp;
     if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);

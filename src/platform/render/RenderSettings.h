@@ -42,6 +42,10 @@ struct ShadowSettings {
     // When no directional light is marked to cast, the first one casts (scenes whose sun comes from data
     // that says nothing of shadows).
     bool firstSunCasts = false;
+    // Frames between redraws of the map; between them a pass keeps the map drawn last, seen through the
+    // matrix it was drawn with. Casters lag by at most that many frames; the map's drawing is the costliest
+    // pass a software rasteriser makes. 1: every frame.
+    int redrawInterval = 1;
 };
 
 struct RenderSettings {
