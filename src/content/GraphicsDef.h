@@ -34,7 +34,7 @@ struct QualityLevelDef {
     float lodScale = 1.0f;
     float minScreenRadius = 0;
     float particleScale = 1.0f;  // particle counts times this
-    bool vertexFog = false;      // the fog's colour per vertex (cheaper)
+    bool vertexFog = false;      // the fog per vertex (cheaper)
 };
 
 struct GraphicsDef {

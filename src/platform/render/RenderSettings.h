@@ -25,8 +25,8 @@ struct FogSettings {
     float start = 0;          // metres from the camera where fog begins
     float density = 0.02f;    // per metre past the start (exponential)
     float maxOpacity = 1.0f;  // fog never hides more than this
-    // The sky's colour for the fog looked up per vertex, not per pixel: far cheaper for a software
-    // rasteriser, a little coarser across large faces.
+    // The fog (its amount and the sky's colour behind it) worked out per vertex, not per pixel: far
+    // cheaper for a software rasteriser, a little coarser across large faces.
     bool colorPerVertex = false;
 };
 
