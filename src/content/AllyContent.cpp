@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "content/EffectDefs.h"
 #include "enemies/NPCController.h"
 #include "enemies/NPCGroupController.h"
 #include "platform/audio/AudioClip.h"
@@ -99,8 +100,7 @@ void BuildSoldier(GameObject& root, const SoldierDef& d, Vec2 rotationLimits) {
     GameObject& rifle = BuildPivot(root, "Rifle", d.riflePosition);
     BuildParts(rifle, d.rifle);
     GameObject& muzzle = BuildPivot(rifle, "Muzzle", d.muzzle);
-    GameObject& flash = BuildPivot(muzzle, "Flash", {});
-    AddParticles(flash, d.muzzleFlash);
+    AddSharedMuzzleFlash(muzzle);
     GameObject& left = BuildPivot(rifle, "LeftHandle", d.leftHandle);
     GameObject& right = BuildPivot(rifle, "RightHandle", d.rightHandle);
     GameObject& carrier = BuildPivot(root, "RightHandCarrier", {});

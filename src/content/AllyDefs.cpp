@@ -24,7 +24,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sol
             "reloadingTime", "projectileType",     "damage",        "projectileSpeed", "followTarget",
             "moveSpeed",     "capsuleRadius",      "capsuleHeight", "shotSound",       "materials",
             "body",          "riflePosition",      "rifle",         "muzzle",          "leftHandle",
-            "rightHandle",   "muzzleFlash"});
+            "rightHandle"});
     r.Optional(j, path, "hasIk", d.hasIk);
     r.Optional(j, path, "delayBetweenRounds", d.delayBetweenRounds);
     r.Optional(j, path, "ammo", d.ammo);
@@ -51,7 +51,6 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Sol
     r.Optional(j, path, "muzzle", d.muzzle);
     r.Optional(j, path, "leftHandle", d.leftHandle);
     r.Optional(j, path, "rightHandle", d.rightHandle);
-    r.Optional(j, path, "muzzleFlash", d.muzzleFlash);
     if (d.ammo < 1) r.Fail(DataReader::Join(path, "ammo"), "expected at least 1 shot per magazine");
     if (d.burstAmmo < 1) r.Fail(DataReader::Join(path, "burstAmmo"), "expected at least 1 shot per burst");
     AtLeast(r, path, "delayBetweenRounds", d.delayBetweenRounds, 0);

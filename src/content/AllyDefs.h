@@ -43,7 +43,6 @@ struct SoldierDef {
     Vec3 muzzle{0, 0, 0.5f};
     Vec3 leftHandle{0, -0.05f, 0.3f};
     Vec3 rightHandle{0, -0.05f, -0.1f};
-    ParticleDef muzzleFlash;
 };
 
 struct SquadDef {

@@ -11,6 +11,7 @@
 #include "platform/render/LightFlash.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/storage/Resources.h"
 #include "projectiles/ScorchMark.h"
 #include "shell/ContentFolder.h"
 
@@ -359,6 +360,14 @@ void MakeEffectMaterials(const EffectContentDef& def) {
 void AddParticleLayers(GameObject& object, const std::vector<ParticleDef>& layers) {
     for (const ParticleDef& layer : layers)
         AddParticles(object, layer);
+}
+
+void AddSharedMuzzleFlash(GameObject& muzzle) {
+    const Template* t = Resources::LoadTemplate("Suits/MuzzleFlash");
+    if (!t || !t->valid()) return;
+    GameObject& flash = muzzle.CreateChild("Flash");
+    t->build(flash);
+    flash.SetActive(false);
 }
 
 void AddHalo(GameObject& object, const HaloDef& halo) {

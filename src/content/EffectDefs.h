@@ -219,6 +219,9 @@ void AddHalo(GameObject& object, const HaloDef& halo);
 // A point light that flares each time the object shows; nothing when the flash has no time.
 void AddFlash(GameObject& object, const FlashDef& flash);
 void AddShake(GameObject& object, const ShakeDef& shake);
+// The suit's muzzle flash ("Suits/MuzzleFlash") under `muzzle` as its child "Flash", hidden until a shot
+// shows it again (it hides itself after its lifetime); nothing when the template is not registered.
+void AddSharedMuzzleFlash(GameObject& muzzle);
 // What a hit effect of that kind adds to its own burst (layers, flash, halo, scorch, shake).
 void DecorateImpact(GameObject& root, const EffectContentDef& def, ProjectileEffectsOnHit kind);
 // The suit's explosion beyond its own burst and light.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "content/AudioDef.h"
+#include "content/EffectDefs.h"
 #include "content/ModelDef.h"
 #include "content/ShieldContent.h"
 #include "enemies/Enemy1.h"
@@ -329,20 +330,7 @@ WeaponProperties& BuildMount(GameObject& on, const std::string& name, const Enem
 
     const float reach = m.barrelLength * 1.5f;
     GameObject& up = Pivot(mount, "MuzzleUp", {0, 0, reach});
-    GameObject& flash = up.CreateChild("Flash");
-    auto* particles = flash.AddComponent<ParticleSystem>();
-    particles->loop = false;
-    particles->playOnAwake = false;
-    particles->duration = 0.08f;
-    particles->rateOverTime = 0;
-    particles->bursts = {ParticleBurst{0, 6, 1, 0.01f}};
-    particles->startLifetimeMin = 0.04f;
-    particles->startLifetimeMax = 0.08f;
-    particles->startSpeedMin = 1;
-    particles->startSpeedMax = 3;
-    particles->startSizeMin = m.barrelWidth * 1.5f;
-    particles->startSizeMax = m.barrelWidth * 3;
-    particles->startColor = Color(1, 0.8f, 0.3f, 1);
+    AddSharedMuzzleFlash(up);
 
     auto* w = mount.AddComponent<WeaponProperties>();
     auto* sound = mount.AddComponent<AudioSource>();
@@ -353,8 +341,9 @@ WeaponProperties& BuildMount(GameObject& on, const std::string& name, const Enem
     w->muzzleFlashUp = &up;
     if (m.lowerMuzzle) {
         GameObject& down = Pivot(mount, "MuzzleDown", {0, -m.barrelWidth * 2, reach});
-        Part(down, "Glow", PrimitiveType::Sphere, Paint("Enemy Muzzle Glow", {1, 0.75f, 0.3f, 1}, true), {},
-             Vec3::One() * (m.barrelWidth * 2.5f));
+        // The flash plays each time the weapon shows the lower muzzle.
+        AddSharedMuzzleFlash(down);
+        if (down.transform().childCount() > 0) down.transform().GetChild(0)->gameObject().SetActive(true);
         down.SetActive(false);
         w->muzzleFlashDown = &down;
     }

@@ -33,12 +33,14 @@ const QualityLevelDef& GraphicsDef::Chosen(bool softwareRenderer) const {
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, QualityLevelDef& d) {
     r.Only(j, path,
-           {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "surfaceDetail", "lodScale",
-            "minScreenRadius", "particleScale", "vertexFog"});
+           {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "shadowRedrawInterval", "surfaceDetail",
+            "lodScale", "minScreenRadius", "particleScale", "vertexFog"});
     r.Get(j, path, "name", d.name);
     r.Optional(j, path, "shadows", d.shadows);
     r.Optional(j, path, "shadowMapSize", d.shadowMapSize);
     r.Optional(j, path, "shadowFilterTaps", d.shadowFilterTaps);
+    r.Optional(j, path, "shadowRedrawInterval", d.shadowRedrawInterval);
+    r.Range(DataReader::Join(path, "shadowRedrawInterval"), static_cast<float>(d.shadowRedrawInterval), 1, 4);
     r.Optional(j, path, "surfaceDetail", d.surfaceDetail);
     r.Optional(j, path, "lodScale", d.lodScale);
     r.Optional(j, path, "minScreenRadius", d.minScreenRadius);
@@ -180,6 +182,7 @@ void ApplyEnvironment(World& world, const EnvironmentDef& env) {
     s.shadows.firstSunCasts = env.firstSunCasts;
     s.shadows.mapSize = level.shadowMapSize;
     s.shadows.filterTaps = level.shadowFilterTaps;
+    s.shadows.redrawInterval = level.shadowRedrawInterval;
     s.surfaceDetail = level.surfaceDetail;
     s.lodScale = level.lodScale;
     s.minScreenRadius = level.minScreenRadius;

@@ -28,12 +28,13 @@ struct QualityLevelDef {
     std::string name;
     bool shadows = true;
     int shadowMapSize = 1024;
-    int shadowFilterTaps = 1;  // 1 or 4
+    int shadowFilterTaps = 1;      // 1 or 4
+    int shadowRedrawInterval = 1;  // frames between redraws of the shadow map (1 to 4)
     bool surfaceDetail = true;
     float lodScale = 1.0f;
     float minScreenRadius = 0;
     float particleScale = 1.0f;  // particle counts times this
-    bool vertexFog = false;      // the fog's colour per vertex (cheaper)
+    bool vertexFog = false;      // the fog per vertex (cheaper)
 };
 
 struct GraphicsDef {

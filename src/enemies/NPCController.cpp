@@ -6,6 +6,7 @@
 #include "enemies/GenericEnemy.h"
 #include "enemies/NPCGroupController.h"
 #include "enemies/RobotRoster.h"
+#include "enemies/WeaponProperties.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/character/ThirdPersonCharacter.h"
 #include "platform/core/Log.h"
@@ -193,10 +194,7 @@ void NPCController::Shoot() {
     }
     shot->SetActive(true);
     shotsFired_ += 1;
-    if (muzzle && muzzle->transform().childCount() > 0)
-        if (ParticleSystem* flash =
-                muzzle->transform().GetChild(0)->gameObject().GetComponent<ParticleSystem>())
-            flash->Play();
+    if (muzzle) ReplayMuzzleFlash(*muzzle);
 }
 
 void NPCController::Retreat(const Vec3& destination) {

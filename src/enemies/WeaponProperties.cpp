@@ -17,6 +17,14 @@ namespace {
 constexpr Vec3 kShellScale{2, 2, 2};
 }  // namespace
 
+void ReplayMuzzleFlash(GameObject& muzzle) {
+    if (muzzle.transform().childCount() == 0) return;
+    GameObject& flash = muzzle.transform().GetChild(0)->gameObject();
+    // Off and on again: its emitters and its timed return start over.
+    flash.SetActive(false);
+    flash.SetActive(true);
+}
+
 void WeaponProperties::Awake() {
     originalDamage = projectileProperties.damage;
     originalAmmo = ammo;
@@ -106,10 +114,7 @@ Routine WeaponProperties::StartShooting() {
             const Vec3 spread{Random::Range(XRangeMinim, XRangeMaxim),
                               Random::Range(YRangeMinim, YRangeMaxim), 0};
             if (Launch(up->transform().position(), Quat::Euler(up->transform().eulerAngles() + spread)))
-                if (up->transform().childCount() > 0)
-                    if (auto* flash =
-                            up->transform().GetChild(0)->gameObject().GetComponent<ParticleSystem>())
-                        flash->Play();
+                ReplayMuzzleFlash(*up);
             PlayFireSound();
         }
         if (muzzleFlashDown) {

@@ -17,11 +17,14 @@ namespace bulwark {
 
 class GenericEnemy;
 
+// Shows a muzzle's flash (its child 0) again from its start; the shared flash hides itself afterwards.
+void ReplayMuzzleFlash(GameObject& muzzle);
+
 class WeaponProperties : public Component {
 public:
     // Parent of one model per level: child 0 for level 1, child 1 for level 2, ...
     Ref<Transform> graphicWeaponHolder;
-    // Launch point of the upper shot; its child 0 carries the particle system played on each one.
+    // Launch point of the upper shot; its child 0 is the flash shown on each one.
     Ref<GameObject> muzzleFlashUp;
     // Launch point of the lower shot, shown briefly on each; none: upper shots only.
     Ref<GameObject> muzzleFlashDown;

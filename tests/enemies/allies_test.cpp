@@ -6,6 +6,7 @@
 
 #include "EnemyScene.h"
 #include "content/AllyContent.h"
+#include "content/EffectDefs.h"
 #include "enemies/NPCController.h"
 #include "enemies/NPCGroupController.h"
 #include "projectiles/GenericProjectile.h"
@@ -123,6 +124,26 @@ TEST_F(AlliesTest, ASoldierFiresItsMagazineInBurstsAndThenReloads) {
     EXPECT_TRUE(reloaded);
     EXPECT_NEAR(reloadStart - shots[11], 4.2f, 0.05f);
     EXPECT_GE(shots[12] - reloadStart, 2.0f - 0.05f);
+}
+
+// A soldier's shot shows the suit's muzzle flash of effects.json at the rifle's muzzle.
+TEST_F(AlliesTest, ASoldiersShotShowsTheSharedMuzzleFlash) {
+    Ready();
+    NPCGroupController& group = Squad({-20, 0, -20});
+    group.initialHp = 1e6f;
+    Robot({-20, 0, -10});
+    NPCController& s = *soldiers.front();
+    ASSERT_TRUE(s.muzzleFlash);
+    ASSERT_GT(s.muzzleFlash->transform().childCount(), 0u);
+    GameObject& flash = s.muzzleFlash->transform().GetChild(0)->gameObject();
+    const Light* light = flash.GetComponentInChildren<Light>(true);
+    ASSERT_NE(light, nullptr);
+    EXPECT_FLOAT_EQ(light->range, LoadEffectContentDef().muzzleFlash.light.range);
+    EXPECT_FALSE(flash.activeSelf());
+    for (int f = 0; f < 60 * 5 && s.shotsFired() == 0; ++f)
+        Frame();
+    ASSERT_GT(s.shotsFired(), 0);
+    EXPECT_TRUE(flash.activeSelf()) << "shown by the shot";
 }
 
 TEST_F(AlliesTest, TheSquadShowsItsBarWhenHurtAndRetreatsWhenItsPoolIsEmpty) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "EnemyScene.h"
+#include "content/EffectDefs.h"
 #include "platform/character/Animator.h"
 #include "projectiles/GenericProjectile.h"
 
@@ -127,6 +128,31 @@ TEST_F(WeaponTest, ALowerMuzzleFiresASecondShotAndShowsItsFlashBriefly) {
     EXPECT_TRUE(w.muzzleFlashDown->activeSelf());
     Seconds(0.1f);
     EXPECT_FALSE(w.muzzleFlashDown->activeSelf());
+}
+
+// An enemy's shot shows the suit's muzzle flash of effects.json (its light, its lifetime), hidden between.
+TEST_F(WeaponTest, EachShotShowsTheSharedMuzzleFlashForItsLifetime) {
+    WeaponProperties& w = Gun(1);
+    ASSERT_TRUE(w.muzzleFlashUp);
+    ASSERT_GT(w.muzzleFlashUp->transform().childCount(), 0u);
+    GameObject& flash = w.muzzleFlashUp->transform().GetChild(0)->gameObject();
+    const MuzzleFlashDef shared = LoadEffectContentDef().muzzleFlash;
+    const Light* light = flash.GetComponentInChildren<Light>(true);
+    ASSERT_NE(light, nullptr);
+    EXPECT_FLOAT_EQ(light->range, shared.light.range);
+    EXPECT_FLOAT_EQ(light->intensity, shared.light.intensity);
+    EXPECT_FALSE(flash.activeSelf()) << "hidden until a shot";
+    for (int round = 1; round <= 2; ++round) {
+        w.FireWeapon();
+        Frame();
+        ASSERT_EQ(w.shotsFired(), round);
+        EXPECT_TRUE(flash.activeSelf()) << "round " << round;
+        Seconds(shared.lifetime + 0.05f);
+        EXPECT_FALSE(flash.activeSelf()) << "round " << round << ": gone after its lifetime";
+        // Past the reload, ready for the next burst.
+        Seconds(w.reloadingTime + 0.5f);
+        ASSERT_TRUE(w.readyForShooting);
+    }
 }
 
 TEST_F(WeaponTest, ASecondaryMountSetsShootButNeverReloadsTheAnimation) {

@@ -179,6 +179,38 @@ TEST_F(Look, EachLevelsShadowFallsAwayFromTheSun) {
     EXPECT_NEAR(Brightness(flat, cam, {1.5f, 0, 0}), Brightness(flat, cam, {-1.5f, 0, 0}), 0.03f);
 }
 
+// Between redraws the map drawn last stays in use: a caster that moved throws its old shadow for that
+// frame and its new one once the map is drawn again; a camera that jumps gets a new map at once.
+TEST_F(Look, AKeptShadowMapLagsAMovedCasterOneFrameAndACameraJumpRedrawsIt) {
+    Renderer& renderer = Renderer::Of(world);
+    renderer.settings.shadows.redrawInterval = 2;
+    const ShadowScene scene = BuildShadowScene(world);
+    const Camera& cam = *scene.cam;
+    scene.light->shadows = true;
+    GameObject* post = world.Find("Post");
+    ASSERT_NE(post, nullptr);
+    const Vec3 oldShadow{1.5f, 0, 0}, newShadow{1.5f, 0, 3};
+    const Image first = Render();
+    EXPECT_LT(Brightness(first, cam, oldShadow), Brightness(first, cam, newShadow) - 0.2f);
+
+    post->transform().SetPosition({0, 1, 3});
+    const Image kept = Render();
+    EXPECT_LT(Brightness(kept, cam, oldShadow), Brightness(kept, cam, newShadow) - 0.2f)
+        << "the kept map still holds the post where it was";
+    const Image redrawn = Render();
+    EXPECT_LT(Brightness(redrawn, cam, newShadow), Brightness(redrawn, cam, oldShadow) - 0.2f)
+        << "the next frame draws the map again";
+
+    // Right after a redraw the map would be kept; the camera's jump asks for a new one.
+    post->transform().SetPosition({0, 1, 0});
+    GameObject* camera = world.Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    camera->transform().SetPosition({0, 12, 4});
+    const Image jumped = Render();
+    EXPECT_LT(Brightness(jumped, cam, oldShadow), Brightness(jumped, cam, newShadow) - 0.2f)
+        << "a jump of the camera wants a new map at once";
+}
+
 // Fog coloured by the sky grows with distance whether its colour is looked up per pixel or per vertex.
 TEST_F(Look, SkyFogGrowsWithDistancePerPixelAndPerVertex) {
     Renderer& renderer = Renderer::Of(world);

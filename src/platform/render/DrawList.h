@@ -92,6 +92,9 @@ struct CameraPass {
     int shadowLight = -1;  // the light the shadow map is drawn for, -1: no shadow map this pass
     Mat4 shadowViewProj{};
     std::vector<DrawItem> shadowCasters;  // opaque draws inside the shadow map's box
+    // Which drawing of the map this pass wants (unique per drawing). A backend that drew the map of this
+    // stamp last may keep it instead of drawing the casters again.
+    uint64_t shadowStamp = 0;
     // The camera's colour grade, applied over its viewport after its draws (identity: no grade pass).
     ColorGrade::Matrix3x4 grade{};
 };

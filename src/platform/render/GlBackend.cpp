@@ -98,14 +98,17 @@ flat out vec3 vEmission;
 #ifdef SCENE
 out vec3 vSun;
 out vec3 vSpec;
-out vec3 vWorld;
 flat out vec4 vSurface;
+#endif
+#if defined(DETAIL) || (defined(FOG) && !defined(VFOG))
+#define WORLD_PER_PIXEL
+out vec3 vWorld;
 #endif
 #ifdef SHADOW
 out vec3 vShadowCoord;
 #endif
 #ifdef VFOG
-out vec3 vFogColor;
+out vec4 vFog;  // the fog's colour times its share, and what it leaves of the surface's colour
 #endif
 #if defined(TEXTURED) || defined(SCENE)
 out vec2 vUv;
@@ -174,17 +177,24 @@ void main() {
     vColor = inst.color;
     vEmission = inst.emission.rgb;
 #ifdef SCENE
-    vWorld = w.xyz;
     vSurface = inst.surface;
+#endif
+#ifdef WORLD_PER_PIXEL
+    vWorld = w.xyz;
 #endif
 #ifdef SHADOW
     vShadowCoord = (uShadowMatrix * w).xyz;
 #endif
 #ifdef VFOG
+    // The whole fog term per vertex: no exponential per pixel. Planes are subdivided, so it still grows
+    // smoothly across a floor.
+    vec3 toVertex = w.xyz - uCamPos.xyz;
+    float dist = length(toVertex);
+    float fog = min(1.0 - exp(-max(dist - uFog.y, 0.0) * uFog.z), uFog.w) * float(uLit != 0);
 #ifdef SKYFOG
-    vFogColor = SkyColor(normalize(w.xyz - uCamPos.xyz), false);
+    vFog = vec4(SkyColor(toVertex / max(dist, 1e-4), false) * fog, 1.0 - fog);
 #else
-    vFogColor = uFogColor.rgb;
+    vFog = vec4(uFogColor.rgb * fog, 1.0 - fog);
 #endif
 #endif
 #if defined(TEXTURED) || defined(SCENE)
@@ -209,9 +219,11 @@ out vec4 fragColor;
 #ifdef SCENE
 in vec3 vSun;
 in vec3 vSpec;
-in vec3 vWorld;
 flat in vec4 vSurface;
 uniform int uLit;
+#endif
+#if defined(DETAIL) || (defined(FOG) && !defined(VFOG))
+in vec3 vWorld;
 #endif
 #ifdef DETAIL
 float Hash(vec3 p) {
@@ -236,7 +248,7 @@ float Detail() {
 }
 #endif
 #ifdef VFOG
-in vec3 vFogColor;
+in vec4 vFog;
 #endif
 #ifdef SHADOW
 in vec3 vShadowCoord;
@@ -275,13 +287,13 @@ void main() {
 #endif
     vec3 light = (gl_FrontFacing ? vLight : vBackLight) + vSun * shadow;
     vec3 color = base.rgb * light + vSpec * shadow + vEmission;
-#ifdef FOG
+#if defined(VFOG)
+    color = color * vFog.w + vFog.rgb;
+#elif defined(FOG)
     vec3 d = vWorld - uCamPos.xyz;
     float dist = length(d);
     float f = min(1.0 - exp(-max(dist - uFog.y, 0.0) * uFog.z), uFog.w) * float(uLit != 0);
-#if defined(VFOG)
-    vec3 fogColor = vFogColor;
-#elif defined(SKYFOG)
+#if defined(SKYFOG)
     vec3 fogColor = SkyColor(d / max(dist, 1e-4), false);
 #else
     vec3 fogColor = uFogColor.rgb;
@@ -663,6 +675,7 @@ void GlBackend::ReleaseGpu() {
     gradeTexture_ = screenVao_ = gradeProgram_ = shadowProgram_ = skyProgram_ = shadowFbo_ = shadowTexture_ =
         0;
     shadowSize_ = 0;
+    shadowStamp_ = 0;
     gradeWidth_ = gradeHeight_ = 0;
     // The scene slots hold one of the cached scene programs.
     for (const Uniforms::Scene& scene : u_->scenes)
@@ -1199,12 +1212,16 @@ void GlBackend::AllocateShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     shadowSize_ = size;
+    shadowStamp_ = 0;
 }
 
 void GlBackend::DrawShadowMap(size_t passIndex, const CameraPass& pass, unsigned target) {
     const int size = std::clamp(pass.settings.shadows.mapSize, 16, 8192);
+    // The map of this stamp is still in the texture: the pass sees it through the same matrix.
+    if (pass.shadowStamp != 0 && pass.shadowStamp == shadowStamp_ && size == shadowSize_) return;
     glActiveTexture(GL_TEXTURE1);
     if (size != shadowSize_) AllocateShadowMap(size);
+    shadowStamp_ = pass.shadowStamp;
     if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);

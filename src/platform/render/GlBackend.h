@@ -115,6 +115,7 @@ private:
     unsigned shadowProgram_ = 0, skyProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
+    uint64_t shadowStamp_ = 0;  // of the map the shadow texture holds, 0: none
     int gradeRows_ = -1;
     int gradeWidth_ = 0, gradeHeight_ = 0;
     static constexpr int kFrameLights = 16;

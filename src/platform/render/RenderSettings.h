@@ -25,8 +25,8 @@ struct FogSettings {
     float start = 0;          // metres from the camera where fog begins
     float density = 0.02f;    // per metre past the start (exponential)
     float maxOpacity = 1.0f;  // fog never hides more than this
-    // The sky's colour for the fog looked up per vertex, not per pixel: far cheaper for a software
-    // rasteriser, a little coarser across large faces.
+    // The fog (its amount and the sky's colour behind it) worked out per vertex, not per pixel: far
+    // cheaper for a software rasteriser, a little coarser across large faces.
     bool colorPerVertex = false;
 };
 
@@ -42,6 +42,10 @@ struct ShadowSettings {
     // When no directional light is marked to cast, the first one casts (scenes whose sun comes from data
     // that says nothing of shadows).
     bool firstSunCasts = false;
+    // Frames between redraws of the map; between them a pass keeps the map drawn last, seen through the
+    // matrix it was drawn with. Casters lag by at most that many frames; the map's drawing is the costliest
+    // pass a software rasteriser makes. 1: every frame.
+    int redrawInterval = 1;
 };
 
 struct RenderSettings {

@@ -211,6 +211,7 @@ void Renderer::Add(Camera* c) {
 }
 void Renderer::Remove(Camera* c) {
     Erase(cameras_, c);
+    std::erase_if(shadowHistory_, [c](const ShadowHistory& h) { return h.camera == c; });
 }
 void Renderer::Add(Light* l) {
     AddUnique(lights_, l);
@@ -307,6 +308,7 @@ void Renderer::LateStep(float) {
 
 const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* only, bool withUi) {
     auto start = std::chrono::steady_clock::now();
+    ++builds_;
     ResetList();
     if (staticDirty_) BuildStaticBatches();
     list_.width = std::max(1, width);
@@ -329,6 +331,41 @@ const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* onl
 bool Renderer::RenderToImage(int width, int height, Image& out, const Camera* only, bool withUi) {
     BuildDrawList(width, height, only, withUi);
     return backend_->DrawToImage(list_, out);
+}
+
+void Renderer::ChooseShadowMap(const Camera& camera, CameraPass& pass, const Mat4& fresh, const Vec3& centre,
+                               const Vec3& direction, float radius) {
+    // Every drawing of any renderer's map has its own stamp, so a backend shared by several worlds never
+    // keeps another's map.
+    static uint64_t nextStamp = 0;
+    ShadowHistory* h = nullptr;
+    for (ShadowHistory& e : shadowHistory_)
+        if (e.camera == &camera) h = &e;
+    if (!h) {
+        h = &shadowHistory_.emplace_back();
+        h->camera = &camera;
+    }
+    const int interval = std::max(1, settings.shadows.redrawInterval);
+    // A cut or a jump of the camera, a turned sun, another map size or a pass not built for a while want a
+    // new map at once.
+    const bool serves = h->stamp != 0 && builds_ - h->frame <= static_cast<uint64_t>(interval) &&
+                        h->age + 1 < interval && h->mapSize == settings.shadows.mapSize &&
+                        Vec3::Dot(h->direction, direction) > 0.9999f &&
+                        (h->centre - centre).Length() < radius * 0.1f && h->radius == radius;
+    if (serves) {
+        ++h->age;
+    } else {
+        h->stamp = ++nextStamp;
+        h->viewProj = fresh;
+        h->centre = centre;
+        h->direction = direction;
+        h->radius = radius;
+        h->mapSize = settings.shadows.mapSize;
+        h->age = 0;
+    }
+    h->frame = builds_;
+    pass.shadowViewProj = h->viewProj;
+    pass.shadowStamp = h->stamp;
 }
 
 void Renderer::BuildStaticBatches() {
@@ -480,8 +517,9 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         view.At(0, 3) = -centre.x;
         view.At(1, 3) = -centre.y;
         view.At(2, 3) = -centre.z + behind;
-        pass.shadowViewProj =
-            Mat4::Orthographic(-radius, radius, -radius, radius, 0.0f, behind + radius) * view;
+        ChooseShadowMap(cam, pass,
+                        Mat4::Orthographic(-radius, radius, -radius, radius, 0.0f, behind + radius) * view,
+                        centre, dir, radius);
         shadowPlanes = FrustumPlanes(pass.shadowViewProj);
     }
     auto addCaster = [&](const DrawItem& item) {

@@ -122,6 +122,23 @@ private:
     };
     void BuildStaticBatches();
 
+    // The shadow map a camera's pass drew last: kept for the frames between redraws.
+    struct ShadowHistory {
+        const Camera* camera = nullptr;
+        uint64_t stamp = 0;
+        Mat4 viewProj{};
+        Vec3 centre{};  // of the map's box, in the light's space
+        Vec3 direction{};
+        float radius = 0;
+        int mapSize = 0;
+        int age = 0;         // frames since it was drawn
+        uint64_t frame = 0;  // the build that last used it
+    };
+    // The shadow map's matrix for this pass: the kept one while it still serves, else the fresh one (a new
+    // stamp tells the backend to draw it).
+    void ChooseShadowMap(const Camera& camera, CameraPass& pass, const Mat4& fresh, const Vec3& centre,
+                         const Vec3& direction, float radius);
+
     struct TextLayout {
         bool valid = false;
         std::string text;
@@ -157,6 +174,8 @@ private:
     std::vector<std::string_view> textLines_, wrapped_;
     std::vector<ui::UiVertex> uiTriangles_;
     std::unordered_map<uint64_t, TextLayout> textLayouts_;  // by the drawing object's id
+    std::vector<ShadowHistory> shadowHistory_;
+    uint64_t builds_ = 0;
     uint64_t uiBuilds_ = 0;
     uint64_t framesDrawn_ = 0;
     double lastBuildSeconds_ = 0;
