@@ -555,6 +555,7 @@ GameObject& BuildInGameHud(World& world, GameObject& canvas) {
     hud->jumpButton = actions.jump;
     hud->flyKey = def.buttons.flyKey;
     hud->ultimateKey = def.buttons.ultimateKey;
+    hud->secondaryKey = def.buttons.secondaryKey;
     hud->pauseButton = &AddPlacedButton(root, "PauseButton_InGame", d.pause);
     // The shoulder weapon's button: child 0 the firing indicator, child 2 the weapon's icon.
     GameObject& secondary = root.CreateChild("SecondaryButton");

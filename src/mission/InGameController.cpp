@@ -170,7 +170,9 @@ void InGameController::Start() {
     bind(rightInventoryButton, &InGameController::RightInventoryButton);
     bind(popupBetweenWaves.healthButton, &InGameController::ReceiveHealth);
     bind(popupBetweenWaves.ammoButton, &InGameController::ReceiveAmmo);
-    actions_.Bind({{"fly", flyButton.Get(), flyKey}, {"strike", ultimateButton.Get(), ultimateKey}});
+    actions_.Bind({{"fly", flyButton.Get(), flyKey},
+                   {"strike", ultimateButton.Get(), ultimateKey},
+                   {"shoulderWeapon", secondaryButton.Get(), secondaryKey}});
 }
 
 void InGameController::AllWasLoaded(InterfacesName currentScreen) {

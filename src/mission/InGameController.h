@@ -148,6 +148,7 @@ public:
     // the "pause" action's key; these keys stand in where the game defined no actions.
     KeyCode flyKey = KeyCode::None;
     KeyCode ultimateKey = KeyCode::None;
+    KeyCode secondaryKey = KeyCode::None;
     KeyCode pauseKey = KeyCode::Escape;
     // Seconds of the fly and ultimate buttons' cool-downs (content).
     float shortCoolDown = 2;

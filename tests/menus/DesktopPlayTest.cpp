@@ -17,6 +17,7 @@
 #include "player/FindSuit.h"
 #include "player/PlayerControllerNew.h"
 #include "player/PlayerInputController.h"
+#include "player/ShoulderWeapon.h"
 #include "shell/ButtonsController.h"
 #include "shell/DesktopPlayController.h"
 #include "shell/ShellTestSupport.h"
@@ -265,6 +266,26 @@ TEST_F(DesktopPlayTest, TheMissionHudsButtonsFollowTheBindingsAndNameTheirContro
     for (char& c : glyph)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(label("FlyButton"), glyph);
+}
+
+// The shoulder weapon's key fires it in a mission as the HUD's button does (it pressed nothing there
+// while only the arena's HUD followed the bindings), and a rebound key takes its place.
+TEST_F(DesktopPlayTest, TheShoulderWeaponsKeyFiresItInAMission) {
+    World w;
+    BootMission(w);
+    PlayerControllerNew* suit = FindSuit(w);
+    ASSERT_NE(suit, nullptr);
+    ASSERT_NE(ShoulderWeapon::Of(*suit), nullptr);
+    auto* button = w.Find("SecondaryButton")->GetComponent<ui::Button>();
+    ASSERT_TRUE(button->IsInteractable());
+    // A burst takes the button out of play until the weapon has cooled down.
+    auto fired = [&] { return !button->IsInteractable(); };
+
+    ASSERT_TRUE(InputActions::Rebind("shoulderWeapon", KeyCode::B));
+    Key(w, KeyCode::G);
+    EXPECT_FALSE(fired()) << "G no longer fires once the shoulder weapon is bound to B";
+    Key(w, KeyCode::B);
+    EXPECT_TRUE(fired()) << "B fires the shoulder weapon";
 }
 
 // The mission pauses on the pause action: its key (Escape, or the key it is rebound to) and the pad's
