@@ -74,7 +74,8 @@ uint64_t PayloadChecksum(const unsigned char* data, size_t size) {
             lanes[k] = std::rotl((lanes[k] ^ word) * kPrime, 29);
         }
     Hasher h;
-    h.Add(lanes, sizeof lanes);
+    for (const uint64_t lane : lanes)
+        h.AddValue(lane);
     h.Add(data + at, size - at);
     h.AddValue(size);
     return h.value();
@@ -320,8 +321,9 @@ bool NavMeshCache::Store(uint64_t key, uint64_t linksKey, const dtTileCache& cac
         AppendFrame(bytes, tile->data, tile->dataSize);
         ++header.layerCount;
     }
-    const auto* linksKeyBytes = reinterpret_cast<const unsigned char*>(&linksKey);
-    bytes.insert(bytes.end(), linksKeyBytes, linksKeyBytes + sizeof linksKey);
+    const size_t linksKeyAt = bytes.size();
+    bytes.resize(linksKeyAt + sizeof linksKey);
+    std::memcpy(bytes.data() + linksKeyAt, &linksKey, sizeof linksKey);
     // In slot order, which is the order they joined a freshly made mesh: loaded in it, each gets the
     // same tile slot and so the same polygon references as when it was built.
     for (int i = 0; i < mesh.getMaxTiles(); ++i) {
