@@ -1,4 +1,4 @@
-// Frame costs of the engine core: empty frame ticks, waiting routines, events.
+// Costs of the engine core: empty frame ticks, waiting routines, events, destroying a wide hierarchy.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/Event.h"
@@ -77,3 +77,21 @@ static void BM_EventRaise100(benchmark::State& state) {
     state.SetLabel("one raise, 100 listeners");
 }
 BENCHMARK(BM_EventRaise100)->Unit(benchmark::kNanosecond);
+
+// Destroying one object with N children (each with a component), building the tree outside the timing.
+// Linear: the cost per child stays about the same whatever N is.
+static void BM_DestroyObjectWithChildren(benchmark::State& state) {
+    const int children = static_cast<int>(state.range(0));
+    World w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject& root = w.CreateObject("root");
+        for (int i = 0; i < children; ++i)
+            root.CreateChild("child").AddComponent<Empty>();
+        state.ResumeTiming();
+        w.DestroyImmediate(&root);
+        w.Step(1.0f / 60);
+    }
+    state.SetItemsProcessed(state.iterations() * children);
+}
+BENCHMARK(BM_DestroyObjectWithChildren)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 // them by source. The check fails above zero allocations per frame. It runs twice on the same arena: a
 // first-use initialisation (a function's static table, say) shows in the first run only.
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_window_alloc
+// With BULWARK_ALLOC_TRACE set it also prints each traced stack whole (resolve with addr2line).
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -245,6 +246,12 @@ void BM_WindowArenaFrameAllocations(benchmark::State& state) {
     for (const auto& [name, n] : bySource)
         sorted.emplace_back(n, name);
     std::sort(sorted.rbegin(), sorted.rend());
+    if (std::getenv("BULWARK_ALLOC_TRACE"))
+        for (int i = 0; i < traced; ++i) {
+            const Trace& t = g_traces[static_cast<size_t>(i)];
+            backtrace_symbols_fd(t.frames.data(), t.depth, STDERR_FILENO);
+            std::fprintf(stderr, "----\n");
+        }
     if (!sorted.empty()) {
         std::fprintf(stderr, "Allocations in %lld frames by source (%d traced of %llu):\n",
                      static_cast<long long>(frames), traced, static_cast<unsigned long long>(allocations));

@@ -1,5 +1,8 @@
 #include "projectiles/PooledShotSupplier.h"
 
+#include <algorithm>
+
+#include "platform/character/ShootableWeapon.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "projectiles/PoolingController.h"
@@ -24,6 +27,8 @@ void PooledShotSupplier::OnEnable() {
     };
     fill(tracerPrefab, tracerCount, kTracer);
     fill(muzzleFlashPrefab, muzzleFlashCount, kMuzzleFlash);
+    // The weapon this supplier sits on, as a rule: it makes room before play rather than at a first shot.
+    if (muzzleFlashPrefab.valid()) MakeFlashRoomIn(transform());
 }
 
 void PooledShotSupplier::OnDestroy() {
@@ -44,9 +49,16 @@ GameObject* PooledShotSupplier::TakeTracer(ShootableWeapon&, const Vec3& positio
     return TakeVisual(kTracer, position, rotation);
 }
 
-GameObject* PooledShotSupplier::TakeMuzzleFlash(ShootableWeapon&, const Vec3& position,
+GameObject* PooledShotSupplier::TakeMuzzleFlash(ShootableWeapon& weapon, const Vec3& position,
                                                 const Quat& rotation) {
+    MakeFlashRoomIn(weapon.transform());
     return TakeVisual(kMuzzleFlash, position, rotation);
+}
+
+void PooledShotSupplier::MakeFlashRoomIn(Transform& parent) {
+    if (flashRoomIn_.Get() == &parent) return;
+    flashRoomIn_ = &parent;
+    parent.ReserveChildren(static_cast<size_t>(parent.childCount() + std::max(muzzleFlashCount, 0)));
 }
 
 GameObject* PooledShotSupplier::TakeVisual(int kind, const Vec3& position, const Quat& rotation) {

@@ -42,8 +42,11 @@ private:
     static constexpr int kTracer = 0;
     static constexpr int kMuzzleFlash = 1;
     GameObject* TakeVisual(int kind, const Vec3& position, const Quat& rotation);
+    // The weapon parents each flash it shows under `parent`: room for all of them at once.
+    void MakeFlashRoomIn(Transform& parent);
     bool filled_ = false;
     Ref<GameObject> holder_;
+    Ref<Transform> flashRoomIn_;
     ObjectPool visuals_{*this};
 };
 

@@ -114,25 +114,29 @@ void PoolingController::SetUpPools() {
             projectileObjects.emplace_back(copy);
         }
     }
-    // 3. Shells, 4. effects, 5. power-ups: under their holders.
+    // 3. Shells, 4. effects, 5. power-ups: under their holders. The effects stay active until the last
+    //    one is made: the engine's lists of live particle systems and lights then reach the size of a
+    //    whole pool's worth of hits here, not in play.
     auto fill = [&](const Template& t, int count, Transform* holder, std::vector<Ref<GameObject>>& list,
-                    ObjectPool& pool, auto kindOf) {
+                    ObjectPool& pool, bool keepActive, auto kindOf) {
         if (!t.valid()) return;
         for (int c = 0; c < count; ++c) {
             GameObject* copy = w.Instantiate(t, holder);
             if (!copy) continue;
             pool.Add(*copy, kindOf(*copy));
-            copy->SetActive(false);
+            if (!keepActive) copy->SetActive(false);
             list.emplace_back(copy);
         }
     };
-    fill(shellPrefab, projectilesAndShellAmount, shellHolder.Get(), shellObjects, shellPool_,
+    fill(shellPrefab, projectilesAndShellAmount, shellHolder.Get(), shellObjects, shellPool_, false,
          [](const GameObject&) { return kShellKind; });
     for (const Template& t : effectsPrefabs)
-        fill(t, numberOfEachTypeOfEffect, effectsHolder.Get(), effectsObjects, effectPool_,
+        fill(t, numberOfEachTypeOfEffect, effectsHolder.Get(), effectsObjects, effectPool_, true,
              [](const GameObject& o) { return PoolKind(o, ProjectileEffectsOnHit{}); });
+    for (const Ref<GameObject>& r : effectsObjects)
+        if (GameObject* copy = r.Get()) copy->SetActive(false);
     for (const Template& t : powerUpPrefabs)
-        fill(t, numberOfEachTypeOfPowerUp, powerUpHolder.Get(), powerUpObjects, powerUpPool_,
+        fill(t, numberOfEachTypeOfPowerUp, powerUpHolder.Get(), powerUpObjects, powerUpPool_, false,
              [](const GameObject& o) { return PoolKind(o, PowerUps{}); });
 }
 

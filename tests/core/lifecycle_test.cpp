@@ -182,6 +182,56 @@ TEST_F(LifecycleTest, DestroyImmediateRunsHooksAtOnce) {
     w.Step(0.01f);
 }
 
+// An object with thousands of children: children go first in sibling order (each one's own child before
+// it), then the parent; a child that a sibling's hook moves elsewhere still goes with its old parent, and
+// the new parent's list lets go of it.
+TEST_F(LifecycleTest, DestroyingAWideHierarchyGoesChildrenFirstInSiblingOrder) {
+    class Mover : public Component {
+    public:
+        Transform* moved = nullptr;
+        Transform* to = nullptr;
+        void OnDestroy() override { moved->SetParent(to); }
+    };
+    World w;
+    GameObject& outside = w.CreateObject("outside");
+    GameObject& root = w.CreateObject("root");
+    root.AddComponent<Probe>("root");
+    constexpr int kChildren = 5000;
+    std::vector<Ref<GameObject>> refs;
+    for (int i = 0; i < kChildren; ++i) {
+        GameObject& child = root.CreateChild("child");
+        child.AddComponent<Probe>("c" + std::to_string(i));
+        refs.emplace_back(&child);
+        if (i % 1000 == 0) child.CreateChild("grandchild").AddComponent<Probe>("g" + std::to_string(i));
+    }
+    auto* mover = refs[0]->AddComponent<Mover>();
+    mover->moved = &refs[1]->transform();
+    mover->to = &outside.transform();
+    Ref<GameObject> rootRef(&root);
+    w.Step(0.01f);
+    const size_t before = w.ObjectCount();
+    Trace().clear();
+
+    w.Destroy(&root);
+    w.Step(0.01f);
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < kChildren; ++i) {
+        if (i % 1000 == 0) expected.push_back("g" + std::to_string(i) + ".OnDestroy");
+        expected.push_back("c" + std::to_string(i) + ".OnDestroy");
+    }
+    expected.push_back("root.OnDestroy");
+    std::vector<std::string> destroys;
+    for (const std::string& s : Trace())
+        if (s.ends_with(".OnDestroy")) destroys.push_back(s);
+    EXPECT_EQ(destroys, expected);
+    EXPECT_FALSE(rootRef);
+    EXPECT_TRUE(std::none_of(refs.begin(), refs.end(), [](const Ref<GameObject>& r) { return bool(r); }));
+    EXPECT_EQ(outside.transform().childCount(), 0);
+    EXPECT_EQ(w.ObjectCount(), before - 1 - kChildren - kChildren / 1000);
+    EXPECT_EQ(w.Find("child"), nullptr);
+}
+
 TEST_F(LifecycleTest, DeactivationStopsRoutinesButNotDelayedCalls) {
     struct Runner : Probe {
         int ticks = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshCache.h"
@@ -107,6 +108,42 @@ TEST_F(NavCache, ASecondBakeOfTheSameLevelLoadsTheCacheAndAgentsPathTheSame) {
     for (int i = 0; i < 60 * 20 && Vec3::Distance(o.transform().position(), kTo) > 0.5f; ++i)
         w.Step(1.0f / 60);
     EXPECT_LT(Vec3::Distance(o.transform().position(), kTo), 0.5f);
+}
+
+// The mesh tiles in the file were built with the level's jumps: other jumps build the tiles again from
+// the stored layers (and store them), and the jump is taken on either mesh.
+TEST_F(NavCache, StoredMeshTilesServeOnlyTheLinksTheyWereBuiltWith) {
+    const NavOffMeshLink across{{-2, 0, -1.5f}, {-2, 0, 1.5f}, 0.6f, true};
+    const NavOffMeshLink elsewhere{{10, 0, -1.5f}, {10, 0, 1.5f}, 0.6f, true};
+    // Bakes the level with `link`; returns where the mesh came from and the length of its path.
+    auto bake = [](const NavOffMeshLink& link, float& length) {
+        World w;
+        BuildLevel(w);
+        NavigationSystem& nav = NavigationSystem::Of(w);
+        nav.AddOffMeshLink(link);
+        Log::ClearHistory();
+        EXPECT_TRUE(nav.Bake());
+        length = 0;
+        const std::vector<Vec3> path = PathOf(nav);
+        for (size_t i = 1; i < path.size(); ++i)
+            length += Vec3::Distance(path[i - 1], path[i]);
+        return nav.origin();
+    };
+    float baked = 0, loaded = 0, relinked = 0, reloaded = 0;
+    EXPECT_EQ(bake(across, baked), NavMeshOrigin::Baked);
+    EXPECT_EQ(bake(across, loaded), NavMeshOrigin::Cache);
+    EXPECT_TRUE(Log::ContainsFragment("loaded from the cache"));
+    // Through the wall by the jump rather than round an end.
+    EXPECT_LT(baked, 20.0f);
+    EXPECT_NEAR(loaded, baked, 1e-3f);
+
+    EXPECT_EQ(bake(elsewhere, relinked), NavMeshOrigin::Cache);
+    EXPECT_TRUE(Log::ContainsFragment("built from the cached layers"));
+    EXPECT_GT(relinked, 20.0f);
+    EXPECT_EQ(bake(elsewhere, reloaded), NavMeshOrigin::Cache);
+    EXPECT_TRUE(Log::ContainsFragment("loaded from the cache"));
+    EXPECT_NEAR(reloaded, relinked, 1e-3f);
+    EXPECT_EQ(Files().size(), 1u);
 }
 
 TEST_F(NavCache, ChangedGeometryOrSettingsMissTheCache) {

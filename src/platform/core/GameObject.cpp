@@ -13,6 +13,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     raw->SetInstanceId(world_->nextInstanceId_++);
     components_.push_back(std::move(c));
+    // A class's table of named operations is built on first use: let that be now, while the scene or
+    // pool is being made, rather than at its first delayed call in play.
+    (void)raw->GetNamedOps();
     if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;
     if (constructed_ && activeInHierarchy_ && !IsDestroyed()) world_->AwakeAndEnable(*raw);
 }

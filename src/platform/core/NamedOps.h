@@ -58,15 +58,20 @@ public:
         };
         return *this;
     }
+    // Looked up by view: a call by a long name builds no string.
     const Fn* Find(std::string_view name) const {
-        auto it = ops_.find(std::string(name));
+        auto it = ops_.find(name);
         if (it != ops_.end()) return &it->second;
         return parent_ ? parent_->Find(name) : nullptr;
     }
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     const NamedOps* parent_ = nullptr;
-    std::unordered_map<std::string, Fn> ops_;
+    std::unordered_map<std::string, Fn, NameHash, std::equal_to<>> ops_;
 };
 
 }  // namespace bulwark

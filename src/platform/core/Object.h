@@ -21,17 +21,23 @@ public:
 
     const std::shared_ptr<LifeToken>& Life() const { return life_; }
     // True once the object has been destroyed (its handles read as null), even before its memory goes.
-    bool IsDestroyed() const { return !life_->alive; }
+    // Read from the object itself: the activation of pooled objects asks it of every component, and the
+    // shared token is one more cache line away.
+    bool IsDestroyed() const { return destroyed_; }
     uint64_t InstanceId() const { return id_; }
 
 protected:
-    void MarkDestroyed() { life_->alive = false; }
+    void MarkDestroyed() {
+        destroyed_ = true;
+        life_->alive = false;
+    }
     void SetInstanceId(uint64_t id) { id_ = id; }
     friend class World;
 
 private:
     std::shared_ptr<LifeToken> life_;
     uint64_t id_ = 0;
+    bool destroyed_ = false;
 };
 
 template <class T>

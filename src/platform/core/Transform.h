@@ -78,6 +78,8 @@ public:
     void SetAsFirstSibling();
     bool IsChildOf(const Transform& other) const;
     void DetachChildren();
+    // Room for `count` children, so parenting that many later allocates nothing.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
 
     // Counts every change of a local value of this transform; engine systems use it to notice moves.
     uint64_t changeCount() const { return changeCount_; }
@@ -92,6 +94,8 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // While its children are destroyed together: they leave children_ at the end, in one pass.
+    bool releasingChildren_ = false;
     uint64_t changeCount_ = 0;
 };
 

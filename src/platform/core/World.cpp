@@ -313,15 +313,23 @@ void World::DestroyComponentNow(Component& c) {
 void World::DestroyObjectNow(GameObject& o) {
     if (o.IsDestroyed()) return;
     o.destroyQueued_ = true;
-    auto children = o.transform_->children_;
-    for (Transform* ch : children)
-        DestroyObjectNow(ch->gameObject());
+    Transform& t = *o.transform_;
+    if (!t.children_.empty()) {
+        // Children first, in sibling order. They leave the list in one pass once all are gone, rather
+        // than each searching it (quadratic for an object with thousands of children). A copy: hooks
+        // may re-parent.
+        const std::vector<Transform*> children = t.children_;
+        t.releasingChildren_ = true;
+        for (Transform* ch : children)
+            DestroyObjectNow(ch->gameObject());
+        t.releasingChildren_ = false;
+        std::erase_if(t.children_, [&t](const Transform* ch) { return ch->parent_ != &t; });
+    }
     for (size_t j = o.components_.size(); j-- > 0;)
         DestroyComponentNow(*o.components_[j]);
-    if (Transform* p = o.transform_->parent_) {
-        auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), o.transform_), sib.end());
-        o.transform_->parent_ = nullptr;
+    if (Transform* p = t.parent_) {
+        if (!p->releasingChildren_) std::erase(p->children_, &t);
+        t.parent_ = nullptr;
     }
     o.activeInHierarchy_ = false;
     o.MarkDestroyed();

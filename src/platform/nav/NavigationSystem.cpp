@@ -486,22 +486,28 @@ bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const st
     params.tileHeight = static_cast<float>(cfg.tileSize) * cfg.cs;
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << (22 - tileBits);
-    impl->navMesh.reset(dtAllocNavMesh());
-    if (!impl->navMesh || dtStatusFailed(impl->navMesh->init(&params))) {
-        Log::Error("NavMesh bake: could not set up the navigation mesh");
-        return false;
-    }
-    impl->query.reset(dtAllocNavMeshQuery());
-    if (!impl->query || dtStatusFailed(impl->query->init(impl->navMesh.get(), kQueryNodes))) {
-        Log::Error("NavMesh bake: could not set up the mesh query");
-        return false;
-    }
+    auto makeNavMesh = [&] {
+        impl->navMesh.reset(dtAllocNavMesh());
+        if (!impl->navMesh || dtStatusFailed(impl->navMesh->init(&params))) {
+            Log::Error("NavMesh bake: could not set up the navigation mesh");
+            return false;
+        }
+        impl->query.reset(dtAllocNavMeshQuery());
+        if (!impl->query || dtStatusFailed(impl->query->init(impl->navMesh.get(), kQueryNodes))) {
+            Log::Error("NavMesh bake: could not set up the mesh query");
+            return false;
+        }
+        return true;
+    };
+    if (!makeNavMesh()) return false;
 
     // Layers baked before from the same geometry and settings load instead of rasterising again.
     const uint64_t cacheKey = NavMeshCache::Key(verts, tris, settings);
+    const uint64_t linksKey = NavMeshCache::LinksKey(links_);
     const NavMeshCache::Limits limits{tw, th, kMaxLayersPerTile, cfg.width};
-    std::vector<std::vector<unsigned char>> cachedLayers;
-    bool fromCache = NavMeshCache::Load(cacheKey, limits, cachedLayers);
+    NavMeshCache::Contents cached;
+    bool fromCache = NavMeshCache::Load(cacheKey, linksKey, limits, cached);
+    const std::vector<std::vector<unsigned char>>& cachedLayers = cached.layers;
     for (size_t i = 0; fromCache && i < cachedLayers.size(); ++i) {
         const int size = static_cast<int>(cachedLayers[i].size());
         auto* data = static_cast<unsigned char*>(dtAlloc(cachedLayers[i].size(), DT_ALLOC_PERM));
@@ -555,9 +561,28 @@ bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const st
                     return false;
                 }
     }
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x)
-            impl->tileCache->buildNavMeshTilesAt(x, y, impl->navMesh.get());
+    // Mesh tiles built before from these layers and links join the mesh as they are; otherwise (or when
+    // one does not join) the mesh is built from the layers.
+    bool meshFromCache = fromCache && !cached.meshTiles.empty();
+    for (size_t i = 0; meshFromCache && i < cached.meshTiles.size(); ++i) {
+        const std::vector<unsigned char>& tile = cached.meshTiles[i];
+        auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+        if (!data) {
+            meshFromCache = false;
+            break;
+        }
+        std::memcpy(data, tile.data(), tile.size());
+        if (dtStatusFailed(
+                impl->navMesh->addTile(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            meshFromCache = false;
+        }
+    }
+    if (fromCache && !cached.meshTiles.empty() && !meshFromCache && !makeNavMesh()) return false;
+    if (!meshFromCache)
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x)
+                impl->tileCache->buildNavMeshTilesAt(x, y, impl->navMesh.get());
 
     if (!MakeCrowd(*impl)) {
         Log::Error("NavMesh bake: could not set up the crowd");
@@ -572,12 +597,16 @@ bool NavigationSystem::BakeTriangles(const std::vector<Vec3>& vertices, const st
     }
     origin_ = fromCache ? NavMeshOrigin::Cache : NavMeshOrigin::Baked;
     // Only a mesh that came out whole is worth keeping.
-    if (!fromCache) NavMeshCache::Store(cacheKey, *impl_->tileCache);
+    if (!fromCache || !meshFromCache)
+        NavMeshCache::Store(cacheKey, linksKey, *impl_->tileCache, *impl_->navMesh);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     char line[128];
     std::snprintf(line, sizeof line, "NavMesh: %d tiles %s in %.1f ms", tileCount(),
-                  fromCache ? "loaded from the cache" : "baked", ms);
+                  meshFromCache ? "loaded from the cache"
+                  : fromCache   ? "built from the cached layers"
+                                : "baked",
+                  ms);
     Log::Info(line);
     for (NavMeshObstacle* o : obstacles_)
         o->Attach();

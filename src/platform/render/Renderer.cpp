@@ -793,6 +793,8 @@ void Renderer::BuildUi() {
     auto& verts = list_.vertices;
     constexpr float kLargePlainArea = 128.0f * 128.0f;
     bool batchHasLargePlain = false;
+    // At most one batch per command: a frame that batches less than any before allocates nothing.
+    list_.ui.reserve(ui->commands.size());
 
     for (const ui::UiDrawCommand& cmd : ui->commands) {
         DrawItem item;
