@@ -121,5 +121,14 @@ inline Proxy* ProxyOf(const btCollisionObject* o) {
     return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr;
 }
 
+// The collider a proxy stands for; for a body, the compound child at `childIndex` (or its only child).
+inline ColliderSlot* ColliderFor(Proxy* p, int childIndex) {
+    if (p->kind == ProxyKind::Collider) return static_cast<ColliderSlot*>(p);
+    auto* b = static_cast<BodySlot*>(p);
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->children.size())
+        return b->children[static_cast<size_t>(childIndex)];
+    return b->children.size() == 1 ? b->children[0] : nullptr;
+}
+
 }  // namespace physics_detail
 }  // namespace bulwark

@@ -8,7 +8,8 @@
 namespace bulwark {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
-    dispatcher = std::make_unique<btCollisionDispatcher>(&config);
+    dispatcher = std::make_unique<Dispatcher>(&config, *this);
+    dispatcher->setNearCallback(&Impl::NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     filter.impl = this;
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -47,11 +48,15 @@ ColliderSlot* PhysicsWorld::Impl::AllocCollider() {
         return s;
     }
     colliderPool.push_back(std::make_unique<ColliderSlot>());
-    // The dirty lists never hold more than every slot: room for that now, so marking a collider
-    // (every activation of a pooled object) never grows them.
+    // The dirty lists and the list of standalone objects never hold more than every slot: room for that
+    // now, so marking a collider (every activation of a pooled object) never grows them. The pair lists
+    // get as much (a touching pair per collider and more), so a busy tick does not grow them either.
     if (dirtyColliders.capacity() < colliderPool.size()) {
-        dirtyColliders.reserve(2 * colliderPool.size());
-        colliderScratch.reserve(2 * colliderPool.size());
+        const size_t room = 2 * colliderPool.size();
+        for (auto* list : {&dirtyColliders, &colliderScratch, &standalone})
+            list->reserve(room);
+        for (auto* list : {&previous, &current, &enters, &exits})
+            list->reserve(room);
     }
     return colliderPool.back().get();
 }
@@ -63,6 +68,13 @@ BodySlot* PhysicsWorld::Impl::AllocBody() {
         return b;
     }
     bodyPool.push_back(std::make_unique<BodySlot>());
+    // As for colliders: marking or registering a body never grows a list, nor do new collisions.
+    if (dirtyBodies.capacity() < bodyPool.size()) {
+        const size_t room = 2 * bodyPool.size();
+        for (auto* list : {&dirtyBodies, &bodyScratch, &registeredBodies})
+            list->reserve(room);
+        collisions.reserve(2 * room);
+    }
     BodySlot* b = bodyPool.back().get();
     b->kind = ProxyKind::Body;
     b->body = b;
@@ -91,6 +103,7 @@ void PhysicsWorld::FixedStep(float dt) {
     m.PrepareStructure();
     m.SyncPoses(true);
     m.ApplyForces(dt);
+    m.BeginPairs();
     m.world->stepSimulation(dt, 0, dt);
     ++m.steps;
     m.WriteBack();
@@ -148,6 +161,9 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.bulletObjects = static_cast<size_t>(impl_->world->getNumCollisionObjects());
     for (const auto& p : impl_->previous)
         (p.trigger ? s.touchingTriggerPairs : s.touchingCollisionPairs)++;
+    s.broadphasePairs =
+        static_cast<size_t>(impl_->broadphase->getOverlappingPairCache()->getNumOverlappingPairs());
+    s.contactManifolds = static_cast<size_t>(impl_->dispatcher->getNumManifolds());
     s.steps = impl_->steps;
     s.heapAllocations = physics_detail::BulletSystemAllocations();
     return s;
