@@ -421,6 +421,8 @@ TEST(PhysicsContacts, TriggerPairsTouchWhereTheShapesMeetAndNowhereElse) {
         {"sphere apart from a sphere", ball, {Shape::Sphere, {0.5f, 0, 0}, {1.02f, 0, 0}}, false, false},
         {"capsule cap into a sphere", pill, {Shape::Sphere, {0.5f, 0, 0}, {0, 1.49f, 0}}, false, true},
         {"capsule cap short of a sphere", pill, {Shape::Sphere, {0.5f, 0, 0}, {0, 1.52f, 0}}, false, false},
+        {"capsule on capsule", pill, {Shape::Capsule, {0.5f, 2, 0}, {0, 0, 0.99f}, {0, 0, 90}}, false, true},
+        {"capsule by capsule", pill, {Shape::Capsule, {0.5f, 2, 0}, {0, 0, 1.02f}, {0, 0, 90}}, false, false},
         {"box into a turned edge", crate, {Shape::Box, {1, 1, 1}, {1.2f, 0, 0}, turned}, false, true},
         {"box short of a turned edge", crate, {Shape::Box, {1, 1, 1}, {1.25f, 0, 0}, turned}, false, false},
         {"box on a lying capsule",

@@ -33,6 +33,8 @@ struct Proxy {
     bool dynamic = false;      // a simulated body
     bool hasShape = true;      // a body with no solid collider takes part in no contact
     BodySlot* body = nullptr;  // Collider kind: the body it follows; Body kind: itself
+    // The objects Bullet's pair cache pairs this one with (kept by PairCache; Bullet's own heap).
+    btAlignedObjectArray<btBroadphaseProxy*> partners;
 };
 
 // Sum of change counters and a mix of the identities along a transform's parent chain: changes whenever

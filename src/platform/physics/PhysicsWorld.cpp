@@ -10,7 +10,11 @@ namespace bulwark {
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     dispatcher = std::make_unique<Dispatcher>(&config, *this);
     dispatcher->setNearCallback(&Impl::NearCallback);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    auto tree = std::make_unique<btDbvtBroadphase>(&pairCache);
+    // A mover's box in the tree reaches ahead along its motion, so a shot re-files itself every few ticks
+    // instead of every tick (a fatter box only adds pairs that the boxes' own test turns away).
+    tree->setVelocityPrediction(2);
+    broadphase = std::move(tree);
     filter.impl = this;
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);

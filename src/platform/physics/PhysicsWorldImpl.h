@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/PairCache.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -185,6 +186,7 @@ struct PhysicsWorld::Impl : physics_detail::BulletHeap {
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
     std::unique_ptr<Dispatcher> dispatcher;
+    physics_detail::PairCache pairCache;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;

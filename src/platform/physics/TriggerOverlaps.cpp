@@ -26,9 +26,9 @@ struct Piece {
     btVector3 min, max;
 };
 
-bool SphereTouchesBox(const btTransform& sphere, btScalar radius, const btTransform& box,
+bool SphereTouchesBox(const btVector3& center, btScalar radius, const btTransform& box,
                       const btBoxShape& shape) {
-    const btVector3 local = box.invXform(sphere.getOrigin());
+    const btVector3 local = box.invXform(center);
     const btVector3 half = shape.getHalfExtentsWithMargin();
     const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
                             btClamped(local.y(), -half.y(), half.y()),
@@ -71,31 +71,85 @@ bool BoxesTouch(const btTransform& a, const btBoxShape& sa, const btTransform& b
     return true;
 }
 
-// A sphere, or a capsule of no length (a shot's sweep at rest): its radius, else a negative value.
-btScalar SphereRadius(const btConvexShape& shape) {
-    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE)
-        return static_cast<const btSphereShape&>(shape).getRadius();
-    if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-        if (capsule.getHalfHeight() <= 0) return capsule.getRadius();
+// A sphere or a capsule as a segment with a radius (a sphere's segment is its centre).
+struct Rounded {
+    btVector3 p, q;
+    btScalar radius = -1;
+};
+
+bool AsRounded(const Piece& piece, Rounded& out) {
+    const btConvexShape& shape = *piece.shape;
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        out.p = out.q = piece.pose.getOrigin();
+        out.radius = static_cast<const btSphereShape&>(shape).getRadius();
+        return true;
     }
-    return -1;
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+    btVector3 half(0, 0, 0);
+    half[capsule.getUpAxis()] = capsule.getHalfHeight();
+    out.p = piece.pose(-half);
+    out.q = piece.pose(half);
+    out.radius = capsule.getRadius();
+    return true;
 }
 
-// Touching (overlapping, or apart by no more than the slop): spheres and boxes exactly, other convex
-// shapes by GJK on their cores plus margins (boxes keep their sharp corners there too).
+// Squared distance between the segments p1-q1 and p2-q2 (closest points by clamped parameters).
+btScalar SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                          const btVector3& q2) {
+    constexpr btScalar kEpsilon = 1e-12f;
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    if (a <= kEpsilon && e <= kEpsilon) return r.length2();
+    if (a <= kEpsilon) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= kEpsilon) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denominator = a * e - b * b;
+            s = denominator > kEpsilon ? btClamped((b * f - c * e) / denominator, btScalar(0), btScalar(1))
+                                       : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// Touching (overlapping, or apart by no more than the slop): spheres, capsules and boxes exactly, other
+// convex shapes by GJK on their cores plus margins (boxes keep their sharp corners there too).
 bool Touching(const Piece& a, const Piece& b) {
-    const btScalar ra = SphereRadius(*a.shape), rb = SphereRadius(*b.shape);
+    Rounded ra, rb;
+    const bool roundA = AsRounded(a, ra), roundB = AsRounded(b, rb);
     const bool boxA = a.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
     const bool boxB = b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
-    if (ra >= 0 && rb >= 0) {
-        const btScalar reach = ra + rb + kTouchSlop;
-        return (a.pose.getOrigin() - b.pose.getOrigin()).length2() <= reach * reach;
+    if (roundA && roundB) {
+        const btScalar reach = ra.radius + rb.radius + kTouchSlop;
+        return SegmentDistance2(ra.p, ra.q, rb.p, rb.q) <= reach * reach;
     }
-    if (ra >= 0 && boxB)
-        return SphereTouchesBox(a.pose, ra, b.pose, *static_cast<const btBoxShape*>(b.shape));
-    if (rb >= 0 && boxA)
-        return SphereTouchesBox(b.pose, rb, a.pose, *static_cast<const btBoxShape*>(a.shape));
+    // A sphere, or either end of a capsule, against a box; a capsule whose ends both miss goes on to GJK.
+    const auto endTouches = [](const Rounded& r, const Piece& box) {
+        const auto& shape = *static_cast<const btBoxShape*>(box.shape);
+        return SphereTouchesBox(r.p, r.radius, box.pose, shape) ||
+               SphereTouchesBox(r.q, r.radius, box.pose, shape);
+    };
+    if (roundA && boxB) {
+        if (endTouches(ra, b)) return true;
+        if (ra.p == ra.q) return false;
+    }
+    if (roundB && boxA) {
+        if (endTouches(rb, a)) return true;
+        if (rb.p == rb.q) return false;
+    }
     if (boxA && boxB)
         return BoxesTouch(a.pose, *static_cast<const btBoxShape*>(a.shape), b.pose,
                           *static_cast<const btBoxShape*>(b.shape));
