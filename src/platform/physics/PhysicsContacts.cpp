@@ -141,8 +141,10 @@ void PhysicsWorld::Impl::Dispatch() {
         }
     }
     // Everything a handler may read is copied out before the first handler runs.
-    // Two per solid enter (one for each side), in the order of the enters.
+    // Two per solid enter (one for each side), in the order of the enters. Room for two per enter of any
+    // kind, so a crowd pressing on a body all at once does not grow the list in play.
     collisions.clear();
+    if (collisions.capacity() < 2 * enters.size()) collisions.reserve(2 * enters.size());
     for (const PairRecord& r : enters)
         if (!r.trigger) {
             FillCollision(collisions.emplace_back(), r, true);

@@ -72,12 +72,11 @@ BodySlot* PhysicsWorld::Impl::AllocBody() {
         return b;
     }
     bodyPool.push_back(std::make_unique<BodySlot>());
-    // As for colliders: marking or registering a body never grows a list, nor do new collisions.
+    // As for colliders: marking or registering a body never grows a list.
     if (dirtyBodies.capacity() < bodyPool.size()) {
         const size_t room = 2 * bodyPool.size();
         for (auto* list : {&dirtyBodies, &bodyScratch, &registeredBodies})
             list->reserve(room);
-        collisions.reserve(2 * room);
     }
     BodySlot* b = bodyPool.back().get();
     b->kind = ProxyKind::Body;
