@@ -26,6 +26,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/storage/DataFolder.h"
 #include "player/MissionLevel.h"
 #include "player/PlayerControllerNew.h"
@@ -175,6 +176,11 @@ void EnemiesFightingTheSuit(benchmark::State& state) {
     state.counters["shots in flight"] = fight.LiveShots();
     state.counters["pool growth"] = static_cast<double>(Fight::PooledCount() - pooled);
     state.counters["new/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // What the physics tick walks: pairs of overlapping boxes and pairs with contact generation. Both
+    // grow with the squad, not with its square (no all-pairs search).
+    const PhysicsWorld::Stats physics = PhysicsWorld::Of(fight.world).stats();
+    state.counters["box pairs"] = static_cast<double>(physics.broadphasePairs);
+    state.counters["manifolds"] = static_cast<double>(physics.contactManifolds);
     // The steady state allocates nothing: a frame that does is marked in the report.
     if (allocations != 0) state.SetLabel("ALLOCATES in steady state");
 }

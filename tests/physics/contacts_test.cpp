@@ -342,3 +342,144 @@ TEST(PhysicsContacts, ShotPlacedAndActivatedFarAwayDoesNotSweepFromItsOldPlace) 
     Tick(w);
     EXPECT_TRUE(log.empty());
 }
+
+namespace {
+
+// A collider by kind and size: a sphere's radius in size.x, a capsule's radius and height in size.x and
+// size.y, a box's size; the hull is a corner tetrahedron of size 1, the ground a square at y = 0.
+struct Shape {
+    enum Kind { Sphere, Capsule, Box, Hull, Ground } kind = Sphere;
+    Vec3 size{};
+    Vec3 position{};
+    Vec3 euler{};
+};
+
+void AddShape(GameObject& o, const Shape& s, bool trigger) {
+    o.transform().SetPosition(s.position);
+    o.transform().SetEulerAngles(s.euler);
+    Collider* c = nullptr;
+    switch (s.kind) {
+        case Shape::Sphere: {
+            auto* sphere = o.AddComponent<SphereCollider>();
+            sphere->SetRadius(s.size.x);
+            c = sphere;
+            break;
+        }
+        case Shape::Capsule: {
+            auto* capsule = o.AddComponent<CapsuleCollider>();
+            capsule->SetRadius(s.size.x);
+            capsule->SetHeight(s.size.y);
+            c = capsule;
+            break;
+        }
+        case Shape::Box: {
+            auto* box = o.AddComponent<BoxCollider>();
+            box->SetSize(s.size);
+            c = box;
+            break;
+        }
+        case Shape::Hull:
+        case Shape::Ground: {
+            auto* mesh = o.AddComponent<MeshCollider>();
+            if (s.kind == Shape::Hull)
+                mesh->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                              {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3});
+            else
+                mesh->SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
+            mesh->SetConvex(s.kind == Shape::Hull);
+            c = mesh;
+            break;
+        }
+    }
+    c->SetIsTrigger(trigger);
+}
+
+// A trigger on a kinematic body at the origin (so it pairs with static colliders) and a collider near it.
+struct OverlapCase {
+    const char* what;
+    Shape trigger;
+    Shape other;
+    bool otherIsTrigger;
+    bool touching;
+};
+
+}  // namespace
+
+TEST(PhysicsContacts, TriggerPairsTouchWhereTheShapesMeetAndNowhereElse) {
+    const Shape ball{Shape::Sphere, {0.5f, 0, 0}};
+    const Shape pellet{Shape::Sphere, {0.2f, 0, 0}};
+    const Shape pill{Shape::Capsule, {0.5f, 2, 0}};
+    const Shape crate{Shape::Box, {1, 1, 1}};
+    const Vec3 turned{0, 45, 0};
+    const OverlapCase cases[] = {
+        {"sphere just into a box", ball, {Shape::Box, {1, 1, 1}, {0.99f, 0, 0}}, false, true},
+        {"sphere just short of a box", ball, {Shape::Box, {1, 1, 1}, {1.01f, 0, 0}}, false, false},
+        {"sphere deep inside a big box", pellet, {Shape::Box, {10, 10, 10}, {0.5f, 0, 0}}, false, true},
+        {"sphere at a turned corner", pellet, {Shape::Box, {1, 1, 1}, {0.9f, 0, 0}, turned}, false, true},
+        {"sphere past a turned corner", pellet, {Shape::Box, {1, 1, 1}, {0.92f, 0, 0}, turned}, false, false},
+        {"sphere on a sphere trigger", ball, {Shape::Sphere, {0.5f, 0, 0}, {0.99f, 0, 0}}, true, true},
+        {"sphere apart from a sphere", ball, {Shape::Sphere, {0.5f, 0, 0}, {1.02f, 0, 0}}, false, false},
+        {"capsule cap into a sphere", pill, {Shape::Sphere, {0.5f, 0, 0}, {0, 1.49f, 0}}, false, true},
+        {"capsule cap short of a sphere", pill, {Shape::Sphere, {0.5f, 0, 0}, {0, 1.52f, 0}}, false, false},
+        {"capsule on capsule", pill, {Shape::Capsule, {0.5f, 2, 0}, {0, 0, 0.99f}, {0, 0, 90}}, false, true},
+        {"capsule by capsule", pill, {Shape::Capsule, {0.5f, 2, 0}, {0, 0, 1.02f}, {0, 0, 90}}, false, false},
+        {"box into a turned edge", crate, {Shape::Box, {1, 1, 1}, {1.2f, 0, 0}, turned}, false, true},
+        {"box short of a turned edge", crate, {Shape::Box, {1, 1, 1}, {1.25f, 0, 0}, turned}, false, false},
+        {"box on a lying capsule",
+         crate,
+         {Shape::Capsule, {0.5f, 3, 0}, {0, 0.99f, 0}, {0, 0, 90}},
+         false,
+         true},
+        {"convex hull into a box", {Shape::Hull}, {Shape::Box, {1, 1, 1}, {1.4f, 0.2f, 0.2f}}, false, true},
+        {"sphere into level ground", ball, {Shape::Ground, {}, {0, -0.45f, 0}}, false, true},
+        {"sphere above level ground", ball, {Shape::Ground, {}, {0, -0.6f, 0}}, false, false},
+    };
+    for (const OverlapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        std::vector<std::string> log;
+        GameObject& probe = w.CreateObject("Probe");
+        probe.AddComponent<Rigidbody>()->SetIsKinematic(true);
+        AddShape(probe, c.trigger, true);
+        probe.AddComponent<ContactLog>(&log);
+        GameObject& other = w.CreateObject("Other");
+        AddShape(other, c.other, c.otherIsTrigger);
+        other.AddComponent<ContactLog>(&log);
+        Tick(w, 3);
+        if (!c.touching) {
+            EXPECT_TRUE(log.empty());
+            continue;
+        }
+        // One enter on each side, then it stays touching; leaving is one exit each.
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"Probe enter Other:Untagged", "Other enter Probe:Untagged"}));
+        probe.transform().SetPosition({0, 50, 0});
+        Tick(w);
+        EXPECT_EQ(Count(log, "Probe exit Other:Untagged"), 1);
+        EXPECT_EQ(Count(log, "Other exit Probe:Untagged"), 1);
+    }
+}
+
+TEST(PhysicsContacts, TriggerMeetingOnePartOfABodyEntersThatPartAndTheBody) {
+    World w;
+    std::vector<std::string> log;
+    GameObject& body = w.CreateObject("Body");
+    body.AddComponent<Rigidbody>()->SetIsKinematic(true);
+    body.AddComponent<ContactLog>(&log);
+    for (const char* name : {"Left", "Right"}) {
+        GameObject& part = body.CreateChild(name);
+        AddShape(part, {Shape::Box, {1, 1, 1}, {name[0] == 'L' ? -2.0f : 2.0f, 0, 0}}, false);
+        part.AddComponent<ContactLog>(&log);
+    }
+    GameObject& shot = MakeShot(w, "Shot", {2.5f, 3, 0}, "ProjectilePlayer", 0.2f);
+    shot.AddComponent<ContactLog>(&log);
+    Tick(w);
+    EXPECT_TRUE(log.empty());
+    // Down onto the right part, from above.
+    shot.transform().SetPosition({2.5f, 0.6f, 0});
+    Tick(w, 2);
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Body enter Shot:ProjectilePlayer",
+                                        "Right enter Shot:ProjectilePlayer", "Shot enter Right:Untagged"}));
+}

@@ -5,8 +5,25 @@
 
 namespace bulwark {
 
+void PhysicsWorld::Impl::AddPair(ColliderSlot* c0, ColliderSlot* c1, bool trigger,
+                                 const btPersistentManifold* manifold) {
+    if (!c0 || !c1 || !c0->collider || !c1->collider || c0 == c1) return;
+    if (!LayersCollide(c0->collider->layer(), c1->collider->layer())) return;
+    PairRecord r;
+    r.trigger = trigger;
+    r.manifold = manifold;
+    const uint64_t id0 = c0->collider->InstanceId(), id1 = c1->collider->InstanceId();
+    r.aIsBody0 = id0 < id1;
+    r.a = r.aIsBody0 ? c0 : c1;
+    r.b = r.aIsBody0 ? c1 : c0;
+    r.genA = r.a->generation;
+    r.genB = r.b->generation;
+    r.idA = std::min(id0, id1);
+    r.idB = std::max(id0, id1);
+    current.push_back(r);
+}
+
 void PhysicsWorld::Impl::CollectPairs() {
-    current.clear();
     const int count = dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -25,22 +42,7 @@ void PhysicsWorld::Impl::CollectPairs() {
             }
         if (touching < 0) continue;
         const btManifoldPoint& pt = m->getContactPoint(touching);
-        ColliderSlot* c0 = ColliderFor(p0, pt.m_index0);
-        ColliderSlot* c1 = ColliderFor(p1, pt.m_index1);
-        if (!c0 || !c1 || !c0->collider || !c1->collider || c0 == c1) continue;
-        if (!LayersCollide(c0->collider->layer(), c1->collider->layer())) continue;
-        PairRecord r;
-        r.trigger = trigger;
-        r.manifold = m;
-        const uint64_t id0 = c0->collider->InstanceId(), id1 = c1->collider->InstanceId();
-        r.aIsBody0 = id0 < id1;
-        r.a = r.aIsBody0 ? c0 : c1;
-        r.b = r.aIsBody0 ? c1 : c0;
-        r.genA = r.a->generation;
-        r.genB = r.b->generation;
-        r.idA = std::min(id0, id1);
-        r.idB = std::max(id0, id1);
-        current.push_back(r);
+        AddPair(ColliderFor(p0, pt.m_index0), ColliderFor(p1, pt.m_index1), trigger, m);
     }
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end(),
@@ -139,25 +141,29 @@ void PhysicsWorld::Impl::Dispatch() {
         }
     }
     // Everything a handler may read is copied out before the first handler runs.
-    collisions.resize(enters.size() * 2);
-    for (size_t k = 0; k < enters.size(); ++k)
-        if (!enters[k].trigger) {
-            FillCollision(collisions[k * 2], enters[k], true);
-            FillCollision(collisions[k * 2 + 1], enters[k], false);
+    // Two per solid enter (one for each side), in the order of the enters. Room for two per enter of any
+    // kind, so a crowd pressing on a body all at once does not grow the list in play.
+    collisions.clear();
+    if (collisions.capacity() < 2 * enters.size()) collisions.reserve(2 * enters.size());
+    for (const PairRecord& r : enters)
+        if (!r.trigger) {
+            FillCollision(collisions.emplace_back(), r, true);
+            FillCollision(collisions.emplace_back(), r, false);
         }
     std::swap(previous, current);
     for (const PairRecord& r : exits) {
         DeliverSide(r, true, Event::TriggerExit, nullptr);
         DeliverSide(r, false, Event::TriggerExit, nullptr);
     }
-    for (size_t k = 0; k < enters.size(); ++k) {
-        const PairRecord& r = enters[k];
+    size_t solid = 0;
+    for (const PairRecord& r : enters) {
         if (r.trigger) {
             DeliverSide(r, true, Event::TriggerEnter, nullptr);
             DeliverSide(r, false, Event::TriggerEnter, nullptr);
         } else {
-            DeliverSide(r, true, Event::CollisionEnter, &collisions[k * 2]);
-            DeliverSide(r, false, Event::CollisionEnter, &collisions[k * 2 + 1]);
+            DeliverSide(r, true, Event::CollisionEnter, &collisions[solid]);
+            DeliverSide(r, false, Event::CollisionEnter, &collisions[solid + 1]);
+            solid += 2;
         }
     }
 }

@@ -33,6 +33,8 @@ struct Proxy {
     bool dynamic = false;      // a simulated body
     bool hasShape = true;      // a body with no solid collider takes part in no contact
     BodySlot* body = nullptr;  // Collider kind: the body it follows; Body kind: itself
+    // The objects Bullet's pair cache pairs this one with (kept by PairCache; Bullet's own heap).
+    btAlignedObjectArray<btBroadphaseProxy*> partners;
 };
 
 // Sum of change counters and a mix of the identities along a transform's parent chain: changes whenever
@@ -119,6 +121,15 @@ inline Quat FromBt(const btQuaternion& q) {
 
 inline Proxy* ProxyOf(const btCollisionObject* o) {
     return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr;
+}
+
+// The collider a proxy stands for; for a body, the compound child at `childIndex` (or its only child).
+inline ColliderSlot* ColliderFor(Proxy* p, int childIndex) {
+    if (p->kind == ProxyKind::Collider) return static_cast<ColliderSlot*>(p);
+    auto* b = static_cast<BodySlot*>(p);
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->children.size())
+        return b->children[static_cast<size_t>(childIndex)];
+    return b->children.size() == 1 ? b->children[0] : nullptr;
 }
 
 }  // namespace physics_detail

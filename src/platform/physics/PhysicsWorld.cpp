@@ -8,8 +8,13 @@
 namespace bulwark {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
-    dispatcher = std::make_unique<btCollisionDispatcher>(&config);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    dispatcher = std::make_unique<Dispatcher>(&config, *this);
+    dispatcher->setNearCallback(&Impl::NearCallback);
+    auto tree = std::make_unique<btDbvtBroadphase>(&pairCache);
+    // A mover's box in the tree reaches ahead along its motion, so a shot re-files itself every few ticks
+    // instead of every tick (a fatter box only adds pairs that the boxes' own test turns away).
+    tree->setVelocityPrediction(2);
+    broadphase = std::move(tree);
     filter.impl = this;
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);
@@ -47,11 +52,15 @@ ColliderSlot* PhysicsWorld::Impl::AllocCollider() {
         return s;
     }
     colliderPool.push_back(std::make_unique<ColliderSlot>());
-    // The dirty lists never hold more than every slot: room for that now, so marking a collider
-    // (every activation of a pooled object) never grows them.
+    // The dirty lists and the list of standalone objects never hold more than every slot: room for that
+    // now, so marking a collider (every activation of a pooled object) never grows them. The pair lists
+    // get as much (a touching pair per collider and more), so a busy tick does not grow them either.
     if (dirtyColliders.capacity() < colliderPool.size()) {
-        dirtyColliders.reserve(2 * colliderPool.size());
-        colliderScratch.reserve(2 * colliderPool.size());
+        const size_t room = 2 * colliderPool.size();
+        for (auto* list : {&dirtyColliders, &colliderScratch, &standalone})
+            list->reserve(room);
+        for (auto* list : {&previous, &current, &enters, &exits})
+            list->reserve(room);
     }
     return colliderPool.back().get();
 }
@@ -63,6 +72,12 @@ BodySlot* PhysicsWorld::Impl::AllocBody() {
         return b;
     }
     bodyPool.push_back(std::make_unique<BodySlot>());
+    // As for colliders: marking or registering a body never grows a list.
+    if (dirtyBodies.capacity() < bodyPool.size()) {
+        const size_t room = 2 * bodyPool.size();
+        for (auto* list : {&dirtyBodies, &bodyScratch, &registeredBodies})
+            list->reserve(room);
+    }
     BodySlot* b = bodyPool.back().get();
     b->kind = ProxyKind::Body;
     b->body = b;
@@ -91,6 +106,7 @@ void PhysicsWorld::FixedStep(float dt) {
     m.PrepareStructure();
     m.SyncPoses(true);
     m.ApplyForces(dt);
+    m.BeginPairs();
     m.world->stepSimulation(dt, 0, dt);
     ++m.steps;
     m.WriteBack();
@@ -148,6 +164,9 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.bulletObjects = static_cast<size_t>(impl_->world->getNumCollisionObjects());
     for (const auto& p : impl_->previous)
         (p.trigger ? s.touchingTriggerPairs : s.touchingCollisionPairs)++;
+    s.broadphasePairs =
+        static_cast<size_t>(impl_->broadphase->getOverlappingPairCache()->getNumOverlappingPairs());
+    s.contactManifolds = static_cast<size_t>(impl_->dispatcher->getNumManifolds());
     s.steps = impl_->steps;
     s.heapAllocations = physics_detail::BulletSystemAllocations();
     return s;

@@ -84,6 +84,8 @@ public:
         size_t bulletObjects = 0;  // collision objects in the simulation
         size_t touchingTriggerPairs = 0;
         size_t touchingCollisionPairs = 0;
+        size_t broadphasePairs = 0;   // pairs whose boxes overlap (what each tick tests)
+        size_t contactManifolds = 0;  // pairs Bullet generates contacts for
         uint64_t steps = 0;
         // Blocks Bullet has taken from the system heap so far (all worlds): flat in steady state.
         uint64_t heapAllocations = 0;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/PairCache.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -31,6 +32,7 @@ struct BulletHeap {
 
 using physics_detail::BodySlot;
 using physics_detail::ChainSignature;
+using physics_detail::ColliderFor;
 using physics_detail::ColliderSlot;
 using physics_detail::FromBt;
 using physics_detail::kTouchSlop;
@@ -124,17 +126,28 @@ struct PhysicsWorld::Impl : physics_detail::BulletHeap {
         bool SameKey(const PairRecord& o) const { return idA == o.idA && idB == o.idB; }
     };
 
-    static ColliderSlot* ColliderFor(Proxy* p, int childIndex) {
-        if (p->kind == ProxyKind::Collider) return static_cast<ColliderSlot*>(p);
-        auto* b = static_cast<BodySlot*>(p);
-        if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->children.size())
-            return b->children[static_cast<size_t>(childIndex)];
-        return b->children.size() == 1 ? b->children[0] : nullptr;
-    }
-
     static bool Current(const ColliderSlot* s, uint32_t gen) { return s->generation == gen && s->collider; }
 
+    // Starts a step's list of touching pairs (the near callback adds trigger pairs while Bullet steps).
+    void BeginPairs() { current.clear(); }
+    // Adds the pair of two colliders to this step's list, unless it is not a pair that reports.
+    void AddPair(ColliderSlot* c0, ColliderSlot* c1, bool trigger, const btPersistentManifold* manifold);
+    // Adds the pairs of Bullet's contact manifolds, then sorts the list.
     void CollectPairs();
+
+    // ------------------------------------------------------------ trigger overlaps (TriggerOverlaps.cpp)
+
+    // Bullet's dispatcher, with the way back to this world for the near callback.
+    struct Dispatcher final : btCollisionDispatcher {
+        Dispatcher(btCollisionConfiguration* configuration, Impl& i)
+            : btCollisionDispatcher(configuration), impl(i) {}
+        Impl& impl;
+    };
+    // Trigger pairs of convex shapes go through TestOverlap, every other pair through Bullet's contacts.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    bool OverlapOnly(const btCollisionObject& o0, const btCollisionObject& o1) const;
+    void TestOverlap(const btBroadphasePair& pair);
 
     // Velocity of a collider's owner at a world point before the step.
     static Vec3 SideVelocity(const ColliderSlot& s, const Vec3& point);
@@ -172,7 +185,8 @@ struct PhysicsWorld::Impl : physics_detail::BulletHeap {
     void PrepareQuery();
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<Dispatcher> dispatcher;
+    physics_detail::PairCache pairCache;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
