@@ -114,6 +114,12 @@ void ReservePools(int spare) {
     Reserve(spare, [&] { return pool.GetShellObject(); });
 }
 
+// One measured frame, kept out of line so a profiler can collect it alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredMissionFrame*').
+[[gnu::noinline]] void MeasuredMissionFrame(World& world) {
+    world.Step(1.0f / 60);
+}
+
 void MissionFrame(benchmark::State& state) {
     Log::SetEnabled(false);
     const int enemies = static_cast<int>(state.range(0));
@@ -180,7 +186,7 @@ void MissionFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = ThreadCpuSeconds();
-        world.Step(1.0f / 60);
+        MeasuredMissionFrame(world);
         cpuSeconds += ThreadCpuSeconds() - c0;
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++frames;

@@ -1,5 +1,6 @@
-// Cost of the canvas per frame with 300 elements: layout (anchors and list layouts) plus a hit test
-// for the pointer (target: under 0.2 ms), and the draw list the renderer takes.
+// Cost of the canvas per frame with 300 elements: a whole layout pass (anchors and list layouts, after a
+// panel changed size) plus a hit test for the pointer (target: under 0.2 ms), the same frame of a still
+// canvas (no change since the last pass: no pass runs), and the draw list the renderer takes.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/World.h"
@@ -49,19 +50,32 @@ void BuildCanvas(World& world) {
 
 }  // namespace
 
-static void BM_Canvas300LayoutAndHitTest(benchmark::State& state) {
+// Args: whether a panel changes size every frame (a whole layout pass runs) or the canvas stays still.
+static void Canvas300Frame(benchmark::State& state, bool changing) {
     World world;
     BuildCanvas(world);
     EventSystem& events = EventSystem::Of(world);
     world.Step(1.0f / 60);
+    RectTransform& panel = *world.Find("Panel0")->GetComponent<RectTransform>();
+    const uint64_t passes = events.layoutPasses();
     int i = 0;
     for (auto _ : state) {
+        if (changing) panel.SetSizeDelta({200, i % 2 == 0 ? 421.0f : 420.0f});
         events.UpdateLayout();
         Graphic* hit = events.RaycastTop({100.0f + static_cast<float>(i++ % 1000), 300});
         benchmark::DoNotOptimize(hit);
     }
+    state.counters["passes/frame"] =
+        static_cast<double>(events.layoutPasses() - passes) / static_cast<double>(state.iterations());
+}
+static void BM_Canvas300LayoutAndHitTest(benchmark::State& state) {
+    Canvas300Frame(state, true);
 }
 BENCHMARK(BM_Canvas300LayoutAndHitTest)->Unit(benchmark::kMicrosecond);
+static void BM_Canvas300StillFrame(benchmark::State& state) {
+    Canvas300Frame(state, false);
+}
+BENCHMARK(BM_Canvas300StillFrame)->Unit(benchmark::kMicrosecond);
 
 static void BM_Canvas300DrawList(benchmark::State& state) {
     World world;

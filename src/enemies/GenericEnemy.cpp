@@ -274,13 +274,14 @@ void GenericEnemy::Update() {
             }
             if (AudioSource* s = audioSource.Get(); s && !s->isPlaying()) s->Play();
         } else {
+            // Firing turns the enemy but moves neither it nor its target: the frame's distance holds.
             if (TargetQualifies()) {
-                ShootPrimaryWeapon(Vec3::Distance(t->position(), transform().position()));
-                ShootSecondaryWeapon(Vec3::Distance(t->position(), transform().position()));
+                ShootPrimaryWeapon(distance);
+                ShootSecondaryWeapon(distance);
             }
             if (t->gameObject().name() == "EnemyTarget(Clone)") {
-                ShootPrimaryWeapon(Vec3::Distance(t->position(), transform().position()));
-                ShootSecondaryWeapon(Vec3::Distance(t->position(), transform().position()));
+                ShootPrimaryWeapon(distance);
+                ShootSecondaryWeapon(distance);
             }
             if (agent) {
                 agent->SetSpeed(initialSpeed);
@@ -303,8 +304,8 @@ void GenericEnemy::BossUpdate(bool logDistance) {
     if (time > kWarmUp) {
         if (logDistance && Log::IsEnabled()) FrameLog("DISTANCE " + PlainNumber(distance));
         if (TargetQualifies() || t->gameObject().name() == "EnemyTarget(Clone)") {
-            ShootPrimaryWeapon(Vec3::Distance(t->position(), transform().position()));
-            ShootSecondaryWeapon(Vec3::Distance(t->position(), transform().position()));
+            ShootPrimaryWeapon(distance);
+            ShootSecondaryWeapon(distance);
         }
         if (NavMeshAgent* agent = navMeshAgent.Get()) {
             agent->SetSpeed(kBossSpeed);

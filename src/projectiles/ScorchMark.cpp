@@ -14,7 +14,9 @@ constexpr const char* kPoolName = "ScorchMarks";
 }
 
 DecalPool& ScorchMark::Pool() {
+    if (DecalPool* known = pool_.Get(); known && known->gameObject().activeInHierarchy()) return *known;
     DecalPool& pool = DecalPool::Named(world(), kPoolName);
+    pool_ = &pool;
     if (pool.madeCount() == 0) {
         pool.count = count;
         pool.lifetime = lifetime;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/render/Material.h"
 
 namespace bulwark {
@@ -31,6 +32,8 @@ public:
 private:
     DecalPool& Pool();
     bool pending_ = false;
+    // The pool found last time: every blast would otherwise search the scene for it by name.
+    Ref<DecalPool> pool_;
 };
 
 }  // namespace bulwark

@@ -565,3 +565,58 @@ TEST_F(UiWorld, HitTestsFollowChangesOfTheTreeBetweenFrames) {
     EXPECT_EQ(Top({640, 360}), &deep);
     EXPECT_EQ(BuildUiDrawList(*world).commands.size(), 2u);
 }
+
+TEST_F(UiWorld, StillUiIsNotLaidOutAgainButEveryChangeItReadsIs) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& panel = MakeElement(canvas, "Panel", {}, {400, 200}, false);
+    GameObject& corner = MakeElement(panel, "Corner", {}, {20, 20});
+    auto* c = corner.GetComponent<RectTransform>();
+    c->SetAnchors({1, 1}, {1, 1});
+    c->SetPivot({1, 1});
+    c->SetAnchoredPosition({-10, -10});
+    GameObject& list = MakeElement(canvas, "List", {300, 0}, {200, 300}, false);
+    auto* layout = list.AddComponent<LayoutGroup>();
+    GameObject& a = MakeElement(list, "A", {}, {100, 30});
+    GameObject& b = MakeElement(list, "B", {}, {100, 40});
+    GameObject& other = MakeElement(canvas, "Other", {-300, 0}, {100, 100}, false);
+    auto rectOf = [](GameObject& g) { return g.GetComponent<RectTransform>()->screenRect(); };
+    auto settle = [&] {
+        Frame(3);
+        const uint64_t passes = events().layoutPasses();
+        Frame(5);
+        return events().layoutPasses() - passes;
+    };
+    EXPECT_EQ(settle(), 0u);
+    EXPECT_EQ(rectOf(corner), (UiRect{810, 430, 20, 20}));
+    EXPECT_EQ(rectOf(b), (UiRect{840, 440, 100, 40}));
+
+    // Each change below is one the layout reads: it takes effect at the next frame and the UI then
+    // settles again with no pass a frame.
+    panel.GetComponent<RectTransform>()->SetSizeDelta({600, 200});
+    EXPECT_EQ(settle(), 0u);
+    EXPECT_EQ(rectOf(corner), (UiRect{910, 430, 20, 20}));
+
+    b.transform().SetLocalPosition({5, 5, 0});
+    EXPECT_EQ(settle(), 0u);
+    EXPECT_EQ(rectOf(b), (UiRect{840, 440, 100, 40}));
+
+    layout->spacing = {0, 10};
+    EXPECT_EQ(settle(), 0u);
+    EXPECT_EQ(rectOf(b), (UiRect{840, 430, 100, 40}));
+
+    a.SetActive(false);
+    EXPECT_EQ(settle(), 0u);
+    EXPECT_EQ(rectOf(b), (UiRect{840, 470, 100, 40}));
+
+    // Moved to another parent where it stands; only a later change of that parent carries it along.
+    corner.transform().SetParent(&other.transform(), true);
+    EXPECT_EQ(settle(), 0u);
+    EXPECT_EQ(rectOf(corner), (UiRect{910, 430, 20, 20}));
+    other.GetComponent<RectTransform>()->SetSizeDelta({300, 100});
+    EXPECT_EQ(settle(), 0u);
+    EXPECT_EQ(rectOf(corner), (UiRect{1010, 430, 20, 20}));
+
+    Screen::ReportSize(800, 600);
+    EXPECT_EQ(settle(), 0u);
+    EXPECT_EQ(rectOf(b), (UiRect{600, 410, 100, 40}));
+}

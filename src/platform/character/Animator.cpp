@@ -209,10 +209,31 @@ void Animator::Advance(float dt) {
     }
 }
 
+void Animator::RefreshIKHandlers() {
+    const auto& components = gameObject().components();
+    bool same = ikSeen_.size() == components.size();
+    for (size_t i = 0; same && i < components.size(); ++i) {
+        const Component* c = components[i].get();
+        same = ikSeen_[i].component == c && ikSeen_[i].type == &typeid(*c);
+    }
+    if (same) return;
+    ikSeen_.clear();
+    ikHandlerComponents_.clear();
+    ikHandlers_.clear();
+    for (const auto& c : components) {
+        const Component& component = *c;
+        ikSeen_.push_back({&component, &typeid(component)});
+        if (auto* handler = dynamic_cast<AnimatorIKHandler*>(c.get())) {
+            ikHandlerComponents_.push_back(c.get());
+            ikHandlers_.push_back(handler);
+        }
+    }
+}
+
 void Animator::RunIKPass() {
-    for (const auto& c : gameObject().components())
-        if (auto* handler = dynamic_cast<AnimatorIKHandler*>(c.get()); handler && c->isActiveAndEnabled())
-            handler->OnAnimatorIK(0);
+    RefreshIKHandlers();
+    for (size_t i = 0; i < ikHandlers_.size(); ++i)
+        if (ikHandlerComponents_[i]->isActiveAndEnabled()) ikHandlers_[i]->OnAnimatorIK(0);
 }
 
 void Animator::Update() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -112,6 +113,16 @@ private:
     using Table = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
     Layer* LayerAt(int layer);
+    // The IK handlers among the object's components, found again only when the component list changes
+    // (a cross-cast per component every frame costs more than the pass itself).
+    struct SeenComponent {
+        const Component* component = nullptr;
+        const std::type_info* type = nullptr;
+    };
+    void RefreshIKHandlers();
+    std::vector<SeenComponent> ikSeen_;
+    std::vector<Component*> ikHandlerComponents_;
+    std::vector<AnimatorIKHandler*> ikHandlers_;
     Table<bool> bools_;
     Table<float> floats_;
     Table<float> floatVelocities_;

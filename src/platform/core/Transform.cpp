@@ -91,6 +91,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++hierarchyChanges_;
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -139,6 +140,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    ++hierarchyChanges_;
     Touch();
 }
 

@@ -83,6 +83,9 @@ public:
 
     // Counts every change of a local value of this transform; engine systems use it to notice moves.
     uint64_t changeCount() const { return changeCount_; }
+    // Counts every change of any transform's parent or sibling order, so a system can tell that no
+    // hierarchy changed without walking it.
+    static uint64_t hierarchyChangeCount() { return hierarchyChanges_; }
 
 private:
     friend class GameObject;
@@ -97,6 +100,7 @@ private:
     // While its children are destroyed together: they leave children_ at the end, in one pass.
     bool releasingChildren_ = false;
     uint64_t changeCount_ = 0;
+    static inline uint64_t hierarchyChanges_ = 0;
 };
 
 }  // namespace bulwark

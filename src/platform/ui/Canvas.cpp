@@ -36,11 +36,13 @@ void Canvas::FitToScreen() {
     if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return;
     RectTransform& r = rectTransform();
     UiRect px = pixelRect();
-    r.anchorMin_ = {0, 0};
-    r.anchorMax_ = {0, 0};
-    r.pivot_ = {0.5f, 0.5f};
-    r.sizeDelta_ = {px.width, px.height};
+    RectTransform::Assign(r.anchorMin_, {0, 0});
+    RectTransform::Assign(r.anchorMax_, {0, 0});
+    RectTransform::Assign(r.pivot_, {0.5f, 0.5f});
+    RectTransform::Assign(r.sizeDelta_, {px.width, px.height});
     Vec3 centre{px.width * 0.5f, px.height * 0.5f, 0};
+    const bool moved = !(transform().position() == centre) || !(transform().rotation() == Quat{});
+    if (moved || r.lastParent_ != transform().parent() || !r.placed_) RectTransform::TouchLayout();
     if (!(transform().position() == centre)) transform().SetPosition(centre);
     if (!(transform().rotation() == Quat{})) transform().SetRotation(Quat{});
     r.lastParent_ = transform().parent();

@@ -28,6 +28,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override { RectTransform::TouchLayout(); }
     void OnDestroy() override { RectTransform::InvalidateCaches(); }
 
 private:

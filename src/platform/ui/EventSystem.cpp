@@ -49,17 +49,27 @@ bool IsAncestorOrSelf(GameObject* ancestor, GameObject* g) {
     return false;
 }
 
-void LayoutTree(RectTransform& rt, const UiRect& parentRect, bool isCanvasRoot) {
+void LayoutTree(RectTransform& rt, const UiRect& parentRect, bool isCanvasRoot,
+                std::vector<LayoutGroup*>& applied) {
     if (!rt.gameObject().activeInHierarchy()) return;
     if (!isCanvasRoot) rt.RefreshFromParent(parentRect);
     UiRect own = rt.rectWithin(parentRect);
     if (LayoutGroup* layout = rt.parts().layout; layout && layout->enabled()) {
         layout->Apply();
+        applied.push_back(layout);
         own = rt.rectWithin(parentRect);
     }
     // Children without a rectangle take no part in layout.
     for (RectTransform* child : rt.childRects())
-        if (child) LayoutTree(*child, own, false);
+        if (child) LayoutTree(*child, own, false, applied);
+}
+
+uint64_t ChildMoves(const LayoutGroup& group) {
+    uint64_t moves = 0;
+    if (const auto* own = group.GetComponent<RectTransform>())
+        for (const RectTransform* child : own->childRects())
+            if (child) moves += child->transform().changeCount();
+    return moves;
 }
 
 }  // namespace
@@ -107,22 +117,81 @@ const std::vector<Canvas*>& EventSystem::DrawingCanvases() {
 }
 
 void EventSystem::UpdateLayout() {
-    LayOut();
+    if (LayoutMayChange()) LayOut();
     lateLayoutFrame_ = world_.time().frameCount;
 }
 
+EventSystem::LayoutWatch EventSystem::Watch(LayoutGroup& group) {
+    LayoutWatch w;
+    w.group = &group;
+    w.enabled = group.enabled();
+    w.kind = static_cast<int>(group.kind);
+    w.padding = group.padding;
+    w.spacing = group.spacing;
+    w.cellSize = group.cellSize;
+    w.constraintCount = group.constraintCount;
+    w.fitContent = group.fitContent;
+    w.childMoves = ChildMoves(group);
+    return w;
+}
+
+bool EventSystem::SameWatch(const LayoutWatch& a, const LayoutWatch& b) {
+    const Padding& p = a.padding;
+    const Padding& q = b.padding;
+    return a.enabled == b.enabled && a.kind == b.kind && p.left == q.left && p.right == q.right &&
+           p.top == q.top && p.bottom == q.bottom && a.spacing == b.spacing && a.cellSize == b.cellSize &&
+           a.constraintCount == b.constraintCount && a.fitContent == b.fitContent &&
+           a.childMoves == b.childMoves;
+}
+
+bool EventSystem::LayoutMayChange() {
+    if (!settled_ || layoutStale_) return true;
+    if (static_cast<float>(Screen::width()) != layoutScreen_.x ||
+        static_cast<float>(Screen::height()) != layoutScreen_.y)
+        return true;
+    if (RectTransform::layoutChangeCount() != laidOutChanges_ ||
+        Transform::hierarchyChangeCount() != laidOutHierarchy_)
+        return true;
+    CollectCanvases(checkCanvases_);
+    if (checkCanvases_ != laidOutCanvases_) return true;
+    for (size_t i = 0; i < checkCanvases_.size(); ++i)
+        if (checkCanvases_[i]->transform().changeCount() != laidOutCanvasMoves_[i]) return true;
+    for (const LayoutWatch& w : watches_) {
+        LayoutGroup* group = w.group.Get();
+        if (!group || !SameWatch(w, Watch(*group))) return true;
+    }
+    return false;
+}
+
 void EventSystem::LayOut() {
+    const uint64_t changesBefore = RectTransform::layoutChangeCount();
+    const uint64_t hierarchyBefore = Transform::hierarchyChangeCount();
+    ++layoutPasses_;
     layoutScreen_ = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     layoutStale_ = false;
     std::vector<Canvas*>& canvases = layoutCanvases_;
     CollectCanvases(canvases);
+    appliedGroups_.clear();
     for (Canvas* c : canvases) {
         c->FitToScreen();
         RectTransform& rt = c->rectTransform();
         const RectTransform* prt = rt.parentRectTransform();
         UiRect parentRect = prt ? prt->rect() : c->pixelRect();
-        LayoutTree(rt, parentRect, c->isRootCanvas());
+        LayoutTree(rt, parentRect, c->isRootCanvas(), appliedGroups_);
     }
+    // What this pass read, to tell next time whether another pass could change anything.
+    laidOutChanges_ = RectTransform::layoutChangeCount();
+    laidOutHierarchy_ = Transform::hierarchyChangeCount();
+    laidOutCanvases_ = canvases;
+    laidOutCanvasMoves_.clear();
+    for (Canvas* c : canvases)
+        laidOutCanvasMoves_.push_back(c->transform().changeCount());
+    watches_.clear();
+    for (LayoutGroup* group : appliedGroups_)
+        watches_.push_back(Watch(*group));
+    // A pass that changed something runs again next time: a layout that sizes around its children
+    // settles over a few passes.
+    settled_ = laidOutChanges_ == changesBefore && laidOutHierarchy_ == hierarchyBefore;
 }
 
 void EventSystem::AdvanceFades() {
@@ -287,8 +356,9 @@ void EventSystem::FrameStep(float) {
     // The draw-list build of the last frame laid the UI out after every update; lay out again only when
     // no frame was drawn since, the screen changed size or a canvas came.
     const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    if (layoutStale_ || lateLayoutFrame_ + 1 != frame || screen.x != layoutScreen_.x ||
-        screen.y != layoutScreen_.y)
+    if ((layoutStale_ || lateLayoutFrame_ + 1 != frame || screen.x != layoutScreen_.x ||
+         screen.y != layoutScreen_.y) &&
+        LayoutMayChange())
         LayOut();
     AdvanceFades();
     if (World::CurrentOrNull() != &world_) return;
@@ -324,6 +394,7 @@ void EventSystem::FrameStep(float) {
 void EventSystem::SceneUnloading() {
     pointers_.clear();
     fading_.clear();
+    settled_ = false;
 }
 
 GameObject* EventSystem::FindUiObject(std::string_view name) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace bulwark::ui {
@@ -50,8 +51,14 @@ public:
 
     // Brings every canvas's layout up to date (anchors after a resize, layout groups). The draw-list
     // build calls it after the frame's updates; the next frame's step then routes the pointer over that
-    // same layout instead of laying out again.
+    // same layout instead of laying out again. A pass runs only when something it reads changed since
+    // the last pass that changed nothing (a pass that changes something runs again, as the layout
+    // settles), so a still UI costs a few comparisons a frame.
     void UpdateLayout();
+    // Whether the next layout pass could change anything.
+    bool LayoutMayChange();
+    // Layout passes run so far.
+    uint64_t layoutPasses() const { return layoutPasses_; }
 
     // Registration by the UI components themselves.
     void AddCanvas(Canvas* canvas);
@@ -100,6 +107,30 @@ private:
     uint64_t lateLayoutFrame_ = ~0ull - 1;
     Vec2 layoutScreen_{};
     bool layoutStale_ = true;
+    // What the last pass read beyond the counted changes: the canvases it laid out with their moves,
+    // and each layout group it applied with its settings and its children's moves.
+    struct LayoutWatch {
+        Ref<LayoutGroup> group;
+        bool enabled = false;
+        int kind = 0;
+        Padding padding;
+        Vec2 spacing{};
+        Vec2 cellSize{};
+        int constraintCount = 0;
+        bool fitContent = false;
+        uint64_t childMoves = 0;
+    };
+    static LayoutWatch Watch(LayoutGroup& group);
+    static bool SameWatch(const LayoutWatch& a, const LayoutWatch& b);
+    bool settled_ = false;
+    uint64_t layoutPasses_ = 0;
+    uint64_t laidOutChanges_ = 0;
+    uint64_t laidOutHierarchy_ = 0;
+    std::vector<Canvas*> laidOutCanvases_;
+    std::vector<uint64_t> laidOutCanvasMoves_;
+    std::vector<Canvas*> checkCanvases_;
+    std::vector<LayoutGroup*> appliedGroups_;
+    std::vector<LayoutWatch> watches_;
 };
 
 }  // namespace bulwark::ui

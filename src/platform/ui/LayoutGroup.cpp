@@ -14,7 +14,9 @@ void LayoutGroup::Awake() {
 void LayoutGroup::Apply() {
     auto* own = GetComponent<RectTransform>();
     if (!own) return;
-    std::vector<RectTransform*> items;
+    // Kept between passes, so laying out allocates nothing once it has its size.
+    std::vector<RectTransform*>& items = items_;
+    items.clear();
     for (RectTransform* rt : own->childRects())
         if (rt && rt->gameObject().activeSelf()) items.push_back(rt);
     UiRect area = own->rect();

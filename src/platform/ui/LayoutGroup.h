@@ -3,6 +3,8 @@
 // grid, with padding and spacing, starting at the upper-left corner. Children keep their own sizes
 // (a grid gives every cell `cellSize`). `fitContent` also resizes the own rectangle around them.
 
+#include <vector>
+
 #include "platform/ui/RectTransform.h"
 
 namespace bulwark::ui {
@@ -25,7 +27,12 @@ public:
     void Apply();
 
     void Awake() override;
+    void OnEnable() override { RectTransform::TouchLayout(); }
+    void OnDisable() override { RectTransform::TouchLayout(); }
     void OnDestroy() override { RectTransform::InvalidateCaches(); }
+
+private:
+    std::vector<RectTransform*> items_;
 };
 
 }  // namespace bulwark::ui

@@ -26,6 +26,7 @@ RectTransform& EnsureRectTransform(GameObject& object) {
 
 void RectTransform::OnDestroy() {
     InvalidateCaches();
+    TouchLayout();
 }
 
 void RectTransform::RefreshCaches() const {
@@ -69,6 +70,7 @@ const std::vector<RectTransform*>& RectTransform::childRects() const {
 
 void RectTransform::Awake() {
     InvalidateCaches();
+    TouchLayout();
     // Objects positioned through their Transform alone take the current anchor point as their base.
     if (!placed_) {
         lastReference_ = AnchorReference(parentRect());
@@ -111,6 +113,8 @@ void RectTransform::Place(Vec2 anchored) {
     Vec2 ref = AnchorReference(parentRect());
     Vec3 lp = transform().localPosition();
     Vec3 next{ref.x + anchored.x, ref.y + anchored.y, lp.z};
+    // A move alone changes no other element's layout (a layout group notices its children's moves).
+    if (!(ref == lastReference_) || transform().parent() != lastParent_ || !placed_) TouchLayout();
     if (!(next == lp)) transform().SetLocalPosition(next);
     lastReference_ = ref;
     lastParent_ = transform().parent();
@@ -122,26 +126,31 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 }
 
 void RectTransform::SetAnchorMin(Vec2 a) {
-    KeepingAnchoredPosition([&] { anchorMin_ = a; });
+    KeepingAnchoredPosition([&] { Assign(anchorMin_, a); });
 }
 
 void RectTransform::SetAnchorMax(Vec2 a) {
-    KeepingAnchoredPosition([&] { anchorMax_ = a; });
+    KeepingAnchoredPosition([&] { Assign(anchorMax_, a); });
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
     KeepingAnchoredPosition([&] {
-        anchorMin_ = min;
-        anchorMax_ = max;
+        Assign(anchorMin_, min);
+        Assign(anchorMax_, max);
     });
 }
 
 void RectTransform::SetPivot(Vec2 p) {
-    KeepingAnchoredPosition([&] { pivot_ = p; });
+    KeepingAnchoredPosition([&] { Assign(pivot_, p); });
 }
 
 void RectTransform::SetSizeDelta(Vec2 s) {
-    KeepingAnchoredPosition([&] { sizeDelta_ = s; });
+    KeepingAnchoredPosition([&] { Assign(sizeDelta_, s); });
+}
+
+void RectTransform::Assign(Vec2& field, Vec2 value) {
+    if (!(field == value)) TouchLayout();
+    field = value;
 }
 
 Vec2 RectTransform::offsetMin() const {
@@ -155,14 +164,14 @@ Vec2 RectTransform::offsetMax() const {
 void RectTransform::SetOffsetMin(Vec2 v) {
     Vec2 offset = v - offsetMin();
     Vec2 ap = anchoredPosition();
-    sizeDelta_ -= offset;
+    Assign(sizeDelta_, sizeDelta_ - offset);
     Place(ap + Mul2(offset, Vec2{1 - pivot_.x, 1 - pivot_.y}));
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
     Vec2 offset = v - offsetMax();
     Vec2 ap = anchoredPosition();
-    sizeDelta_ += offset;
+    Assign(sizeDelta_, sizeDelta_ + offset);
     Place(ap + Mul2(offset, pivot_));
 }
 
@@ -211,12 +220,14 @@ void RectTransform::RefreshFromParent(const UiRect& parent) {
     // A new parent takes the element where it now is; only a change of the same parent's rectangle
     // carries the element along.
     if (!placed_ || p != lastParent_) {
+        TouchLayout();
         lastReference_ = ref;
         lastParent_ = p;
         placed_ = true;
         return;
     }
     if (ref == lastReference_) return;
+    TouchLayout();
     Vec3 lp = transform().localPosition();
     transform().SetLocalPosition({lp.x + ref.x - lastReference_.x, lp.y + ref.y - lastReference_.y, lp.z});
     lastReference_ = ref;

@@ -64,7 +64,17 @@ public:
     void RefreshFromParent(const UiRect& parentRect);
 
     void Awake() override;
+    void OnEnable() override { TouchLayout(); }
+    void OnDisable() override { TouchLayout(); }
     void OnDestroy() override;
+
+    // Counts every change that can alter the result of a layout pass: a rectangle's anchors, pivot or
+    // size, the parent reference it was placed against, an element appearing, going away, turning on or
+    // off, and any UI component added or removed. A move alone is not counted: it changes no other
+    // element's layout (a layout group watches its own children's moves). The UI system lays out again
+    // only when this, the screen, the hierarchy or a layout group changed.
+    static uint64_t layoutChangeCount() { return layoutChanges_ + generation_; }
+    static void TouchLayout() { ++layoutChanges_; }
 
     // The UI components of this object and the rectangles of the parent and the children, cached for
     // the per-frame walks (layout, hit tests, drawing). Any UI component appearing or going away
@@ -101,7 +111,9 @@ private:
         Place(ap);
     }
     void Place(Vec2 anchoredPosition);
-    void TouchLayout();
+    // Sets a layout field, counting the change when the value differs.
+    static void Assign(Vec2& field, Vec2 value);
+    static inline uint64_t layoutChanges_ = 0;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
