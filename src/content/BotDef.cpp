@@ -35,6 +35,8 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
             "specialMinEnemies",
             "shoulderRange",
             "powerUpRange",
+            "healBelowLife",
+            "healSearchRadius",
             "stuckDistance",
             "stuckSeconds",
             "flySeconds",
@@ -74,6 +76,8 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Optional(j, path, "specialMinEnemies", d.specialMinEnemies);
     r.Optional(j, path, "shoulderRange", d.shoulderRange);
     r.Optional(j, path, "powerUpRange", d.powerUpRange);
+    r.Optional(j, path, "healBelowLife", d.healBelowLife);
+    r.Optional(j, path, "healSearchRadius", d.healSearchRadius);
     r.Optional(j, path, "stuckDistance", d.stuckDistance);
     r.Optional(j, path, "stuckSeconds", d.stuckSeconds);
     r.Optional(j, path, "flySeconds", d.flySeconds);
@@ -116,6 +120,8 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Range(join("specialMinEnemies"), static_cast<float>(d.specialMinEnemies), 1.0f, 1000.0f);
     r.Range(join("shoulderRange"), d.shoulderRange, 0.0f, 500.0f);
     r.Range(join("powerUpRange"), d.powerUpRange, 0.0f, 500.0f);
+    r.Range(join("healBelowLife"), d.healBelowLife, 0.0f, 1.0f);
+    r.Range(join("healSearchRadius"), d.healSearchRadius, 0.0f, 500.0f);
     r.Range(join("stuckDistance"), d.stuckDistance, 0.0f, 100.0f);
     r.Range(join("stuckSeconds"), d.stuckSeconds, 0.1f, 60.0f);
     r.Range(join("flySeconds"), d.flySeconds, 0.1f, 60.0f);

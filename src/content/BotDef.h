@@ -58,6 +58,10 @@ struct BotTuning {
     float shoulderRange = 25.0f;
     // With no enemy within engageRange it walks over to power-ups lying within powerUpRange.
     float powerUpRange = 12.0f;
+    // Below this share of its life it backs off to a health power-up lying within healSearchRadius,
+    // before it thinks of cover.
+    float healBelowLife = 0.6f;
+    float healSearchRadius = 30.0f;
     // Walking but moved less than stuckDistance in stuckSeconds: it flies, once every flySeconds.
     float stuckDistance = 0.5f;
     float stuckSeconds = 1.5f;

@@ -58,6 +58,17 @@ LevelLayoutDef LayoutOf(int mission) {
 
 class CampaignTest : public MissionScene, public ::testing::WithParamInterface<CampaignCase> {
 protected:
+    // While an objective runs, kills the first enemy in play as the suit would and steps a little;
+    // otherwise waits a moment. Returns the seconds stepped.
+    float KillOneOrWait(const std::vector<GenericEnemy*>& live, bool fighting) {
+        if (fighting && !live.empty() && live.front()->gameObject().activeInHierarchy()) {
+            live.front()->KillEnemy(true);
+            Seconds(0.1f);
+            return 0.1f;
+        }
+        Seconds(0.25f);
+        return 0.25f;
+    }
     // The template name of an enemy in play.
     static std::string NameOf(const GenericEnemy& e) {
         for (const EnemyDefinition& d : EnemyContent().enemies)
@@ -111,14 +122,7 @@ TEST_P(CampaignTest, EveryObjectiveCompletesToAWinWithTheMissionsBossesAndAllies
         std::vector<GenericEnemy*> live = LiveEnemies();
         for (GenericEnemy* e : live)
             if (e->gameObject().activeInHierarchy()) met.insert(NameOf(*e));
-        if (index < count && !live.empty() && live.front()->gameObject().activeInHierarchy()) {
-            live.front()->KillEnemy(true);
-            Seconds(0.1f);
-            played += 0.1f;
-        } else {
-            Seconds(0.25f);
-            played += 0.25f;
-        }
+        played += KillOneOrWait(live, index < count);
     }
     EXPECT_EQ(level.outcome(), LevelController::Outcome::Won)
         << "after " << played << " s at objective " << Saves().currentObjective << " of " << count;
@@ -204,6 +208,54 @@ TEST_P(CampaignTest, EachCutsceneWalksItsStandInFramedByTheBrainThenFliesToTheNe
         // The stand-in is a copy per cutscene.
         standIn->SetName("CutsceneSuit (landed)");
     }
+}
+
+// A player may take a flight as soon as its volume opens, before the zone's fight is over: the flight
+// clears the zone and skips the rest of its wave, and the waves that follow must still bring every kill
+// the objective in play needs.
+TEST_P(CampaignTest, AFlightTakenAsSoonAsItOpensStillLeavesEveryObjectiveWinnable) {
+    const CampaignCase& c = GetParam();
+    if (!HasLayout(c.mission)) GTEST_SKIP() << "no layout for mission " << c.mission << " yet";
+    const LevelLayoutDef layout = LayoutOf(c.mission);
+    Boot(c.mission);
+    LevelController& level = Level();
+    const GameConfigData::Mission* mission = level.CurrentMission();
+    ASSERT_NE(mission, nullptr);
+    const int count = static_cast<int>(mission->objectives.size());
+    size_t flown = 0;
+    float played = 0;
+    constexpr float kLongest = 900;
+    while (level.outcome() == LevelController::Outcome::None && played < kLongest) {
+        const int index = Saves().currentObjective;
+        // The next flight, the moment its window opens in its own zone.
+        if (flown < layout.cutscenes.size() && LevelController::currentWarZone == static_cast<int>(flown) &&
+            index >= layout.cutscenes[flown].fromObjective &&
+            (layout.cutscenes[flown].untilObjective < 0 || index <= layout.cutscenes[flown].untilObjective)) {
+            SCOPED_TRACE("flight " + std::to_string(flown + 1) + " at objective " + std::to_string(index));
+            WalkInto("CinematicTrigger " + std::to_string(flown + 1));
+            GameObject* standIn = world.Find("CutsceneSuit(Clone)");
+            ASSERT_NE(standIn, nullptr);
+            for (float t = 0; t < 40 && standIn->activeSelf(); t += 0.25f)
+                Seconds(0.25f);
+            ASSERT_FALSE(standIn->activeSelf()) << "landed";
+            standIn->SetName("CutsceneSuit (landed)");
+            ++flown;
+            continue;
+        }
+        if (index < count &&
+            mission->objectives[static_cast<size_t>(index)].objectiveType == ObjectiveType::GoTo) {
+            Transform* checkpoint =
+                level.goToCheckpoints[static_cast<size_t>(level.goToCheckpointIndex - 1)].Get();
+            ASSERT_NE(checkpoint, nullptr);
+            WalkInto(checkpoint->gameObject().name());
+            continue;
+        }
+        played += KillOneOrWait(LiveEnemies(), index < count);
+    }
+    EXPECT_EQ(flown, layout.cutscenes.size());
+    EXPECT_EQ(level.outcome(), LevelController::Outcome::Won)
+        << "after " << played << " s at objective " << Saves().currentObjective << " of " << count
+        << ", kills " << EnemyHud::enemyKills << " of " << level.defendMaxEnemyKills;
 }
 
 TEST_P(CampaignTest, HeadlessRunReportsTheMission) {

@@ -226,9 +226,19 @@ void AutoplayBot::Look(World& world, PlayerControllerNew& suit) {
     walkGoal_ = objective.goal;
     const float goalRadius = objective.radius > 0 ? objective.radius : tuning_.goalRadius;
 
-    // Hurt: to the far side of the nearest cover for a while, once per cool-down.
     const float lifeShare =
         suit.initialLife > 0 ? suit.playerFightingProperties.life / suit.initialLife : 1.0f;
+    // Hurt: back to a health pickup in reach first, shooting on the way.
+    if (activity_ != Activity::TakingCover && lifeShare < tuning_.healBelowLife) {
+        FindPowerUps(world, at, tuning_.healSearchRadius, powerUps_, true);
+        if (!powerUps_.empty()) {
+            UseActions(world, suit, at);
+            activity_ = Activity::Walking;
+            move_ = PathTowards(world, at, powerUps_.front());
+            return;
+        }
+    }
+    // Hurt and nothing to heal with: to the far side of the nearest cover for a while, once per cool-down.
     if (activity_ != Activity::TakingCover && target && lifeShare < tuning_.coverBelowLife &&
         clock_ >= nextCoverAllowed_ && PlanCover(world, at, target->transform().position())) {
         activity_ = Activity::TakingCover;
@@ -254,6 +264,12 @@ void AutoplayBot::Look(World& world, PlayerControllerNew& suit) {
 
     const float distance = target ? Vec3::Distance(Flat(target->transform().position()), Flat(at)) : 0.0f;
     const bool goalAhead = hasWalkGoal_ && Vec3::Distance(Flat(at), Flat(walkGoal_)) > goalRadius;
+    // On the way somewhere: it keeps walking and shoots what the view holds.
+    if (target && objective.pressOn && goalAhead) {
+        activity_ = Activity::Fighting;
+        move_ = PathTowards(world, at, walkGoal_);
+        return;
+    }
     if (target && (distance <= tuning_.engageRange || !goalAhead)) {
         activity_ = Activity::Fighting;
         const Vec3 toward = Flat(target->transform().position() - at).Normalized();
@@ -333,8 +349,11 @@ void AutoplayBot::WatchProgress(World& world, PlayerControllerNew& suit, Vec3 at
     const bool flying = mover && mover->IsActive(PlayerControllerNew::kFlyAbility);
     if (flying) {
         if (flyUntil_ < 0) flyUntil_ = clock_ + tuning_.flySeconds;
-        if (((hasWalkGoal_ && toGoal <= tuning_.goalRadius) || !hasWalkGoal_ || clock_ >= flyUntil_) &&
+        const bool hopping = hopUntil_ >= 0 && clock_ < hopUntil_;
+        if (!hopping &&
+            ((hasWalkGoal_ && toGoal <= tuning_.goalRadius) || !hasWalkGoal_ || clock_ >= flyUntil_) &&
             HudActionLit(world, HudAction::Fly)) {
+            hopUntil_ = -1;
             Tap(flyKey_);
             progressSince_ = clock_;
             bestToGoal_ = toGoal;
@@ -342,6 +361,18 @@ void AutoplayBot::WatchProgress(World& world, PlayerControllerNew& suit, Vec3 at
         return;
     }
     flyUntil_ = -1;
+    // Closing in on a target but held where it stands (a ledge or a step's side): it hops up.
+    const bool closing = activity_ == Activity::Fighting && move_.SqrLength() > 0.25f;
+    if (!closing || Vec3::Distance(Flat(at), Flat(fightFrom_)) > tuning_.stuckDistance) {
+        fightFrom_ = at;
+        fightSince_ = clock_;
+    } else if (clock_ - fightSince_ >= tuning_.stuckSeconds * 2 && HudActionLit(world, HudAction::Fly)) {
+        Tap(flyKey_);
+        ++flights_;
+        hopUntil_ = clock_ + tuning_.stuckSeconds;
+        fightSince_ = clock_;
+        return;
+    }
     const bool walking = activity_ == Activity::Walking && hasWalkGoal_;
     if (!walking || toGoal < bestToGoal_ - tuning_.stuckDistance) {
         bestToGoal_ = walking ? toGoal : std::numeric_limits<float>::max();

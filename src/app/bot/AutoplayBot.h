@@ -122,6 +122,10 @@ private:
     // Progress while walking: the nearest it came to the goal, and since when it came no nearer.
     float bestToGoal_ = 1e30f;
     double progressSince_ = 0;
+    // Progress while it closes in on a target: where it stood, since when, and when a hop lands.
+    Vec3 fightFrom_{};
+    double fightSince_ = 0;
+    double hopUntil_ = -1;
     std::vector<Vec3> powerUps_;  // scratch of one look
     bool holdZone_ = false;
     std::vector<CoverBox> leadOn_;  // scratch of one look

@@ -26,6 +26,8 @@ struct BotObjective {
     float radius = 0;  // GoTo: close enough (0: the bot's own goal radius)
     // Keep out of the volumes that lead on to the next war zone: this zone's fight is not over.
     bool holdZone = false;
+    // GoTo: the way to the goal matters more than the fight, so it walks on while it shoots.
+    bool pressOn = false;
 };
 
 class BotObjectives {

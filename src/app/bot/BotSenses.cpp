@@ -102,7 +102,9 @@ void FindLeadOnTriggers(World& world, std::vector<CoverBox>& out) {
     const GameStatus* status = gc ? gc->GetGameStatus() : nullptr;
     const int objective = status ? status->gameSaves.currentObjective : 0;
     for (const CinematicTrigger* t : world.FindObjectsOfType<CinematicTrigger>()) {
-        if (t->fromObjective > objective) continue;
+        // A volume outside its objectives lets the suit walk through: it leads nowhere then.
+        if (t->fromObjective > objective || (t->untilObjective >= 0 && objective > t->untilObjective))
+            continue;
         if (const Collider* c = t->GetComponent<Collider>()) {
             const Bounds b = c->bounds();
             out.push_back({b.center, b.extents});
@@ -110,10 +112,12 @@ void FindLeadOnTriggers(World& world, std::vector<CoverBox>& out) {
     }
 }
 
-void FindPowerUps(World& world, Vec3 around, float radius, std::vector<Vec3>& out) {
+void FindPowerUps(World& world, Vec3 around, float radius, std::vector<Vec3>& out, bool healing) {
     out.clear();
     for (const PowerUpScript* p : world.FindObjectsOfType<PowerUpScript>()) {
         if (!p->gameObject().activeInHierarchy()) continue;
+        if (healing && p->powerUpType != PowerUps::Health && p->powerUpType != PowerUps::SmallHealth)
+            continue;
         const Vec3 at = p->transform().position();
         const Vec3 d = at - around;
         if (Vec3{d.x, 0, d.z}.Length() <= radius) out.push_back(at);

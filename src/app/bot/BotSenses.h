@@ -42,7 +42,8 @@ bool HudActionLit(World& world, HudAction action);
 // The armed volumes that carry the suit on to the next war zone (the cutscene triggers), as boxes.
 void FindLeadOnTriggers(World& world, std::vector<CoverBox>& out);
 
-// The active power-ups lying within `radius` of `around`, nearest first.
-void FindPowerUps(World& world, Vec3 around, float radius, std::vector<Vec3>& out);
+// The active power-ups lying within `radius` of `around`, nearest first (with `healing`, only those that
+// give life back).
+void FindPowerUps(World& world, Vec3 around, float radius, std::vector<Vec3>& out, bool healing = false);
 
 }  // namespace bulwark

@@ -128,7 +128,7 @@ void CampaignBot::PlanMenus(World& world) {
     plan_.push_back({{"SecondaryWeaponButton"}, Mode::Once});
     plan_.push_back({{"SecondaryUpgradeButton", "SecondaryBuyButton"}, Mode::WhileLit});
     // The map, and the next mission on it.
-    plan_.push_back({{"OverlayButton"}, Mode::Required});
+    plan_.push_back({{"OverlayButton"}, Mode::Required, "StartMissionButton"});
     plan_.push_back(
         {{"OverlayArmorButton", "OverlayPrimaryButton", "OverlaySpecialButton", "OverlaySecondaryButton"},
          Mode::WhileLit});
@@ -157,6 +157,14 @@ void CampaignBot::InMenus(World& world) {
     // The title screen's PLAY is pressed once the title shows; until then nothing is planned on it.
     if (planStep_ >= plan_.size()) return;
     const MenuStep& step = plan_[planStep_];
+    // A step that opens a screen is done once the screen shows.
+    if (step.mode == Mode::Required && !step.opens.empty() && stepClicks_ > 0 &&
+        ButtonLit(world, step.opens.c_str())) {
+        ++planStep_;
+        stepClicks_ = 0;
+        requiredSince_ = -1;
+        return;
+    }
     const bool clicked = ClickFirstLit(world, step.buttons);
     switch (step.mode) {
         case Mode::Once:
@@ -171,6 +179,8 @@ void CampaignBot::InMenus(World& world) {
             }
             break;
         case Mode::Required:
+            // A click the screen did not take (a panel sliding over the button) is made again.
+            if (clicked && !step.opens.empty() && ++stepClicks_ <= 10) break;
             if (clicked) {
                 ++planStep_;
                 requiredSince_ = -1;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/BotDef.h"
@@ -64,8 +65,12 @@ private:
     enum class Phase { Start, Menus, Mission, Result, Done };
     enum class Mode { Once, WhileLit, Required };
     struct MenuStep {
+        MenuStep(std::vector<std::string> names, Mode how, std::string screen = {})
+            : buttons(std::move(names)), mode(how), opens(std::move(screen)) {}
         std::vector<std::string> buttons;
         Mode mode = Mode::Once;
+        // Required: the screen element a click brings up; until it shows the click is made again.
+        std::string opens;
     };
 
     void InMenus(World& world);

@@ -12,6 +12,10 @@ namespace bulwark {
 
 namespace {
 
+Vec3 Flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
+
 // Where the tutorial asks the player to walk before the checkpoint.
 constexpr const char* kTutorialTags[] = {"TutorialSphere1", "TutorialSphere"};
 
@@ -78,7 +82,19 @@ BotObjective MissionObjectives::Current(World& world) {
     if (quietSince_ < 0 || fightHere || o.kind == BotObjective::Kind::GoTo || objectiveChanged_)
         quietSince_ = now;
     objectiveChanged_ = false;
-    if (o.kind == BotObjective::Kind::GoTo) return o;
+    if (o.kind == BotObjective::Kind::GoTo) {
+        o.pressOn = true;
+        // A flight open now that is nearer than the marker carries the suit on towards it, into the zone
+        // whose waves meet it there.
+        float toGoal = Vec3::Distance(Flat(at), Flat(o.goal));
+        for (const CoverBox& b : leadOn_)
+            if (const float d = Vec3::Distance(Flat(at), Flat(b.center)); d < toGoal) {
+                toGoal = d;
+                o.goal = b.center;
+                o.radius = 0.5f;
+            }
+        return o;
+    }
     // A fight: this zone's enemies are fought where they come until none has shown for a while; then
     // (or once the steps are through but the mission goes on) it walks on to what leads to the next
     // zone: the arrow, or the volume of the flight there.

@@ -1,0 +1,79 @@
+// The autoplay bot in the real mission scene: what it takes for the way on to the next war zone, and
+// where it goes when it is hurt.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/bot/AutoplayBot.h"
+#include "app/bot/BotSenses.h"
+#include "app/bot/MissionObjectives.h"
+#include "content/BotDef.h"
+#include "mission/MissionScene.h"
+#include "projectiles/PoolingController.h"
+
+namespace bulwark::test {
+namespace {
+
+class MissionBotTest : public MissionScene {
+protected:
+    std::unique_ptr<AutoplayBot> MakeBot(const BotTuning& tuning) {
+        return std::make_unique<AutoplayBot>(
+            tuning, std::make_unique<MissionObjectives>(tuning.leadOnSeconds, tuning.engageRange), 7,
+            KeyCode::R);
+    }
+};
+
+TEST_F(MissionBotTest, AFlightVolumeLeadsOnOnlyWhileItsObjectivesRun) {
+    // THE SPIRE's two flights are open for the walk to the summit (its third objective) only.
+    Boot(9);
+    std::vector<CoverBox> open;
+    Replay(8, {}, 2);
+    FindLeadOnTriggers(world, open);
+    EXPECT_EQ(open.size(), 2u);
+    // On the deck beside the second volume, the walk to the summit goes through it.
+    Suit().transform().SetPosition({-16, 3.1f, 88});
+    world.StepFrames(2);
+    MissionObjectives objectives;
+    const BotObjective walk = objectives.Current(world);
+    ASSERT_EQ(walk.kind, BotObjective::Kind::GoTo);
+    EXPECT_TRUE(walk.pressOn);
+    const bool toVolume = Vec3::Distance(walk.goal, open[0].center) < 0.01f ||
+                          Vec3::Distance(walk.goal, open[1].center) < 0.01f;
+    EXPECT_TRUE(toVolume) << "the volume, not the summit's checkpoint";
+    // In the last fight the volumes let the suit pass and lead nowhere.
+    Replay(8, {}, 3);
+    FindLeadOnTriggers(world, open);
+    EXPECT_TRUE(open.empty());
+}
+
+TEST_F(MissionBotTest, HurtItBacksOffToAHealthPickupBeyondWhereItWouldWalkForOne) {
+    Boot(3);
+    const BotTuning tuning = LoadBotTuning();
+    std::unique_ptr<AutoplayBot> bot = MakeBot(tuning);
+    // The first objective's checkpoint lies ahead; the pickup lies to the side, beyond the reach the
+    // bot walks over for a pickup when it is well.
+    PlayerControllerNew& suit = Suit();
+    const Vec3 start = suit.transform().position();
+    const Vec3 pickupAt = start + Vec3{-(tuning.powerUpRange + 4), 0.5f, 0};
+    ASSERT_LT(tuning.powerUpRange + 4, tuning.healSearchRadius);
+    GameObject* pickup = PoolingController::current->GetPowerUpObject(PowerUps::Health);
+    ASSERT_NE(pickup, nullptr);
+    pickup->transform().SetPosition(pickupAt);
+    pickup->SetActive(true);
+    suit.playerFightingProperties.life = suit.initialLife * tuning.healBelowLife * 0.5f;
+    const float hurt = suit.playerFightingProperties.life;
+    float closest = 1e9f;
+    for (int frame = 0; frame < 60 * 15 && pickup->activeSelf(); ++frame) {
+        bot->Tick(world, 1.0f / 60);
+        world.Step(1.0f / 60);
+        const Vec3 at = Suit().transform().position();
+        closest = std::min(closest, Vec3{at.x - pickupAt.x, 0, at.z - pickupAt.z}.Length());
+    }
+    EXPECT_LT(closest, 1.5f) << "it went to the pickup";
+    EXPECT_FALSE(pickup->activeSelf()) << "and took it";
+    EXPECT_GT(Suit().playerFightingProperties.life, hurt);
+}
+
+}  // namespace
+}  // namespace bulwark::test
