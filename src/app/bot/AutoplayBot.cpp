@@ -25,10 +25,6 @@ constexpr KeyCode kBack = KeyCode::S;
 constexpr KeyCode kLeft = KeyCode::A;
 constexpr KeyCode kRight = KeyCode::D;
 
-Vec3 Flat(Vec3 v) {
-    return {v.x, 0, v.z};
-}
-
 // Yaw (about up, from +z towards +x) and pitch (down positive) of a direction, in degrees.
 float YawOf(Vec3 d) {
     return std::atan2(d.x, d.z) * kRad2Deg;

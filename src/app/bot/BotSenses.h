@@ -14,6 +14,11 @@ class GenericEnemy;
 class PlayerControllerNew;
 class World;
 
+// A point or direction laid flat on the ground (heights do not count in the bot's distances).
+inline Vec3 Flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
+
 PlayerControllerNew* FindSuit(World& world);
 bool HasSuit(World& world);
 Vec3 SuitPosition(World& world);

@@ -12,10 +12,6 @@ namespace bulwark {
 
 namespace {
 
-Vec3 Flat(Vec3 v) {
-    return {v.x, 0, v.z};
-}
-
 // Where the tutorial asks the player to walk before the checkpoint.
 constexpr const char* kTutorialTags[] = {"TutorialSphere1", "TutorialSphere"};
 
