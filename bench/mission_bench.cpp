@@ -4,6 +4,8 @@
 // frame in steady state. Target: under 1 ms of game logic per frame on one core at 100 enemies and
 // 1,000 projectiles. MissionHeadless: missions 1-3 played by their win scripts in the headless mode,
 // game time over the game thread's CPU time. Target: at least 200 times faster than real time.
+// MissionHeadless/4-10, which have no win script: the autoplay bot of the campaign plays each from the
+// save a campaign it played from the start had when the mission began, to the mission's win.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,7 +13,9 @@
 #include <algorithm>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +23,8 @@
 #include "AllocationCounter.h"
 #include "app/App.h"
 #include "app/ScriptRunner.h"
+#include "app/bot/CampaignBot.h"
+#include "content/BotDef.h"
 #include "enemies/GenericEnemy.h"
 #include "mission/LevelController.h"
 #include "mission/SpawnPoint.h"
@@ -27,7 +33,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/nav/NavMeshCache.h"
 #include "platform/physics/Physics.h"
 #include "platform/storage/DataFolder.h"
@@ -38,6 +46,7 @@
 #include "projectiles/ProjectileReceivers.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
+#include "shell/SaveController.h"
 
 using namespace bulwark;
 
@@ -47,11 +56,14 @@ struct Mission {
     std::filesystem::path folder;
     World world;
 
-    explicit Mission(int mission) {
+    // `mission` 0: the title screen. With `save`, the game starts from that save.
+    explicit Mission(int mission, const GameSaves* save = nullptr) {
         static int counter = 0;
         folder = std::filesystem::temp_directory_path() /
                  ("bulwark-mission-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(folder);
+        if (save)
+            SaveController().SaveData(*save, SaveController::gamePropertiesFilename, folder.string() + "/");
         AppOptions options;
         options.headless = true;
         options.dataDir = folder.string();
@@ -238,6 +250,86 @@ bool PlayMission(int mission, const std::string& navCache, HeadlessRun& run, std
     return true;
 }
 
+constexpr float kFrameTime = 1.0f / 60;
+// The missions with a win script (tests/app/scripts/missionN_win.txt).
+constexpr int kScriptedMissions = 3;
+
+// The bot's input reaches the game as a player's would, on a screen of the window's size.
+void PrepareBotInput() {
+    Screen::Reset();
+    Screen::ReportSize(1280, 720);
+    Input::Reset();
+}
+
+// The save at the start of each mission (from 1) of one campaign the autoplay bot played from a new
+// save through the menus (seed 1), played once per run up to the start of the last mission; a mission
+// it did not reach has none, and `error` says why.
+struct CampaignSaves {
+    std::map<int, GameSaves> atStart;
+    std::string error;
+};
+const CampaignSaves& SavesOfACampaign(const std::string& navCache) {
+    static CampaignSaves saves;
+    static bool played = false;
+    if (played) return saves;
+    played = true;
+    Mission m(0);
+    const int upTo = static_cast<int>(GameController::current->GetGameConfig()->missions.size());
+    PrepareHeadlessWorld(m.world);
+    NavMeshCache::SetFolder(navCache);
+    PrepareBotInput();
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    CampaignBot bot(LoadBotTuning(), 1, 1, upTo, quiet);
+    const double cap = 3600.0 * upTo;
+    while (!bot.finished() && m.world.time().time < cap) {
+        bot.Tick(m.world, kFrameTime);
+        m.world.Step(kFrameTime);
+        if (const LevelController* level = LevelController::instance.Get()) {
+            const int mission = level->missionIndex + 1;
+            if (!saves.atStart.count(mission))
+                saves.atStart[mission] = GameController::current->GetGameStatus()->gameSaves;
+            if (mission == upTo) break;
+        }
+    }
+    if (!saves.atStart.count(upTo))
+        saves.error = "the campaign stopped before mission " + std::to_string(saves.atStart.size() + 1) +
+                      (bot.stopped().empty() ? "" : ": " + bot.stopped());
+    std::fclose(quiet);
+    return saves;
+}
+
+// One play of a mission without a win script by the campaign's autoplay bot, from `save`, until it
+// won (a lost attempt is played again through the menus, as the campaign does).
+bool PlayMissionWithTheBot(int mission, const GameSaves& save, const std::string& navCache, HeadlessRun& run,
+                           std::string& error) {
+    Mission m(mission, &save);
+    PrepareHeadlessWorld(m.world);
+    NavMeshCache::SetFolder(navCache);
+    PrepareBotInput();
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    const BotTuning tuning = LoadBotTuning();
+    CampaignBot bot(tuning, 1, mission, mission, quiet);
+    const double startGame = m.world.time().time;
+    const double cap = (tuning.missionSeconds + 120.0) * tuning.attemptsPerMission;
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadCpuSeconds();
+    // Until the outcome of the won attempt, not the walk back to the menus after it.
+    auto won = [&] { return !bot.results().empty() && bot.results().back().won; };
+    while (!won() && !bot.finished() && m.world.time().time - startGame < cap) {
+        bot.Tick(m.world, kFrameTime);
+        m.world.Step(kFrameTime);
+    }
+    run.cpuSeconds = ThreadCpuSeconds() - c0;
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    run.gameSeconds = m.world.time().time - startGame;
+    std::fclose(quiet);
+    Input::Reset();
+    if (won()) return true;
+    error = "the bot did not win mission " + std::to_string(mission) +
+            (bot.stopped().empty() ? "" : ": " + bot.stopped());
+    return false;
+}
+
 // The headless mode's speed, as a player's machine runs a mission after its first play: the
 // navigation meshes come from the cache that first play wrote (the untimed run below); the first
 // play's own speed is reported beside it. "x real time" is game time over the game thread's CPU time
@@ -248,15 +340,28 @@ void MissionHeadless(benchmark::State& state) {
     const std::filesystem::path navCache = std::filesystem::temp_directory_path() /
                                            ("bulwark-mission-bench-navcache-" + std::to_string(::getpid()));
     std::string error;
+    const GameSaves* save = nullptr;
+    if (mission > kScriptedMissions) {
+        const CampaignSaves& campaign = SavesOfACampaign(navCache.string());
+        if (auto it = campaign.atStart.find(mission); it != campaign.atStart.end()) save = &it->second;
+        if (!save) {
+            state.SkipWithError(campaign.error.c_str());
+            return;
+        }
+    }
+    auto play = [&](HeadlessRun& run) {
+        return save ? PlayMissionWithTheBot(mission, *save, navCache.string(), run, error)
+                    : PlayMission(mission, navCache.string(), run, error);
+    };
     HeadlessRun first;
-    if (!PlayMission(mission, navCache.string(), first, error)) {
+    if (!play(first)) {
         state.SkipWithError(error.c_str());
         return;
     }
     double gameSeconds = 0, cpuSeconds = 0, wallSeconds = 0;
     for (auto _ : state) {
         HeadlessRun run;
-        if (!PlayMission(mission, navCache.string(), run, error)) {
+        if (!play(run)) {
             state.SkipWithError(error.c_str());
             break;
         }
@@ -270,6 +375,11 @@ void MissionHeadless(benchmark::State& state) {
     state.counters["x wall clock"] = gameSeconds / wallSeconds;
     state.counters["x real time, first play"] = first.gameSeconds / first.cpuSeconds;
 }
-BENCHMARK(MissionHeadless)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MissionHeadless)->DenseRange(1, kScriptedMissions)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The bot's plays are longer and each row starts with the campaign's (once per run): one timed play.
+BENCHMARK(MissionHeadless)
+    ->DenseRange(kScriptedMissions + 1, 10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

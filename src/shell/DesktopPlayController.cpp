@@ -20,10 +20,22 @@ void DesktopPlayController::OnDestroy() {
     Input::SetCursorCaptured(false);
 }
 
+bool DesktopPlayController::PopupShown() const {
+    // Asked every frame: the scene walk only when some popup exists at all, and not while the one
+    // found last time is still open.
+    if (GenericPopup::LiveCount() == 0) return false;
+    if (const GenericPopup* p = shownPopup_.Get()) {
+        const GameObject& o = p->gameObject();
+        if (!o.destroyQueued() && o.activeInHierarchy() && o.GetComponent<GenericPopup>()) return true;
+    }
+    GenericPopup* found = world().FindObjectOfType<GenericPopup>();
+    shownPopup_.Reset(found);
+    return found != nullptr;
+}
+
 bool DesktopPlayController::Playing() const {
     if (Time::timeScale() <= 0 || !Input::hasFocus()) return false;
-    // Asked every frame: the scene walk only when some popup exists at all.
-    if (GenericPopup::LiveCount() > 0 && world().FindObjectOfType<GenericPopup>()) return false;
+    if (PopupShown()) return false;
     return PlatformServices::Of(world()).presenter().openCards() == 0;
 }
 

@@ -13,8 +13,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
 
 namespace bulwark {
+
+class GenericPopup;
 
 class DesktopPlayController : public Component {
 public:
@@ -34,6 +37,10 @@ public:
 
 private:
     void FocusChanged(bool focused);
+    // Some popup is open (active and not being destroyed).
+    bool PopupShown() const;
+    // The popup found open last time: while it stays open the scene is not walked again.
+    mutable Ref<GenericPopup> shownPopup_;
     bool releasedByPlayer_ = false;
     bool pausedByFocus_ = false;
     float scaleBeforePause_ = 1;

@@ -97,6 +97,42 @@ TEST_F(AudioWorld, LoopingClipKeepsPlayingUntilTheLoopIsCleared) {
     EXPECT_FLOAT_EQ(source->time(), 0);
 }
 
+TEST_F(AudioWorld, WithoutCaptureNothingIsSummedYetSoundsKeepTimeAndEndAndChangesStillArrive) {
+    system->SetCapture(false);
+    source->PlayOneShot(Constant(0.25f));
+    Frames(14);
+    EXPECT_TRUE(source->isPlaying());
+    Frames(2);
+    EXPECT_FALSE(source->isPlaying());
+
+    source->clip = Constant(2.0f);
+    source->loop = true;
+    source->Play();
+    Frames(30);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.5f, 0.02f);
+    EXPECT_EQ(system->mixer().mixedVoiceCount(), 0);
+    EXPECT_TRUE(system->captured().empty());
+    // Frames that change nothing pass; a change made afterwards still reaches the voice.
+    source->clip = Constant(0.1f);
+    source->Play();
+    Frames(30);
+    EXPECT_TRUE(source->isPlaying());
+    source->loop = false;
+    Frames(8);
+    EXPECT_FALSE(source->isPlaying());
+
+    // A voice started while muted hears the unmuting of the same frame, though the source then reads
+    // as it did at the last frame.
+    system->SetCapture(true);
+    source->clip = Constant(1.0f);
+    source->mute = true;
+    source->Play();
+    source->mute = false;
+    Frames(1);
+    EXPECT_NEAR(system->capturedPeak(), 0.5f, 1e-6f);
+}
+
 TEST_F(AudioWorld, VolumesMultiplyThroughSourceOneShotAndListener) {
     auto clip = Constant(1.0f, 0.5f);
     struct Case {

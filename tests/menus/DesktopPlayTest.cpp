@@ -345,6 +345,36 @@ TEST_F(DesktopPlayTest, ThePointerIsCapturedOnlyWhileTheMissionPlays) {
     EXPECT_FALSE(Input::cursorCaptured());
 }
 
+TEST_F(DesktopPlayTest, PlayHoldsWhileAnyPopupShowsAndResumesTheFrameTheLastIsHiddenOrDestroyed) {
+    World w;
+    DesktopPlayController& play = BootArena(w);
+    EXPECT_TRUE(play.Playing());
+    AssetsController& assets = *GameController::current->GetAssetsController();
+    GameObject* first = assets.LoadPopup(PopupNames::SettingsPopup, nullptr);
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        Frame(w);
+        EXPECT_FALSE(play.Playing()) << "frame " << i;
+    }
+    first->SetActive(false);
+    EXPECT_TRUE(play.Playing());
+    first->SetActive(true);
+    EXPECT_FALSE(play.Playing());
+    // Two at once: the one seen first goes (its destruction waits for the frame's end), the other
+    // still holds play; once both are on their way out the mission plays again.
+    GameObject* second = assets.LoadPopup(PopupNames::SettingsPopup, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    Frame(w);
+    EXPECT_FALSE(play.Playing());
+    w.Destroy(first);
+    EXPECT_FALSE(play.Playing());
+    w.Destroy(second);
+    EXPECT_TRUE(play.Playing());
+    Frame(w);
+    EXPECT_TRUE(play.Playing());
+}
+
 TEST_F(DesktopPlayTest, LosingTheWindowFocusPausesTheMission) {
     World w;
     DesktopPlayController& play = BootArena(w);

@@ -71,6 +71,7 @@ void AudioSource::Play() {
     paused_ = false;
     if (!clip) return;
     main_.id = m.Start(clip, MixVolume(1.0f), pitch_, loop, 0, priority);
+    pushedValid_ = false;
     // One-shots held by a pause go on with the new play.
     for (const Voice& v : oneShots_)
         m.SetPaused(v.id, false);
@@ -111,6 +112,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     v.oneShot = true;
     v.scale = std::max(volumeScale, 0.0f);
     v.id = system_->mixer().Start(oneShot, MixVolume(v.scale), pitch_, false, 0, priority);
+    pushedValid_ = false;
     if (v.id) oneShots_.push_back(v);
 }
 
@@ -138,8 +140,16 @@ void AudioSource::SetTime(float seconds) {
     system_->mixer().Seek(main_.id, static_cast<double>(std::max(seconds, 0.0f)) * clip->frequency());
 }
 
+AudioSource::Params AudioSource::CurrentParams() const {
+    return {volume_, pitch_, mute || !inRange_, loop, priority};
+}
+
 void AudioSource::PushParams() {
     if (!system_) return;
+    const Params now = CurrentParams();
+    if (pushedValid_ && now == pushed_) return;
+    pushed_ = now;
+    pushedValid_ = true;
     Refresh();
     Mixer& m = system_->mixer();
     if (main_.id) m.Set(main_.id, MixVolume(1.0f), pitch_, loop, priority);

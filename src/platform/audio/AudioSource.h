@@ -68,6 +68,19 @@ private:
     float pitch_ = 1;
     bool paused_ = false;
     bool inRange_ = true;   // within maxDistance of the listener at the last frame step
+    // What the mixer's voices of this source were last given; a frame that changes none of it (and
+    // starts no voice) has nothing to send.
+    struct Params {
+        float volume = 0;
+        float pitch = 0;
+        bool silenced = false;
+        bool loop = false;
+        int priority = 0;
+        bool operator==(const Params&) const = default;
+    };
+    Params CurrentParams() const;
+    Params pushed_{};
+    bool pushedValid_ = false;
     mutable Voice main_{};  // id 0: the clip is not playing
     mutable std::vector<Voice> oneShots_;
     class AudioSystem* system_ = nullptr;

@@ -118,9 +118,15 @@ void AudioSystem::FrameStep(float) {
     pendingFrames_ += static_cast<double>(world_.time().unscaledDeltaTime) * mixer_.deviceRate();
     int frames = static_cast<int>(pendingFrames_);
     pendingFrames_ -= frames;
+    // Without a device nobody hears the samples, and nobody reads them unless capturing: the voices
+    // only move on.
+    if (!capture_) {
+        mixer_.Advance(frames);
+        return;
+    }
     scratch_.resize(static_cast<size_t>(frames) * 2);
     if (frames > 0) mixer_.Mix(scratch_.data(), frames);
-    if (capture_) captured_ = scratch_;
+    if (capture_) captured_.assign(scratch_.begin(), scratch_.end());
 }
 
 }  // namespace bulwark

@@ -1,8 +1,9 @@
 #pragma once
 // The world's audio: a mixer and a backend that drains it. The device backend opens an SDL audio device
 // whose callback mixes on the audio thread; the null backend (headless runs, tests, or when no device
-// opens) mixes on the game thread at each frame step, by the frame's real time, so playback advances,
-// one-shots end and sources report not playing exactly as with a device.
+// opens) moves the voices on at each frame step, by the frame's real time, so playback advances,
+// one-shots end and sources report not playing exactly as with a device. It sums samples only while
+// capturing, as nothing else reads them.
 
 #include <memory>
 #include <vector>

@@ -144,16 +144,34 @@ void Mixer::AdvanceVoice(Voice& v, int frames, int deviceRate) {
         v.ended = true;
 }
 
+void Mixer::Advance(int frames) {
+    if (frames <= 0 || pausedAll_.load()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Voice& v : voices_) {
+        if (v.paused || v.ended || !v.clip->ready()) continue;
+        if (v.clip->samples() == 0)
+            v.ended = true;
+        else
+            AdvanceVoice(v, frames, rate_);
+    }
+    mixed_.store(0);
+    std::erase_if(voices_, [](const Voice& v) { return v.ended; });
+}
+
 void Mixer::Mix(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * 2);
     if (frames <= 0 || pausedAll_.load()) return;
+    // Nothing is summed: the voices move on where they are.
+    if (silent_.load()) {
+        Advance(frames);
+        return;
+    }
     {
         // Copy the table out; the game thread may change it while this buffer is mixed.
         std::lock_guard<std::mutex> lock(mutex_);
         work_.assign(voices_.begin(), voices_.end());
     }
     const float master = master_.load();
-    const bool silent = silent_.load();
     heard_.clear();
     for (Voice& v : work_) {
         if (v.paused || v.ended) continue;
@@ -163,7 +181,7 @@ void Mixer::Mix(float* out, int frames) {
             v.ended = true;
             continue;
         }
-        if (!silent && v.volume * master > 0)
+        if (v.volume * master > 0)
             heard_.push_back(&v);
         else
             AdvanceVoice(v, frames, rate_);

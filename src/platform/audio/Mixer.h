@@ -55,6 +55,9 @@ public:
 
     // Sums `frames` stereo frames (interleaved L R) into `out` (overwritten) and advances the voices.
     void Mix(float* out, int frames);
+    // Moves every voice on by `frames` device frames as a silent Mix does, summing nothing and copying
+    // no voice table: what a run nobody hears needs.
+    void Advance(int frames);
 
 private:
     struct Voice {

@@ -30,6 +30,8 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Destroy was asked for: the object goes at the end of the frame, and the world's finds skip it.
+    bool destroyQueued() const { return destroyQueued_; }
     void SetActive(bool active);
 
     Transform& transform() const { return *transform_; }
