@@ -67,7 +67,7 @@ private:
     float volume_ = 1;
     float pitch_ = 1;
     bool paused_ = false;
-    bool inRange_ = true;   // within maxDistance of the listener at the last frame step
+    bool inRange_ = true;  // within maxDistance of the listener at the last frame step
     // What the mixer's voices of this source were last given; a frame that changes none of it (and
     // starts no voice) has nothing to send.
     struct Params {
