@@ -131,6 +131,20 @@ TEST_F(AudioWorld, WithoutCaptureNothingIsSummedYetSoundsKeepTimeAndEndAndChange
     source->mute = false;
     Frames(1);
     EXPECT_NEAR(system->capturedPeak(), 0.5f, 1e-6f);
+
+    // Distances to the listener count again from the first frame that sums samples.
+    system->SetCapture(false);
+    GameObject& ear = world->CreateObject("Ear");
+    ear.AddComponent<AudioListener>();
+    source->maxDistance = 10;
+    holder->transform().SetPosition({12, 0, 0});
+    Frames(2);
+    system->SetCapture(true);
+    Frames(1);
+    EXPECT_EQ(system->capturedPeak(), 0.0f);
+    holder->transform().SetPosition({6, 0, 0});
+    Frames(1);
+    EXPECT_NEAR(system->capturedPeak(), 0.5f, 1e-6f);
 }
 
 TEST_F(AudioWorld, VolumesMultiplyThroughSourceOneShotAndListener) {

@@ -104,13 +104,19 @@ void AudioSystem::FrameStep(float) {
     mixer_.SetMasterVolume(AudioListener::volume());
     mixer_.SetPausedAll(AudioListener::pause());
     std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
+    // Volumes only shape samples, and samples are summed only for a device or a capture: without
+    // either, the distances to the listener are not worth measuring. A capture switched on later
+    // measures them at its first frame step, before that step's mix.
+    const bool summed = backend_ == AudioBackendKind::Device || capture_;
     const AudioListener* listener = listener_.Get();
-    const bool hasListener = listener && listener->gameObject().activeInHierarchy();
+    const bool hasListener = summed && listener && listener->gameObject().activeInHierarchy();
     const Vec3 ear = hasListener ? listener->transform().position() : Vec3{};
     for (const Ref<AudioSource>& s : sources_) {
-        const float range = s->maxDistance;
-        s->inRange_ =
-            !hasListener || range <= 0 || (s->transform().position() - ear).SqrLength() <= range * range;
+        if (summed) {
+            const float range = s->maxDistance;
+            s->inRange_ =
+                !hasListener || range <= 0 || (s->transform().position() - ear).SqrLength() <= range * range;
+        }
         s->PushParams();
     }
     if (backend_ == AudioBackendKind::Device) return;
@@ -120,7 +126,7 @@ void AudioSystem::FrameStep(float) {
     pendingFrames_ -= frames;
     // Without a device nobody hears the samples, and nobody reads them unless capturing: the voices
     // only move on.
-    if (!capture_) {
+    if (!summed) {
         mixer_.Advance(frames);
         return;
     }
