@@ -145,7 +145,8 @@ AudioSource::Params AudioSource::CurrentParams() const {
 }
 
 void AudioSource::PushParams() {
-    if (!system_) return;
+    // A source with no voice has nothing to send; its next voice starts with the values of then.
+    if (!system_ || (!main_.id && oneShots_.empty())) return;
     const Params now = CurrentParams();
     if (pushedValid_ && now == pushed_) return;
     pushed_ = now;
