@@ -78,8 +78,9 @@ TEST_F(MissionBotTest, HurtItBacksOffToAHealthPickupBeyondWhereItWouldWalkForOne
     EXPECT_GT(Suit().playerFightingProperties.life, hurt);
 }
 
-// The senses the bot keeps between looks answer what a fresh search of the world answers, through a
-// fight, the enemy pool growing, kills and the next scene.
+// The senses the bot keeps between looks (the suit, the robots, where to aim at one, the flights)
+// answer what a fresh search of the world answers, through a fight, the enemy pool growing, kills and
+// the next scene.
 TEST_F(MissionBotTest, ItsKeptSensesSeeWhatAFreshSearchOfTheWorldSees) {
     Boot(9);
     Replay(8, {}, 2);
@@ -94,6 +95,13 @@ TEST_F(MissionBotTest, ItsKeptSensesSeeWhatAFreshSearchOfTheWorldSees) {
         senses.LiveEnemies(world, kept);
         FindLiveEnemies(world, fresh);
         EXPECT_EQ(kept, fresh) << when;
+        // The first robot stays the first for many frames: its aim point comes from the kept parts.
+        if (!fresh.empty()) {
+            const Vec3 aim = senses.AimPoint(*fresh.front(), tuning.aimHeight, tuning.aimUpShare);
+            EXPECT_EQ(Vec3::Distance(aim, AimPoint(*fresh.front(), tuning.aimHeight, tuning.aimUpShare)),
+                      0.0f)
+                << when;
+        }
         std::vector<CoverBox> keptBoxes, freshBoxes;
         senses.LeadOnTriggers(world, keptBoxes);
         FindLeadOnTriggers(world, freshBoxes);

@@ -406,7 +406,7 @@ void AutoplayBot::Aim() {
     float wantYaw = YawOf(forward);
     float wantPitch = PitchOf(forward);
     if (const GenericEnemy* target = target_.Get(); target && !target->death) {
-        const Vec3 d = AimPoint(*target, tuning_.aimHeight, tuning_.aimUpShare) - eye;
+        const Vec3 d = senses_.AimPoint(*target, tuning_.aimHeight, tuning_.aimUpShare) - eye;
         wantYaw = YawOf(d);
         wantPitch = PitchOf(d);
     } else if (move_.SqrLength() > 0.25f && activity_ != Activity::TakingCover) {

@@ -7,10 +7,21 @@
 
 namespace bulwark {
 
+namespace {
+
+constexpr const char* kSquadName = "EnemySquad";
+
+}  // namespace
+
 BotObjective ArenaObjectives::Current(World& world) {
     BotObjective o;
-    GameObject* squadObject = world.Find("EnemySquad");
-    const EnemySquad* squad = squadObject ? squadObject->GetComponent<EnemySquad>() : nullptr;
+    // The arena holds one squad: the one found stays it while it is active.
+    const EnemySquad* squad = squad_.Get();
+    if (!squad || !squad->gameObject().activeInHierarchy() || squad->gameObject().name() != kSquadName) {
+        GameObject* squadObject = world.Find(kSquadName);
+        squad_ = squadObject ? squadObject->GetComponent<EnemySquad>() : nullptr;
+        squad = squad_.Get();
+    }
     // The squad comes out of the pools on the first frame; until then there is a fight to wait for.
     const bool out = squad && (squad->spawned > 0 || squad->missing > 0);
     if (out) senses_.LiveEnemies(world, live_);

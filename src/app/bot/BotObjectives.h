@@ -9,9 +9,11 @@
 #include "app/bot/SenseCache.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace bulwark {
 
+class EnemySquad;
 class EnemyTarget;
 class GenericEnemy;
 class World;
@@ -46,6 +48,7 @@ public:
 
 private:
     SenseCache senses_;
+    Ref<EnemySquad> squad_;
     std::vector<GenericEnemy*> live_;  // scratch
 };
 

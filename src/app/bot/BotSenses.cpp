@@ -46,9 +46,16 @@ int CountLiveEnemies(World& world) {
 }
 
 Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight, float upShare) {
+    return AimPointAmong(enemy, enemy.gameObject().GetComponentsInChildren<Collider>(), fallbackHeight,
+                         upShare);
+}
+
+Vec3 AimPointAmong(const GenericEnemy& enemy, const std::vector<Collider*>& colliders, float fallbackHeight,
+                   float upShare) {
     bool any = false;
     Vec3 lo{}, hi{};
-    for (const Collider* c : enemy.gameObject().GetComponentsInChildren<Collider>()) {
+    // A union of boxes: the order the colliders come in does not change it.
+    for (const Collider* c : colliders) {
         if (!c->isActiveAndEnabled()) continue;
         const GameObject& o = c->gameObject();
         if (!o.CompareTag("Enemy") && !o.CompareTag("EnemyTop")) continue;

@@ -10,6 +10,7 @@
 namespace bulwark {
 
 class CinematicTrigger;
+class Collider;
 class GameObject;
 class GenericEnemy;
 class PlayerControllerNew;
@@ -35,6 +36,9 @@ int CountLiveEnemies(World& world);
 // A point of the enemy's targetable colliders: the middle across, `upShare` of the way up (0 their
 // lowest point, 1 their top); without such colliders its feet raised by `fallbackHeight`.
 Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight, float upShare);
+// The same from the colliders of the enemy's object tree (`colliders`, any order).
+Vec3 AimPointAmong(const GenericEnemy& enemy, const std::vector<Collider*>& colliders, float fallbackHeight,
+                   float upShare);
 
 // The cover boxes ("Cover" tagged colliders) within `radius` of `around`: their centres and half sizes.
 struct CoverBox {

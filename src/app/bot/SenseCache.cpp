@@ -5,6 +5,7 @@
 #include "enemies/GenericEnemy.h"
 #include "mission/CinematicTrigger.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "player/PlayerControllerNew.h"
 #include "projectiles/PoolingController.h"
 
@@ -58,6 +59,19 @@ void SenseCache::LiveEnemies(World& world, std::vector<GenericEnemy*>& out) {
 void SenseCache::LeadOnTriggers(World& world, std::vector<CoverBox>& out) {
     triggers_.Active(world, activeTriggers_);
     LeadOnBoxes(activeTriggers_, out);
+}
+
+Vec3 SenseCache::AimPoint(const GenericEnemy& enemy, float fallbackHeight, float upShare) {
+    if (aimed_.Get() != &enemy) {
+        // Inactive parts too: one may wake while it is the target (the aim skips it until then).
+        colliders_ = enemy.gameObject().GetComponentsInChildren<Collider>(true);
+        aimedColliders_.assign(colliders_.begin(), colliders_.end());
+        aimed_ = const_cast<GenericEnemy*>(&enemy);
+    }
+    colliders_.clear();
+    for (const Ref<Collider>& r : aimedColliders_)
+        if (Collider* c = r.Get()) colliders_.push_back(c);
+    return AimPointAmong(enemy, colliders_, fallbackHeight, upShare);
 }
 
 }  // namespace bulwark

@@ -14,6 +14,7 @@
 namespace bulwark {
 
 class CinematicTrigger;
+class Collider;
 class GenericEnemy;
 class PlayerControllerNew;
 class PoolingController;
@@ -27,6 +28,8 @@ public:
     void LiveEnemies(World& world, std::vector<GenericEnemy*>& out);
     // As FindLeadOnTriggers.
     void LeadOnTriggers(World& world, std::vector<CoverBox>& out);
+    // As AimPoint. The enemy's colliders are gathered once per enemy: none joins or leaves its tree.
+    Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight, float upShare);
 
 private:
     // Every copy of one kind of component in the scene, active or not, in the world's order.
@@ -46,6 +49,9 @@ private:
     Population<GenericEnemy> enemies_;
     Population<CinematicTrigger> triggers_;
     std::vector<CinematicTrigger*> activeTriggers_;
+    Ref<GenericEnemy> aimed_;
+    std::vector<Ref<Collider>> aimedColliders_;
+    std::vector<Collider*> colliders_;  // scratch
 };
 
 }  // namespace bulwark
