@@ -112,8 +112,10 @@ void CampaignBot::PlanMenus(World& world) {
         plan_.push_back({{"PlayButton_TitleScreen"}, Mode::Required});
         return;
     }
+    // The upgrade screen slides in: its steps wait until its tabs show, or they find nothing lit.
     if (ButtonLit(world, "PlayButton_TitleScreen"))
-        plan_.push_back({{"UpgradeButton_TitleScreen", "EquipmentButton_TitleScreen"}, Mode::Required});
+        plan_.push_back(
+            {{"UpgradeButton_TitleScreen", "EquipmentButton_TitleScreen"}, Mode::Required, "SuitButton"});
     // The next suit, built and worn once the parts are there (not late in the campaign: see the tuning).
     if (current_ <= tuning_.newSuitsUntilMission) {
         plan_.push_back({{"SuitButton"}, Mode::Once});
