@@ -135,7 +135,16 @@ static void BM_PoolTakeReturnPerFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PoolTakeReturnPerFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// On a shared machine one run can read several times another: the budget compares the medians of
+// many short runs, on the thread's CPU time.
+BENCHMARK(BM_PoolTakeReturnPerFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(11)
+    ->DisplayAggregatesOnly(true);
 
 static void BM_PoolTakeReturn1000Shots(benchmark::State& state) {
     RegisterGameLayers();

@@ -47,7 +47,9 @@ static void BM_SaveRoundTrip(benchmark::State& state) {
         benchmark::DoNotOptimize(back);
     }
 }
-BENCHMARK(BM_SaveRoundTrip);
+// The budget reads the median of many short runs on the thread's CPU time: one run alone on a shared
+// machine can read half as much again as the next.
+BENCHMARK(BM_SaveRoundTrip)->MinTime(0.1)->Repetitions(15)->DisplayAggregatesOnly(true);
 
 namespace {
 

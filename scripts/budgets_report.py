@@ -4,7 +4,9 @@
 Called by scripts/budgets after the release build. A row names a benchmark executable ("bench":
 "core" is build/release/bench/bench_core) and one of its benchmarks by name (the reported name, or
 its start up to a "/"); the figure is its time in "unit", or a counter ("counter"), optionally less
-another benchmark's time ("minus") or another counter ("minusCounter"); "perEnemyOver" with
+another benchmark's time ("minus") or another counter ("minusCounter"); "clock": "cpu" reads the
+benchmark thread's CPU time instead of the wall clock's; "median": true reads the median of a
+benchmark's repetitions (it must report its aggregates). "perEnemyOver" with
 "enemies" compares the cost per enemy of two runs. A "soakRounds" row runs the soak (tests/soak)
 that many rounds and reports its headless stepping rate over real time, game time over the CPU time
 the soak had (the wall clock's rate beside it). The target is one of
@@ -132,22 +134,34 @@ def run_bench(bench, names, display):
     return report.get("benchmarks", []), None
 
 
-def find(results, name):
+def find(results, name, median=False):
+    """The run of that name; with `median`, the median of its repetitions (their aggregate)."""
+    def named(n):
+        return n == name or n.startswith(name + "/")
+
+    if median:
+        for r in results:
+            if r.get("run_type") == "aggregate" and r.get("aggregate_name") == "median" and \
+                    named(r.get("run_name", "")):
+                return r
+        return None
     for r in results:
-        if r.get("run_type", "iteration") != "iteration":
-            continue
-        if r["name"] == name or r["name"].startswith(name + "/"):
+        if r.get("run_type", "iteration") == "iteration" and named(r["name"]):
             return r
     return None
 
 
-def seconds(r):
-    return r["real_time"] * TO_SECONDS[r.get("time_unit", "ns")]
+def seconds(r, row=None):
+    """The run's time: the wall clock's, or with "clock": "cpu" the CPU time of the benchmark's thread
+    (what other programs on a shared machine do not stretch)."""
+    key = "cpu_time" if row and row.get("clock") == "cpu" else "real_time"
+    return r[key] * TO_SECONDS[r.get("time_unit", "ns")]
 
 
 def figure(row, results):
     """The row's figure in its unit, or raises LookupError with why there is none."""
-    r = find(results, row["name"])
+    median = bool(row.get("median"))
+    r = find(results, row["name"], median)
     if r is None:
         raise LookupError("no benchmark " + row["name"])
     if r.get("error_occurred"):
@@ -157,19 +171,19 @@ def figure(row, results):
         if "minusCounter" in row:
             value -= r[row["minusCounter"]]
         return value
-    value = seconds(r)
+    value = seconds(r, row)
     if "minus" in row:
-        base = find(results, row["minus"])
+        base = find(results, row["minus"], median)
         if base is None:
             raise LookupError("no benchmark " + row["minus"])
-        value -= seconds(base)
+        value -= seconds(base, row)
     if "perEnemyOver" in row:
-        other = find(results, row["perEnemyOver"])
+        other = find(results, row["perEnemyOver"], median)
         if other is None:
             raise LookupError("no benchmark " + row["perEnemyOver"])
         many, few = row["enemies"]
-        base = seconds(find(results, row["minus"])) if "minus" in row else 0.0
-        return (value / many) / ((seconds(other) - base) / few)
+        base = seconds(find(results, row["minus"], median), row) if "minus" in row else 0.0
+        return (value / many) / ((seconds(other, row) - base) / few)
     return value / TO_SECONDS[row["unit"]]
 
 

@@ -46,7 +46,9 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
             "newSuitsUntilMission",
             "missionSeconds",
             "leadOnSeconds",
-            "zoneMargin"});
+            "zoneMargin",
+            "flightVolumeRadius",
+            "menuClickRetries"});
     r.Optional(j, path, "reactionSeconds", d.reactionSeconds);
     r.Optional(j, path, "firstReactionSeconds", d.firstReactionSeconds);
     r.Optional(j, path, "engageRange", d.engageRange);
@@ -88,6 +90,8 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Optional(j, path, "missionSeconds", d.missionSeconds);
     r.Optional(j, path, "leadOnSeconds", d.leadOnSeconds);
     r.Optional(j, path, "zoneMargin", d.zoneMargin);
+    r.Optional(j, path, "flightVolumeRadius", d.flightVolumeRadius);
+    r.Optional(j, path, "menuClickRetries", d.menuClickRetries);
     const auto join = [&](const char* key) { return DataReader::Join(path, key); };
     r.Range(join("reactionSeconds"), d.reactionSeconds, 0.0f, 5.0f);
     r.Range(join("firstReactionSeconds"), d.firstReactionSeconds, 0.0f, 60.0f);
@@ -132,6 +136,8 @@ void ReadFields(const DataReader& r, const DataReader::Json& j, const std::strin
     r.Range(join("missionSeconds"), d.missionSeconds, 1.0f, 36000.0f);
     r.Range(join("leadOnSeconds"), d.leadOnSeconds, 0.0f, 600.0f);
     r.Range(join("zoneMargin"), d.zoneMargin, 0.0f, 50.0f);
+    r.Range(join("flightVolumeRadius"), d.flightVolumeRadius, 0.05f, 50.0f);
+    r.Range(join("menuClickRetries"), static_cast<float>(d.menuClickRetries), 0.0f, 1000.0f);
 }
 
 BotTuning LoadBotTuning() {

@@ -70,11 +70,15 @@ struct BotTuning {
     // of the volumes that carry the suit on to the next war zone; after that it walks on there.
     float leadOnSeconds = 8.0f;
     float zoneMargin = 2.0f;
+    // A flight volume it walks to counts as reached this near its centre (well inside, so it flies).
+    float flightVolumeRadius = 0.5f;
     // The campaign (--autoplay): seconds between two clicks in the menus (longer than the buttons'
     // cool-down), seconds it looks at a screen before its first click, how often it plays a lost
     // mission again, and the game time a mission may take before the bot gives it up.
     float menuClickSeconds = 0.8f;
     float menuSettleSeconds = 1.0f;
+    // How often a click that should open a screen (the map's) is made again while the screen stays away.
+    int menuClickRetries = 10;
     int attemptsPerMission = 3;
     float missionSeconds = 900.0f;
     // New suits are built and worn before missions up to this one; later the levelled suit stays on

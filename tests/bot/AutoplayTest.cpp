@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
 #include "app/RunSupport.h"
+#include "shell/GameSaves.h"
+#include "shell/SaveController.h"
 
 namespace {
 
@@ -53,6 +56,39 @@ TEST(Autoplay, TwoRunsOfTheFirstMissionWithOneSeedWinItAlikeInTheirLogAndSave) {
     EXPECT_EQ(WithoutFolder(runs[1].err, (folder / "b").string()),
               WithoutFolder(first.err, (folder / "a").string()));
     EXPECT_EQ(saves[1], saves[0]) << "the two runs left different saves";
+}
+
+// Late in the campaign (no new suit to build) the upgrade screen is still sliding in when the bot
+// would shop on it: it waits for the screen, then spends the parts on the worn shoulder weapon.
+TEST(Autoplay, BeforeALateMissionItSpendsItsPartsOnTheShoulderWeapon) {
+    const auto folder = bulwark::test::FreshTempFolder("bulwark-autoplay-shop-");
+    const auto data = folder / "data";
+    std::filesystem::create_directories(data);
+    bulwark::GameSaves before;
+    before.currentMission = 5;
+    for (size_t m = 0; m <= 5; ++m)
+        before.missionsLocked[m] = 0;
+    before.currentPlayer = 2;
+    for (size_t suit = 0; suit <= 2; ++suit)
+        before.characterOwned[suit] = 1;
+    before.parts = 30;
+    before.currentGunWeapon.level = 1;
+    const std::vector<uint8_t> bytes = bulwark::SaveController::Serialize(before);
+    std::ofstream(data / "GameSaves", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    const Outcome o = bulwark::test::RunBulwark({"--headless", "--autoplay", "--missions", "6", "--seed", "4",
+                                                 "--seconds", "20", "--data-dir", data.string()},
+                                                folder);
+    const std::string saved = ReadAll(data / "GameSaves");
+    std::filesystem::remove_all(folder);
+    const auto after =
+        bulwark::SaveController::Deserialize({reinterpret_cast<const uint8_t*>(saved.data()), saved.size()});
+    ASSERT_TRUE(after.has_value()) << o.out << o.err;
+    // Levels two and three cost 10 and 15 parts.
+    EXPECT_EQ(after->currentGunWeapon.level, 3) << o.out;
+    EXPECT_EQ(after->parts, 5) << o.out;
+    EXPECT_EQ(after->currentPlayer, 2) << "the worn suit stays on";
 }
 
 TEST(Autoplay, TheMissionRangeIsCheckedAndGoesWithAutoplayOnly) {

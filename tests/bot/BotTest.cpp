@@ -143,6 +143,8 @@ TEST_F(BotInWorldTest, TheBotsTuningIsCheckedWhenItLoads) {
         {R"({"strafeSeconds": [3, 1]})", "strafeSeconds[1]: expected a value from 3"},
         {R"({"keepAwayRange": 30, "engageRange": 10})", "keepAwayRange: expected a value from 0 to 10"},
         {R"({"touchHome": "middle"})", "touchHome"},
+        {R"({"flightVolumeRadius": 0})", "flightVolumeRadius: expected a value from 0.05 to 50"},
+        {R"({"menuClickRetries": -1})", "menuClickRetries: expected a value from 0 to 1000"},
     };
     for (const Case& c : cases) {
         std::ofstream(content / "bot.json") << c.json;

@@ -125,7 +125,7 @@ void AutoplayBot::Tick(World& world, float frameTime) {
     for (KeyCode k : tapped_)
         SetKey(k, false);
     tapped_.clear();
-    PlayerControllerNew* suit = FindSuit(world);
+    PlayerControllerNew* suit = senses_.Suit(world);
     // Until the suit is dropped in there is nothing to play.
     if (!suit && !sawSuit_) return;
     sawSuit_ = true;
@@ -150,7 +150,7 @@ void AutoplayBot::Tick(World& world, float frameTime) {
 }
 
 void AutoplayBot::ChooseTarget(World& world, Vec3 at) {
-    FindLiveEnemies(world, live_);
+    senses_.LiveEnemies(world, live_);
     GenericEnemy* current = target_.Get();
     GenericEnemy* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
@@ -385,7 +385,7 @@ void AutoplayBot::WatchProgress(World& world, PlayerControllerNew& suit, Vec3 at
 
 void AutoplayBot::KeepOutOfLeadOn(World& world, Vec3 at) {
     if (move_.SqrLength() < 0.25f) return;
-    FindLeadOnTriggers(world, leadOn_);
+    senses_.LeadOnTriggers(world, leadOn_);
     const Vec3 ahead = Flat(at) + move_ * tuning_.zoneMargin;
     for (const CoverBox& b : leadOn_) {
         const Vec3 d = ahead - Flat(b.center);
@@ -406,7 +406,7 @@ void AutoplayBot::Aim() {
     float wantYaw = YawOf(forward);
     float wantPitch = PitchOf(forward);
     if (const GenericEnemy* target = target_.Get(); target && !target->death) {
-        const Vec3 d = AimPoint(*target, tuning_.aimHeight, tuning_.aimUpShare) - eye;
+        const Vec3 d = senses_.AimPoint(*target, tuning_.aimHeight, tuning_.aimUpShare) - eye;
         wantYaw = YawOf(d);
         wantPitch = PitchOf(d);
     } else if (move_.SqrLength() > 0.25f && activity_ != Activity::TakingCover) {

@@ -19,6 +19,7 @@
 
 #include "app/bot/BotObjectives.h"
 #include "app/bot/BotSenses.h"
+#include "app/bot/SenseCache.h"
 #include "content/BotDef.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -84,6 +85,7 @@ private:
 
     BotTuning tuning_;
     std::unique_ptr<BotObjectives> objectives_;
+    SenseCache senses_;
     std::mt19937_64 random_;
     KeyCode strikeKey_ = KeyCode::None;
 

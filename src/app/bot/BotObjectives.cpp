@@ -7,13 +7,25 @@
 
 namespace bulwark {
 
+namespace {
+
+constexpr const char* kSquadName = "EnemySquad";
+
+}  // namespace
+
 BotObjective ArenaObjectives::Current(World& world) {
     BotObjective o;
-    GameObject* squadObject = world.Find("EnemySquad");
-    const EnemySquad* squad = squadObject ? squadObject->GetComponent<EnemySquad>() : nullptr;
+    // The arena holds one squad: the one found stays it while it is active.
+    const EnemySquad* squad = squad_.Get();
+    if (!squad || !squad->gameObject().activeInHierarchy() || squad->gameObject().name() != kSquadName) {
+        GameObject* squadObject = world.Find(kSquadName);
+        squad_ = squadObject ? squadObject->GetComponent<EnemySquad>() : nullptr;
+        squad = squad_.Get();
+    }
     // The squad comes out of the pools on the first frame; until then there is a fight to wait for.
     const bool out = squad && (squad->spawned > 0 || squad->missing > 0);
-    if (out && CountLiveEnemies(world) == 0) o.kind = BotObjective::Kind::Done;
+    if (out) senses_.LiveEnemies(world, live_);
+    if (out && live_.empty()) o.kind = BotObjective::Kind::Done;
     return o;
 }
 
@@ -56,8 +68,9 @@ BotObjective BotObjectiveList::Current(World& world) {
         const Step& s = steps_[index_];
         bool done = false;
         if (s.kind == BotObjective::Kind::GoTo) {
-            const Vec3 at = SuitPosition(world);
-            done = HasSuit(world) && Vec3{at.x - s.goal.x, 0, at.z - s.goal.z}.Length() <= s.radius;
+            const Vec3 at = senses_.SuitPosition(world);
+            done = senses_.Suit(world) != nullptr &&
+                   Vec3{at.x - s.goal.x, 0, at.z - s.goal.z}.Length() <= s.radius;
         } else if (s.kind == BotObjective::Kind::Fight) {
             done = kills_ >= s.kills;
         } else {

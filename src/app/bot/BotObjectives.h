@@ -6,12 +6,16 @@
 #include <cstddef>
 #include <vector>
 
+#include "app/bot/SenseCache.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace bulwark {
 
+class EnemySquad;
 class EnemyTarget;
+class GenericEnemy;
 class World;
 
 struct BotObjective {
@@ -41,6 +45,11 @@ public:
 class ArenaObjectives : public BotObjectives {
 public:
     BotObjective Current(World& world) override;
+
+private:
+    SenseCache senses_;
+    Ref<EnemySquad> squad_;
+    std::vector<GenericEnemy*> live_;  // scratch
 };
 
 // A list of steps done in order: walk to a point, or fight until a number of kills since the step
@@ -73,6 +82,7 @@ public:
 private:
     void EnemyDied(EnemyTarget* enemy);
     std::vector<Step> steps_;
+    SenseCache senses_;
     size_t index_ = 0;
     int kills_ = 0;
 };

@@ -16,7 +16,7 @@
 namespace bulwark {
 
 PlayerControllerNew* FindSuit(World& world) {
-    GameObject* o = world.FindWithTag("Player");
+    GameObject* o = world.FindWithTag(kSuitTag);
     return o ? o->GetComponent<PlayerControllerNew>() : nullptr;
 }
 
@@ -32,7 +32,11 @@ Vec3 SuitPosition(World& world) {
 void FindLiveEnemies(World& world, std::vector<GenericEnemy*>& out) {
     out.clear();
     world.FindObjectsOfType(out);
-    std::erase_if(out, [](const GenericEnemy* e) { return e->death || e->enemyLife <= 0; });
+    KeepLive(out);
+}
+
+void KeepLive(std::vector<GenericEnemy*>& enemies) {
+    std::erase_if(enemies, [](const GenericEnemy* e) { return e->death || e->enemyLife <= 0; });
 }
 
 int CountLiveEnemies(World& world) {
@@ -42,9 +46,16 @@ int CountLiveEnemies(World& world) {
 }
 
 Vec3 AimPoint(const GenericEnemy& enemy, float fallbackHeight, float upShare) {
+    return AimPointAmong(enemy, enemy.gameObject().GetComponentsInChildren<Collider>(), fallbackHeight,
+                         upShare);
+}
+
+Vec3 AimPointAmong(const GenericEnemy& enemy, const std::vector<Collider*>& colliders, float fallbackHeight,
+                   float upShare) {
     bool any = false;
     Vec3 lo{}, hi{};
-    for (const Collider* c : enemy.gameObject().GetComponentsInChildren<Collider>()) {
+    // A union of boxes: the order the colliders come in does not change it.
+    for (const Collider* c : colliders) {
         if (!c->isActiveAndEnabled()) continue;
         const GameObject& o = c->gameObject();
         if (!o.CompareTag("Enemy") && !o.CompareTag("EnemyTop")) continue;
@@ -97,11 +108,15 @@ bool HudActionLit(World& world, HudAction action) {
 }
 
 void FindLeadOnTriggers(World& world, std::vector<CoverBox>& out) {
+    LeadOnBoxes(world.FindObjectsOfType<CinematicTrigger>(), out);
+}
+
+void LeadOnBoxes(const std::vector<CinematicTrigger*>& triggers, std::vector<CoverBox>& out) {
     out.clear();
     GameController* gc = GameController::current.Get();
     const GameStatus* status = gc ? gc->GetGameStatus() : nullptr;
     const int objective = status ? status->gameSaves.currentObjective : 0;
-    for (const CinematicTrigger* t : world.FindObjectsOfType<CinematicTrigger>()) {
+    for (const CinematicTrigger* t : triggers) {
         // A volume outside its objectives lets the suit walk through: it leads nowhere then.
         if (t->fromObjective > objective || (t->untilObjective >= 0 && objective > t->untilObjective))
             continue;

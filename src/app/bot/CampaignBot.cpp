@@ -112,8 +112,10 @@ void CampaignBot::PlanMenus(World& world) {
         plan_.push_back({{"PlayButton_TitleScreen"}, Mode::Required});
         return;
     }
+    // The upgrade screen slides in: its steps wait until its tabs show, or they find nothing lit.
     if (ButtonLit(world, "PlayButton_TitleScreen"))
-        plan_.push_back({{"UpgradeButton_TitleScreen", "EquipmentButton_TitleScreen"}, Mode::Required});
+        plan_.push_back(
+            {{"UpgradeButton_TitleScreen", "EquipmentButton_TitleScreen"}, Mode::Required, "SuitButton"});
     // The next suit, built and worn once the parts are there (not late in the campaign: see the tuning).
     if (current_ <= tuning_.newSuitsUntilMission) {
         plan_.push_back({{"SuitButton"}, Mode::Once});
@@ -180,7 +182,7 @@ void CampaignBot::InMenus(World& world) {
             break;
         case Mode::Required:
             // A click the screen did not take (a panel sliding over the button) is made again.
-            if (clicked && !step.opens.empty() && ++stepClicks_ <= 10) break;
+            if (clicked && !step.opens.empty() && ++stepClicks_ <= tuning_.menuClickRetries) break;
             if (clicked) {
                 ++planStep_;
                 requiredSince_ = -1;
@@ -207,7 +209,7 @@ void CampaignBot::Record(World& world, LevelController& level, bool gaveUp) {
     r.seconds = clock_ - missionStart_;
     r.kills = LevelController::missionKills;
     r.maxLife = maxLife_;
-    if (PlayerControllerNew* suit = FindSuit(world)) {
+    if (PlayerControllerNew* suit = senses_.Suit(world)) {
         r.life = std::max(0.0f, suit->playerFightingProperties.life);
         r.maxLife = suit->initialLife;
     }
@@ -245,7 +247,9 @@ void CampaignBot::InMission(World& world, float frameTime) {
         }
         phase_ = Phase::Mission;
         bot_ = std::make_unique<AutoplayBot>(
-            tuning_, std::make_unique<MissionObjectives>(tuning_.leadOnSeconds, tuning_.engageRange),
+            tuning_,
+            std::make_unique<MissionObjectives>(tuning_.leadOnSeconds, tuning_.engageRange,
+                                                tuning_.flightVolumeRadius),
             seed_ + static_cast<uint64_t>(current_ * 100 + attempt_), LoadHudDef().buttons.ultimateKey);
         bot_->UseBoundActionKeys();
         missionStart_ = clock_;
@@ -284,7 +288,7 @@ void CampaignBot::InMission(World& world, float frameTime) {
     }
     // Cards are looked for a few times a second, not every frame.
     // The suit's full life, remembered for the line of a mission it does not live through.
-    if (const PlayerControllerNew* suit = FindSuit(world)) maxLife_ = suit->initialLife;
+    if (const PlayerControllerNew* suit = senses_.Suit(world)) maxLife_ = suit->initialLife;
     if (clock_ >= nextClick_) {
         if (ClickFirstLit(world, kTutorial) || ClickFirstLit(world, kDismiss)) return;
         nextClick_ = clock_ + tuning_.menuClickSeconds * 0.25;

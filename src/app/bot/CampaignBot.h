@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/bot/SenseCache.h"
 #include "content/BotDef.h"
 #include "platform/core/Object.h"
 
@@ -101,6 +102,7 @@ private:
     double requiredSince_ = -1;
 
     std::unique_ptr<AutoplayBot> bot_;
+    SenseCache senses_;
     Ref<LevelController> level_;
     double missionStart_ = 0;
     float maxLife_ = 0;

@@ -36,7 +36,7 @@ void MissionObjectives::Sync(World& world) {
     LevelController* level = LevelController::instance.Get();
     const GameConfigData::Objective* objective = level ? level->CurrentObjective() : nullptr;
     const int index = level && objective ? level->currentObjective : -1;
-    const Vec3 at = SuitPosition(world);
+    const Vec3 at = senses_.SuitPosition(world);
     GameObject* marker = nullptr;
     for (const char* tag : kTutorialTags)
         if (!marker) marker = NearestMarker(world, tag, at);
@@ -63,14 +63,14 @@ BotObjective MissionObjectives::Current(World& world) {
     Sync(world);
     o = steps_.Current(world);
     const double now = world.time().time;
-    const Vec3 at = SuitPosition(world);
+    const Vec3 at = senses_.SuitPosition(world);
     // The zone's fight goes on while an enemy shows about as near as the way on or nearer (one far
     // beyond it, a boss in the next zone, is met there).
-    FindLeadOnTriggers(world, leadOn_);
+    senses_.LeadOnTriggers(world, leadOn_);
     float wayOn = 1e30f;
     for (const CoverBox& b : leadOn_)
         wayOn = std::min(wayOn, Vec3::Distance(at, b.center));
-    FindLiveEnemies(world, live_);
+    senses_.LiveEnemies(world, live_);
     const bool fightHere = std::any_of(live_.begin(), live_.end(), [&](const GenericEnemy* e) {
         return Vec3::Distance(at, e->transform().position()) < wayOn + zoneReach_;
     });
@@ -87,7 +87,7 @@ BotObjective MissionObjectives::Current(World& world) {
             if (const float d = Vec3::Distance(Flat(at), Flat(b.center)); d < toGoal) {
                 toGoal = d;
                 o.goal = b.center;
-                o.radius = 0.5f;
+                o.radius = volumeRadius_;
             }
         return o;
     }

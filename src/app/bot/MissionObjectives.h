@@ -8,6 +8,8 @@
 
 #include "app/bot/BotObjectives.h"
 #include "app/bot/BotSenses.h"
+#include "app/bot/SenseCache.h"
+#include "content/BotDef.h"
 
 namespace bulwark {
 
@@ -18,8 +20,10 @@ class MissionObjectives : public BotObjectives {
 public:
     // After `leadOnSeconds` without a live enemy within `zoneReach` beyond the way on to the next war
     // zone, a fight walks on there.
-    MissionObjectives(float leadOnSeconds, float zoneReach)
-        : leadOnSeconds_(leadOnSeconds), zoneReach_(zoneReach) {}
+    // A flight volume it walks to counts as reached within `volumeRadius` of its centre.
+    MissionObjectives(float leadOnSeconds, float zoneReach,
+                      float volumeRadius = BotTuning{}.flightVolumeRadius)
+        : leadOnSeconds_(leadOnSeconds), zoneReach_(zoneReach), volumeRadius_(volumeRadius) {}
     explicit MissionObjectives(float leadOnSeconds = 8.0f) : leadOnSeconds_(leadOnSeconds) {}
     BotObjective Current(World& world) override;
     const BotObjectiveList& steps() const { return steps_; }
@@ -28,10 +32,12 @@ private:
     // Refills the steps when the objective or its marker changed.
     void Sync(World& world);
     BotObjectiveList steps_;
+    SenseCache senses_;
     int objectiveSeen_ = -2;
     const GameObject* markerSeen_ = nullptr;
     float leadOnSeconds_ = 8.0f;
     float zoneReach_ = 16.0f;
+    float volumeRadius_ = BotTuning{}.flightVolumeRadius;
     double quietSince_ = -1;
     bool objectiveChanged_ = false;
     std::vector<CoverBox> leadOn_;     // scratch
