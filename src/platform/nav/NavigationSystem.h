@@ -73,6 +73,10 @@ struct NavCrowdSettings {
     int avoidanceDepth = 3;
     // Agents the crowd holds at once; an agent beyond them stays off the mesh.
     int maxAgents = 512;
+    // A destination asked for within this distance of the last one asked for is let go while the agent
+    // still has (or awaits) its path there: callers that chase a point every frame cost nothing while it
+    // stands nearly still (0: every destination counts).
+    float destinationTolerance = 0;
 };
 
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
