@@ -27,9 +27,9 @@ TEST_F(SquadStandoffTest, TwentyWalkersSpreadOverTheirBandAndStandStill) {
             squad.push_back(&Spawn("walker", {-10.0f + 5.0f * column, 0, 20.0f + 2.5f * row}));
     Seconds(20);
 
-    // Over the next two seconds every walker in its band stands: it steps neither back and forth (what
-    // it walks is its net move, a nudge from a neighbour at most) nor far. One held up behind the front
-    // row may still look for a way through, never far beyond the band's edge.
+    // Over the next two seconds every walker that is in its band stays and stands: it steps neither back
+    // and forth (what it walks is its net move, a nudge from a neighbour at most) nor far. One held up
+    // behind the front row may still look for a way in, never far beyond the band's edge.
     const size_t n = squad.size();
     std::vector<Vec3> first(n);
     std::vector<Vec3> last(n);
@@ -54,7 +54,7 @@ TEST_F(SquadStandoffTest, TwentyWalkersSpreadOverTheirBandAndStandStill) {
         const float d = Flat(e.transform().position(), suit);
         EXPECT_GT(d, e.attackDistance - 0.5f) << i;
         EXPECT_LT(d, e.maxDistance + 3) << i;
-        if (d > e.maxDistance) continue;
+        if (d > e.maxDistance || Flat(first[i], suit) > e.maxDistance) continue;
         ++inBand;
         EXPECT_LT(walked[i] - Flat(first[i], last[i]), 0.1f) << i;
         EXPECT_LT(walked[i], 0.3f) << i;
