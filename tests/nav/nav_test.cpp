@@ -516,10 +516,12 @@ TEST_F(NavAgent, LighterCrowdSettingsReachTheAgentsAndStillWalkAroundTheWall) {
     light.pathOptimizationInterval = 0.5f;
     light.optimizeTopology = false;
     light.avoidanceDivisions = 5;
+    light.avoidanceVelocityBias = 0.3f;
     nav.SetCrowdSettings(light);
     EXPECT_NEAR(crowdAgent->params.collisionQueryRange, agent.radius * 6.0f, 1e-4f);
     EXPECT_FALSE(crowdAgent->params.updateFlags & DT_CROWD_OPTIMIZE_TOPO);
     EXPECT_EQ(nav.crowd()->getObstacleAvoidanceParams(0)->adaptiveDivs, 5);
+    EXPECT_FLOAT_EQ(nav.crowd()->getObstacleAvoidanceParams(0)->velBias, 0.3f);
 
     // The path is straightened in one frame of each half second.
     const Vec3 goal{0, 0, 8};
