@@ -516,10 +516,12 @@ TEST_F(NavAgent, LighterCrowdSettingsReachTheAgentsAndStillWalkAroundTheWall) {
     light.pathOptimizationInterval = 0.5f;
     light.optimizeTopology = false;
     light.avoidanceDivisions = 5;
+    light.avoidanceVelocityBias = 0.3f;
     nav.SetCrowdSettings(light);
     EXPECT_NEAR(crowdAgent->params.collisionQueryRange, agent.radius * 6.0f, 1e-4f);
     EXPECT_FALSE(crowdAgent->params.updateFlags & DT_CROWD_OPTIMIZE_TOPO);
     EXPECT_EQ(nav.crowd()->getObstacleAvoidanceParams(0)->adaptiveDivs, 5);
+    EXPECT_FLOAT_EQ(nav.crowd()->getObstacleAvoidanceParams(0)->velBias, 0.3f);
 
     // The path is straightened in one frame of each half second.
     const Vec3 goal{0, 0, 8};
@@ -591,4 +593,51 @@ TEST_F(NavAgent, TheCrowdsSizeIsASettingAndALargerCrowdTakesEveryone) {
     EXPECT_TRUE(b.isOnNavMesh());
     EXPECT_TRUE(c.isOnNavMesh());
     EXPECT_TRUE(StepUntil(w, 20, [&] { return Flat(a.transform().position(), goal) < 0.3f; }));
+}
+
+// An agent held without speed on its path asks the avoidance for nothing (its answer could only be a
+// standstill), yet a walker still cannot pass through it; given speed again it samples and walks on.
+TEST_F(NavAgent, AStandingAgentSkipsAvoidanceButIsNotWalkedThrough) {
+    Bake();
+    NavMeshAgent& stander = AddAgent(w, {0, 0, 0}, "Stander");
+    ASSERT_TRUE(stander.SetDestination({0, 0, 10}));
+    stander.SetSpeed(0);
+    w.Step(kFrame);
+    EXPECT_EQ(nav.crowd()->getVelocitySampleCount(), 0);
+
+    NavMeshAgent& walker = AddAgent(w, {0, 0, -8}, "Walker");
+    ASSERT_TRUE(walker.SetDestination({0, 0, 8}));
+    float closest = 100;
+    StepUntil(w, 12, [&] {
+        closest = std::min(closest, Flat(walker.transform().position(), stander.transform().position()));
+        return false;
+    });
+    EXPECT_GT(closest, 0.7f);
+    EXPECT_LT(Flat(walker.transform().position(), {0, 0, 8}), 0.5f);
+
+    stander.SetSpeed(3.5f);
+    w.Step(kFrame);
+    EXPECT_GT(nav.crowd()->getVelocitySampleCount(), 0);
+    EXPECT_TRUE(StepUntil(w, 8, [&] { return Flat(stander.transform().position(), {0, 0, 10}) < 0.5f; }));
+}
+
+// With a destination tolerance, a chased point that stays within it of the one asked for last keeps
+// the path there; a step beyond it is taken, and the agent still arrives at the last point asked for.
+TEST_F(NavAgent, ADestinationWithinTheToleranceKeepsThePath) {
+    NavCrowdSettings settings;
+    settings.destinationTolerance = 0.5f;
+    nav.SetCrowdSettings(settings);
+    Bake();
+    NavMeshAgent& agent = AddAgent(w, {0, 0, -8});
+    ASSERT_TRUE(agent.SetDestination({0, 0, 8}));
+    w.Step(kFrame);
+    ASSERT_TRUE(agent.hasPath());
+    ASSERT_TRUE(agent.SetDestination({0.3f, 0, 8}));
+    EXPECT_LT(Flat(agent.destination(), {0, 0, 8}), 1e-3f);
+    ASSERT_TRUE(agent.SetDestination({0.6f, 0, 8}));
+    EXPECT_LT(Flat(agent.destination(), {0.6f, 0, 8}), 1e-3f);
+    // Measured from the last point taken, not the first.
+    ASSERT_TRUE(agent.SetDestination({1.0f, 0, 8}));
+    EXPECT_LT(Flat(agent.destination(), {0.6f, 0, 8}), 1e-3f);
+    EXPECT_TRUE(StepUntil(w, 12, [&] { return Flat(agent.transform().position(), {0.6f, 0, 8}) < 0.3f; }));
 }

@@ -89,13 +89,24 @@ void NavMeshAgent::PushParams() {
     p.collisionQueryRange = radius * work.collisionQueryRadii;
     p.pathOptimizationRange = radius * work.pathOptimizationRadii;
     p.separationWeight = 0.5f + 0.25f * static_cast<float>(band);
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
+    avoids_ = NeedsAvoidance(p.maxSpeed);
+    if (avoids_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     if (straighten_) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
     if (work.optimizeTopology) p.updateFlags |= DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = static_cast<unsigned char>(band);
     p.queryFilterType = 0;
     p.userData = this;
     crowd->updateAgentParameters(crowdIndex_, &p);
+}
+
+bool NavMeshAgent::NeedsAvoidance(float maxSpeed) const {
+    if (maxSpeed > 0) return true;
+    // An agent with a target and no speed gets a desired speed of 0 from the crowd's steering, and the
+    // avoidance of a zero speed can only answer a standstill: its samples are skipped. Without a target
+    // the crowd keeps the last desired speed, so such an agent still sidesteps.
+    const dtCrowdAgent* ag = system_->crowd()->getAgent(crowdIndex_);
+    return ag->targetState == DT_CROWDAGENT_TARGET_NONE;
 }
 
 void NavMeshAgent::SetSpeed(float value) {
@@ -143,6 +154,11 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
             "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
         return false;
     }
+    const float tolerance = system_->crowdSettings().destinationTolerance;
+    if (hasDestination_ && tolerance > 0 && Vec3::Distance(target, askedTarget_) < tolerance &&
+        (hasPath() || pathPending()))
+        return true;
+    askedTarget_ = target;
     dtPolyRef ref = 0;
     Vec3 nearest;
     // Callers chase a moving point every frame: the polygon under the last destination is tried first.
@@ -288,6 +304,9 @@ void NavMeshAgent::BeforeCrowdUpdate(float dt) {
     if (straighten && interval > 0) straightenTimer_ += interval;
     if (straighten != straighten_) {
         straighten_ = straighten;
+        PushParams();
+    } else if (NeedsAvoidance(system_->crowd()->getAgent(crowdIndex_)->params.maxSpeed) != avoids_) {
+        // The target came or went since the parameters were pushed.
         PushParams();
     }
     // Moved from outside (placed by a pool, teleported): the agent starts again from there.

@@ -80,15 +80,19 @@ public:
 private:
     void PushParams();
     void RequestTarget();
+    // Whether the crowd's velocity sampling can change this agent's course at `maxSpeed`.
+    bool NeedsAvoidance(float maxSpeed) const;
     NavigationSystem* system_ = nullptr;
     int crowdIndex_ = -1;
     Vec3 destination_{};
     Vec3 pathTarget_{};             // destination snapped to the mesh
+    Vec3 askedTarget_{};            // the point last given to SetDestination, as given
     uint64_t destinationPoly_ = 0;  // the polygon the last destination was found on
     bool hasDestination_ = false;
     bool isStopped_ = false;
     bool braking_ = false;       // within stopping distance: held still, path kept
     bool straighten_ = true;     // the crowd straightens the path in this frame
+    bool avoids_ = true;         // the pushed parameters ask for velocity sampling
     float straightenTimer_ = 0;  // seconds until the next straightening (with an interval)
     uint64_t syncedChange_ = 0;  // transform change count after our last write
 };

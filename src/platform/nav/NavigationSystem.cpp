@@ -230,7 +230,7 @@ void SetUpAvoidanceProfiles(dtCrowd& crowd, const NavCrowdSettings& settings) {
     for (int band = 0; band < nav::kPriorityBands; ++band) {
         const float t = static_cast<float>(band) / static_cast<float>(nav::kPriorityBands - 1);
         dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
-        p.velBias = 0.5f;
+        p.velBias = std::clamp(settings.avoidanceVelocityBias, 0.0f, 1.0f);
         p.adaptiveDivs =
             static_cast<unsigned char>(std::clamp(settings.avoidanceDivisions, 1, DT_MAX_PATTERN_DIVS));
         p.adaptiveRings =

@@ -67,12 +67,18 @@ struct NavCrowdSettings {
     float pathOptimizationRadii = 30.0f;  // the path is straightened this many radii ahead
     float pathOptimizationInterval = 0;   // seconds between an agent's straightenings (0: every frame)
     bool optimizeTopology = true;         // the crowd re-plans corridors that went the long way
-    // Velocity samples of the avoidance: divisions of a ring, rings, refinement steps.
+    // Velocity samples of the avoidance: divisions of a ring, rings, refinement steps, and how far the
+    // samples lean towards the wanted velocity (0: centred on a standstill, 1: on the wanted velocity).
     int avoidanceDivisions = 7;
     int avoidanceRings = 2;
     int avoidanceDepth = 3;
+    float avoidanceVelocityBias = 0.5f;
     // Agents the crowd holds at once; an agent beyond them stays off the mesh.
     int maxAgents = 512;
+    // A destination asked for within this distance of the last one asked for is let go while the agent
+    // still has (or awaits) its path there: callers that chase a point every frame cost nothing while it
+    // stands nearly still (0: every destination counts).
+    float destinationTolerance = 0;
 };
 
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
