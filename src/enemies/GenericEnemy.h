@@ -113,7 +113,7 @@ public:
     virtual void SetTheEnemy(int enemyLevel);
     virtual void LookAtTarget();
     virtual void ResetLookAtTarget() {}
-    virtual void HitEnemy(float value, bool playerHit, bool critical);
+    void HitEnemy(float value, bool playerHit, bool critical) override;
     virtual void KillEnemy(bool playerHit);
     virtual void ShootPrimaryWeapon(float distanceToTarget);
     virtual void ShootSecondaryWeapon(float distanceToTarget);
