@@ -407,7 +407,17 @@ Vec3 GenericEnemy::AimPoint() const {
 
 void GenericEnemy::LookAtTarget() {
     if (death || !target) return;
-    if (Transform* top = enemyTopBody.Get()) top->LookAt(AimPoint());
+    Transform* top = enemyTopBody.Get();
+    if (!top) return;
+    // The frame's firing decisions each aim: within a frame nothing moves the body between them, so
+    // a second look at the same point would write the same rotation.
+    const Vec3 aim = AimPoint();
+    const uint64_t frame = world().time().frameCount;
+    if (frame == aimedFrame_ && aim == aimedAt_ && top == aimedTop_) return;
+    top->LookAt(aim);
+    aimedFrame_ = frame;
+    aimedAt_ = aim;
+    aimedTop_ = top;
 }
 
 void GenericEnemy::TurnTowardTarget(Transform& t) const {
