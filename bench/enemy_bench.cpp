@@ -9,10 +9,20 @@
 // cost growing linearly to 1,000, and no heap allocation per frame in steady state (counted).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -154,7 +164,9 @@ struct Fight {
 };
 
 // One measured frame, kept out of line so a profiler can collect it alone
-// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'). Under callgrind started with
+// --instr-atstart=no only the measured frames are instrumented, so the long warm-up runs at speed, and
+// the frame count is printed to divide the dump's instruction count by.
 [[gnu::noinline]] void MeasuredFrame(World& world) {
     world.Step(1.0f / 60);
 }
@@ -166,10 +178,15 @@ void EnemiesFightingTheSuit(benchmark::State& state) {
     const size_t pooled = Fight::PooledCount();
     const long long before = static_cast<long long>(bench::Allocations());
     bench::TraceAllocations(true);
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         MeasuredFrame(fight.world);
         ++frames;
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS;
+    if (RUNNING_ON_VALGRIND) std::fprintf(stderr, "measured frames: %lld\n", frames);
     bench::TraceAllocations(false);
     const long long allocations = static_cast<long long>(bench::Allocations()) - before;
     state.counters["enemies"] = fight.enemies;

@@ -50,7 +50,8 @@ private:
     };
     // Whether a death trigger fired since the last look (`back`: the first one did).
     bool NewDeath(const Animator& a, bool& back);
-    void ReachFor(Transform& arm, const Rest& rest, const Vec3& goal, float weight) const;
+    // Poses an arm toward `goal`; returns whether it was left in its rest pose.
+    bool ReachFor(Transform& arm, const Rest& rest, const Vec3& goal, float weight) const;
 
     Ref<Animator> animator_;
     std::vector<Rest> legRest_;
@@ -61,6 +62,15 @@ private:
     float jump_ = 0;  // seconds into the hop
     float fallSign_ = -1;
     std::vector<int> seen_;
+    // The animator's trigger generation at the last look: no trigger set since, no death to look for.
+    int seenTriggers_ = -1;
+    // Parts last left in their rest pose: a standing enemy's rig writes nothing until it moves again
+    // (only the rig poses them, so the rest pose stays put).
+    bool legsAtRest_ = false;
+    bool hipsAtRest_ = false;
+    bool leftArmAtRest_ = false;
+    bool rightArmAtRest_ = false;
+    bool modelAtRest_ = false;
 };
 
 }  // namespace bulwark

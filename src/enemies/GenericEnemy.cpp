@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "enemies/AllySoldier.h"
@@ -57,6 +58,19 @@ constexpr float kBossSpeed = 3.6f;
 // The tutorial step at which a startled boss moves the tutorial on.
 constexpr int kBossTutorialStep = 3;
 
+// The target check: once a second, first after a second plus the enemy's phase, one of kCheckPhases
+// frame slots over half a second.
+constexpr float kFirstCheck = 1.0f;
+constexpr float kCheckEvery = 1.0f;
+constexpr int kCheckPhases = 30;
+constexpr float kCheckSpread = 0.5f;
+
+float CheckPhase(uint64_t id) {
+    // Ids of pooled copies step by a whole object tree: hashed so their slots spread.
+    const uint64_t slot = ((id * 0x9E3779B97F4A7C15ull) >> 32) % kCheckPhases;
+    return static_cast<float>(slot) * kCheckSpread / kCheckPhases;
+}
+
 std::string PlainNumber(float v) {
     char buf[32];
     std::snprintf(buf, sizeof(buf), "%g", static_cast<double>(v));
@@ -102,7 +116,9 @@ void GenericEnemy::Awake() {
 void GenericEnemy::Start() {
     Level();
     if (GameController* gc = GameController::current.Get()) gameStatus = gc->GetGameStatus();
-    InvokeRepeating("CheckForTarget", 1, 1);
+    // Once a second, the first check a fraction of a second late by the enemy's id: a wave spawned
+    // (or a pool filled) in one frame does not cast all its rays in one frame.
+    InvokeRepeating("CheckForTarget", kFirstCheck + CheckPhase(InstanceId()), kCheckEvery);
     path.clear();
     if (AudioSource* s = audioSource.Get()) s->SetVolume(ProjectileReceivers::EffectsVolume());
     lastAttackTime = -repeatAttackDelay;
@@ -391,7 +407,17 @@ Vec3 GenericEnemy::AimPoint() const {
 
 void GenericEnemy::LookAtTarget() {
     if (death || !target) return;
-    if (Transform* top = enemyTopBody.Get()) top->LookAt(AimPoint());
+    Transform* top = enemyTopBody.Get();
+    if (!top) return;
+    // The frame's firing decisions each aim: within a frame nothing moves the body between them, so
+    // a second look at the same point would write the same rotation.
+    const Vec3 aim = AimPoint();
+    const uint64_t frame = world().time().frameCount;
+    if (frame == aimedFrame_ && aim == aimedAt_ && top == aimedTop_) return;
+    top->LookAt(aim);
+    aimedFrame_ = frame;
+    aimedAt_ = aim;
+    aimedTop_ = top;
 }
 
 void GenericEnemy::TurnTowardTarget(Transform& t) const {

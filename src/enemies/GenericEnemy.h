@@ -9,6 +9,7 @@
 // restores life, speed, score and weapons. Plasma contact is cleared on death and on set-up.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,7 +114,7 @@ public:
     virtual void SetTheEnemy(int enemyLevel);
     virtual void LookAtTarget();
     virtual void ResetLookAtTarget() {}
-    virtual void HitEnemy(float value, bool playerHit, bool critical);
+    void HitEnemy(float value, bool playerHit, bool critical) override;
     virtual void KillEnemy(bool playerHit);
     virtual void ShootPrimaryWeapon(float distanceToTarget);
     virtual void ShootSecondaryWeapon(float distanceToTarget);
@@ -183,6 +184,11 @@ private:
     // The beam touching the enemy is still on (a beam switched off sends no exit).
     bool PlasmaStillOn();
     Ref<Collider> plasma_;
+    // The last look of the base aim (LookAtTarget): its frame, point and body. Compared only, never
+    // dereferenced.
+    uint64_t aimedFrame_ = UINT64_MAX;
+    Vec3 aimedAt_{};
+    const Transform* aimedTop_ = nullptr;
 };
 
 }  // namespace bulwark

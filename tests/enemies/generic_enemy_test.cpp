@@ -1,6 +1,7 @@
 // The generic enemy through the real arena: levelling, hits and criticals, experience, the chase
 // modes, the firing decision, death and removal, and the faults it must not fall into.
 
+#include <algorithm>
 #include <cmath>
 
 #include "EnemyScene.h"
@@ -223,6 +224,29 @@ TEST_F(GenericEnemyTest, FarBeyondMaxDistancePlus4ItRollsWithItsEngineAndStopsSh
     EXPECT_TRUE(e.audioSource->isPlaying());
     EXPECT_TRUE(e.enemyProperties.primaryWeapon.rightWeapon->readyForShooting);
     EXPECT_EQ(e.enemyProperties.primaryWeapon.rightWeapon->shotsFired(), 0);
+}
+
+TEST_F(GenericEnemyTest, AWavesTargetChecksComeOnceASecondSpreadOverManyFrames) {
+    Boot(0);
+    // Taken from the pools in one frame, as a wave spawns them.
+    std::vector<GenericEnemy*> wave;
+    for (int i = 0; i < 24; ++i)
+        wave.push_back(&Spawn(i % 2 ? "spider" : "walker", {-20.0f + 1.7f * static_cast<float>(i), 0, 22}));
+    Seconds(2);
+    // Every enemy checks within any second, and their checks fall on many different frames.
+    for (GenericEnemy* e : wave)
+        e->target = nullptr;
+    std::vector<int> checkedAt(wave.size(), -1);
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+        for (size_t i = 0; i < wave.size(); ++i)
+            if (checkedAt[i] < 0 && wave[i]->target) checkedAt[i] = frame;
+    }
+    std::vector<int> frames = checkedAt;
+    std::sort(frames.begin(), frames.end());
+    EXPECT_GE(frames.front(), 0) << "an enemy went a second without a check";
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    EXPECT_GE(frames.size(), 10u);
 }
 
 TEST_F(GenericEnemyTest, NoFireAtADeadPlayerButItKeepsMoving) {

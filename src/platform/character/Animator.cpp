@@ -72,6 +72,7 @@ int Animator::GetInteger(std::string_view name) const {
 void Animator::SetTrigger(std::string_view name) {
     Store(triggers_, name, true);
     Store(triggerCounts_, name, Lookup(triggerCounts_, name, 0) + 1);
+    ++triggerGeneration_;
 }
 void Animator::ResetTrigger(std::string_view name) {
     Store(triggers_, name, false);

@@ -64,6 +64,9 @@ public:
     bool ConsumeTrigger(std::string_view name);
     // How many times a trigger was set since creation (for presenters and tests).
     int TriggerCount(std::string_view name) const;
+    // How many triggers of any name were set since creation: a reader that polls trigger counts
+    // looks again only when this moved.
+    int triggerGeneration() const { return triggerGeneration_; }
 
     // Layers. Layer 0 "Base Layer" exists from creation.
     int AddLayer(std::string name, float weight = 1);
@@ -129,6 +132,7 @@ private:
     Table<int> ints_;
     Table<bool> triggers_;
     Table<int> triggerCounts_;
+    int triggerGeneration_ = 0;
     std::vector<Layer> layers_;
     Vec3 ik_[4]{};
     float ikWeight_[4]{};
