@@ -341,11 +341,7 @@ void LevelController::MoveToNextWarZone() {
     RestartKillCounter();
     // With the waves used up the move starts none; an objective still short of the kills it asked the
     // waves for asks again, as when it began, so the mission can still be won.
-    if (waves && !waves->sequenceRunning())
-        if (const GameConfigData::Objective* o = CurrentObjective();
-            o && o->objectiveType != ObjectiveType::GoTo && (o->spawnWave || o->deployedAndWave) &&
-            EnemyHud::enemyKills < defendMaxEnemyKills)
-            waves->StartSpawningEnemies();
+    if (waves && !waves->sequenceRunning() && ObjectiveWantsWaveKills()) waves->StartSpawningEnemies();
     EnemyHud::enemiesOnCurrentWave = tuning.zoneEnemyTarget;
     EnemyHud::TriggerWaveChangedEvent();
     EnemyWaves::TriggerInfoTextWaveEvent("KILL " + std::to_string(tuning.zoneEnemyTarget) + " ENEMIES ",
@@ -354,6 +350,13 @@ void LevelController::MoveToNextWarZone() {
         hud->MissionNumber() += 1;
         hud->UpdateMissionImage();
     }
+}
+
+bool LevelController::ObjectiveWantsWaveKills() {
+    if (levelCompleteCoroutine || outcome_ != Outcome::None) return false;
+    const GameConfigData::Objective* o = CurrentObjective();
+    return o && !o->completed && o->objectiveType != ObjectiveType::GoTo &&
+           (o->spawnWave || o->deployedAndWave) && EnemyHud::enemyKills < defendMaxEnemyKills;
 }
 
 void LevelController::RestartKillCounter() {

@@ -103,6 +103,8 @@ public:
     // The fight moves to the next war zone (a cover arrow that leads on, the transition cutscene).
     void MoveToNextWarZone() override;
     void RestartKillCounter() override;
+    // The objective in play asked the waves for its kills and still lacks some (the mission runs on).
+    bool ObjectiveWantsWaveKills();
     GameConfigData::Objective* CurrentObjective() override;
     int DefendMaxEnemyKills() const override { return defendMaxEnemyKills; }
     std::vector<GameConfigData::SecondaryObjective>* DefendSecondaryObjectives() override {
