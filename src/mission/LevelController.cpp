@@ -353,7 +353,7 @@ void LevelController::MoveToNextWarZone() {
 }
 
 bool LevelController::ObjectiveWantsWaveKills() {
-    if (levelCompleteCoroutine || outcome_ != Outcome::None) return false;
+    if (MissionOver()) return false;
     const GameConfigData::Objective* o = CurrentObjective();
     return o && !o->completed && o->objectiveType != ObjectiveType::GoTo &&
            (o->spawnWave || o->deployedAndWave) && EnemyHud::enemyKills < defendMaxEnemyKills;

@@ -122,6 +122,8 @@ public:
     void PauseGame();
     void ResumeGame();
     Outcome outcome() const { return outcome_; }
+    // The last objective is done (the win pending) or the mission was won or lost.
+    bool MissionOver() const { return levelCompleteCoroutine != 0 || outcome_ != Outcome::None; }
 
     // The current mission's record, or null (no configuration, or an index past the missions).
     GameConfigData::Mission* CurrentMission();
