@@ -289,6 +289,7 @@ void LevelController::ObjectiveComplete() {
     if (!saves) return;
     GameConfigData::Mission* m = CurrentMission();
     const int count = m ? static_cast<int>(m->objectives.size()) : 0;
+    MeetPassedDeadlines();
     if (GameConfigData::Objective* done = CurrentObjective()) done->completed = true;
     saves->currentObjective = std::min(saves->currentObjective + 1, count);
     CheckForCurrentObjective();
@@ -313,6 +314,17 @@ void LevelController::CheckForGoToSecondaryObjectives() {
         deadline.enemyNumber += EnemyHud::enemyKills;
         defendSecondaryObjectives.push_back(deadline);
     }
+}
+
+void LevelController::MeetPassedDeadlines() {
+    // Kills check the deadlines as they come; an objective that ends without one (its timer with no
+    // robot left, a checkpoint reached) must not take a secondary whose time has passed with it.
+    const float clock = static_cast<float>(world().time().time);
+    for (GameConfigData::SecondaryObjective& s : defendSecondaryObjectives)
+        if (!s.completed && clock >= s.time) {
+            s.completed = true;
+            SecondaryObjectiveComplete(ObjectiveType::Defend, s.typeIndex);
+        }
 }
 
 void LevelController::KillRemainingEnemies() {

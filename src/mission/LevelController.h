@@ -143,6 +143,7 @@ private:
     void CountDeath(EnemyTarget* enemy);
     void StartSpawnerAndGroup(const GameConfigData::Objective& objective);
     void TurnOnNextDeployedGroup();
+    void MeetPassedDeadlines();
     void ClearCompletedFlags();
     void Save();
     void OpenResultPopup();
