@@ -188,7 +188,11 @@ Routine WavesController::SpawningWave(int waveNumber) {
     waveDone = true;
     waveRoutine_ = 0;
     waveEnded_ = true;
-    if (waveNumber == static_cast<int>(waves.size()) - 1) lastWaveReleased_ = true;
+    if (waveNumber == static_cast<int>(waves.size()) - 1) {
+        lastWaveReleased_ = true;
+        // Its robots may all have died during the last pause, with no death left to ask again.
+        ReplayLastWaveIfStillWanted();
+    }
 }
 
 void WavesController::ReleasePending(const GameObject* enemy) {

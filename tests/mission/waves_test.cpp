@@ -222,15 +222,22 @@ TEST_F(WavesTest, AnObjectiveFinishedByAZoneMoveDoesNotReleaseTheNextWaveTwice) 
 // once every wave is out and its robots are gone, the last wave comes again, with its opening, while
 // the objective in play still wants kills, so no order of play leaves it unwinnable.
 TEST_F(WavesTest, TheLastWaveComesAgainWhileTheObjectiveStillWantsKills) {
+    struct Case {
+        const char* name;
+        ObjectiveType type;
+        float lastPause;
+    };
     Boot(1);
-    for (ObjectiveType type : {ObjectiveType::Attack, ObjectiveType::Defend}) {
-        SCOPED_TRACE(type == ObjectiveType::Attack ? "Attack" : "Defend");
+    for (const Case& c :
+         {Case{"Attack", ObjectiveType::Attack, 0.2f}, Case{"Defend", ObjectiveType::Defend, 0.2f},
+          Case{"the last robot dies in the last wave's closing pause", ObjectiveType::Attack, 3}}) {
+        SCOPED_TRACE(c.name);
         std::vector<std::string> texts;
         ScopedListener<const std::string&, bool> listen(
             EnemyWaves::onInfoTextWave, [&](const std::string& t, bool) { texts.push_back(t); });
-        Replay(0, {Make(type, 7, true, false, 600), Make(ObjectiveType::GoTo)}, 0,
+        Replay(0, {Make(c.type, 7, true, false, 600), Make(ObjectiveType::GoTo)}, 0,
                [](GameSaves& s, GameConfigData&) { s.tutorialSeen = true; });
-        Waves().waves = {Walkers(2, 5), Walkers(2, 5)};
+        Waves().waves = {Walkers(2, 5), Walkers(2, 5, c.lastPause, c.lastPause)};
         int kills = 0;
         while (kills < 7 && KillOne(20))
             kills += 1;
@@ -238,8 +245,11 @@ TEST_F(WavesTest, TheLastWaveComesAgainWhileTheObjectiveStillWantsKills) {
         EXPECT_EQ(Saves().currentObjective, 1);
         EXPECT_GE(std::count(texts.begin(), texts.end(), "PREPARE"), 2) << "the opening comes again";
         EXPECT_GE(std::count(texts.begin(), texts.end(), "KILL 2 ENEMIES "), 2);
-        // The objective met, the GoTo after it wants no robots: nothing more comes.
-        Seconds(3);
+        // The objective met, the GoTo after it wants no robots: once the wave in progress is out, nothing
+        // more comes.
+        for (float t = 0; t < 10 && (Waves().sequenceRunning() || Waves().pendingSpawns() > 0);
+             t += 1.0f / 60)
+            Frame();
         for (GenericEnemy* e : LiveEnemies())
             e->KillEnemy(false);
         const int released = Waves().enemyspawned;
