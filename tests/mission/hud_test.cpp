@@ -318,6 +318,30 @@ TEST_F(MissionHudTest, GetBackToFightPanelFollowsTheEvent) {
     EXPECT_EQ(world.Find("PanelGetBackToFight"), nullptr);
 }
 
+// The line's text starts at its left edge: the picture and the done mark sit left of it, side by side.
+TEST_F(MissionHudTest, ASecondaryObjectivesPictureAndDoneMarkSitBesideItsTextNotOnIt) {
+    EnterMission([](GameSaves& s, GameController& gc) {
+        s.currentMission = 0;
+        s.currentObjective = 0;
+        GameConfigData::Objective& first = gc.GetGameConfig()->missions[0].objectives[0];
+        first.secondaryObjectives.assign(1, {});
+        first.secondaryObjectives[0].description = "Stand 90 seconds on the ridge, or destroy 10 robots.";
+    });
+    Hud().UpdateObjectives();
+    world.StepFrames(2);
+    Transform* lines = Hud().secondaryObjectiveContainer.Get();
+    ASSERT_EQ(lines->childCount(), 1);
+    GameObject& line = lines->GetChild(0)->gameObject();
+    const ui::UiRect text = line.GetComponent<ui::RectTransform>()->screenRect();
+    const ui::UiRect picture =
+        line.transform().GetChild(0)->gameObject().GetComponent<ui::RectTransform>()->screenRect();
+    const ui::UiRect mark =
+        line.transform().GetChild(1)->gameObject().GetComponent<ui::RectTransform>()->screenRect();
+    EXPECT_LE(picture.xMax(), mark.x);
+    EXPECT_LE(mark.xMax(), text.x);
+    EXPECT_GE(picture.x, 0);
+}
+
 // The mission's end with the bonus offer between two waves still open.
 class MissionEndTest : public MissionHudTest {
 protected:
