@@ -122,6 +122,7 @@ void InGameController::Awake() {
     PlayerControllerNew::onLifeChanged.Add(this, &InGameController::HandleonLifeChanged);
     onWaveChanged.Add(this, &InGameController::HandleonWaveChanged);
     PlayerControllerNew::onPlayerDeath.Add(this, &InGameController::HandleonPlayerDeath);
+    PlayerControllerNew::onPlayerWin.Add(this, &InGameController::HandleonPlayerWin);
     onShowPopupBetweenWaves.Add(this, &InGameController::HandleonShowPopupBetweenWaves);
     onShowPanelGetBackToFight.Add(this, &InGameController::HandleonShowPanelGetBackToFight);
     PlayerControllerNew::onReloadingPrimaryWeapon.Add(this,
@@ -186,6 +187,7 @@ void InGameController::OnDestroy() {
     PlayerControllerNew::onLifeChanged.RemoveAll(this);
     onWaveChanged.RemoveAll(this);
     PlayerControllerNew::onPlayerDeath.RemoveAll(this);
+    PlayerControllerNew::onPlayerWin.RemoveAll(this);
     onShowPopupBetweenWaves.RemoveAll(this);
     onShowPanelGetBackToFight.RemoveAll(this);
     PlayerControllerNew::onReloadingPrimaryWeapon.RemoveAll(this);
@@ -450,6 +452,11 @@ void InGameController::HandleonLifeChanged(float currentLife) {
 
 void InGameController::HandleonPlayerDeath() {
     DeactivateInterface();
+    DismissBonusPopup();
+}
+
+void InGameController::HandleonPlayerWin() {
+    DismissBonusPopup();
 }
 
 void InGameController::HandleonShowPanelGetBackToFight(bool value) {
@@ -496,6 +503,8 @@ void SetBonusButtonsAnim(const InGameController::PopupBetweenWaves& p, bool on) 
 }  // namespace
 
 void InGameController::HandleonShowPopupBetweenWaves(int waveNumber) {
+    // With the last objective done the mission ends in a moment: no bonus to offer.
+    if (LevelController* level = LevelController::instance.Get(); level && level->MissionOver()) return;
     DeactivateInterface();
     bonusWasChoose = false;
     startCountdown = true;
@@ -508,6 +517,15 @@ void InGameController::HandleonShowPopupBetweenWaves(int waveNumber) {
     SetText(p.scoreNumberText, GeneralNumber(LevelScore()));
     if (ui::Image* slider = p.imageSlider.Get()) slider->SetFillAmount(0);
     SetBonusButtonsAnim(p, true);
+}
+
+void InGameController::DismissBonusPopup() {
+    // The mission's end closes the offer unchosen; its countdown would otherwise bring the HUD back
+    // behind the result card.
+    if (!startCountdown) return;
+    startCountdown = false;
+    SetBonusButtonsAnim(popupBetweenWaves, false);
+    SetShown(popupBetweenWaves.panel.Get(), false);
 }
 
 void InGameController::CloseBonusPopup() {

@@ -218,6 +218,7 @@ public:
     void HandleonLifeChanged(float currentLife);
     void HandleonWaveChanged() {}
     void HandleonPlayerDeath();
+    void HandleonPlayerWin();
     void HandleonShowPopupBetweenWaves(int waveNumber);
     void HandleonShowPanelGetBackToFight(bool value);
     void HandleonReloadingPrimaryWeapon(float value);
@@ -246,6 +247,7 @@ private:
     void PressPauseOnKey();
     void SetInterfaceAlpha(float alpha, bool interactable);
     void CloseBonusPopup();
+    void DismissBonusPopup();
     Routine ButtonReactivate(Ref<ui::Button> button, float seconds);
     Routine ReactivateAfter(Ref<GameObject> button);
 

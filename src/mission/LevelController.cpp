@@ -289,6 +289,7 @@ void LevelController::ObjectiveComplete() {
     if (!saves) return;
     GameConfigData::Mission* m = CurrentMission();
     const int count = m ? static_cast<int>(m->objectives.size()) : 0;
+    MeetPassedDeadlines();
     if (GameConfigData::Objective* done = CurrentObjective()) done->completed = true;
     saves->currentObjective = std::min(saves->currentObjective + 1, count);
     CheckForCurrentObjective();
@@ -313,6 +314,17 @@ void LevelController::CheckForGoToSecondaryObjectives() {
         deadline.enemyNumber += EnemyHud::enemyKills;
         defendSecondaryObjectives.push_back(deadline);
     }
+}
+
+void LevelController::MeetPassedDeadlines() {
+    // Kills check the deadlines as they come; an objective that ends without one (its timer with no
+    // robot left, a checkpoint reached) must not take a secondary whose time has passed with it.
+    const float clock = static_cast<float>(world().time().time);
+    for (GameConfigData::SecondaryObjective& s : defendSecondaryObjectives)
+        if (!s.completed && clock >= s.time) {
+            s.completed = true;
+            SecondaryObjectiveComplete(ObjectiveType::Defend, s.typeIndex);
+        }
 }
 
 void LevelController::KillRemainingEnemies() {
@@ -341,11 +353,7 @@ void LevelController::MoveToNextWarZone() {
     RestartKillCounter();
     // With the waves used up the move starts none; an objective still short of the kills it asked the
     // waves for asks again, as when it began, so the mission can still be won.
-    if (waves && !waves->sequenceRunning())
-        if (const GameConfigData::Objective* o = CurrentObjective();
-            o && o->objectiveType != ObjectiveType::GoTo && (o->spawnWave || o->deployedAndWave) &&
-            EnemyHud::enemyKills < defendMaxEnemyKills)
-            waves->StartSpawningEnemies();
+    if (waves && !waves->sequenceRunning() && ObjectiveWantsWaveKills()) waves->StartSpawningEnemies();
     EnemyHud::enemiesOnCurrentWave = tuning.zoneEnemyTarget;
     EnemyHud::TriggerWaveChangedEvent();
     EnemyWaves::TriggerInfoTextWaveEvent("KILL " + std::to_string(tuning.zoneEnemyTarget) + " ENEMIES ",
@@ -354,6 +362,13 @@ void LevelController::MoveToNextWarZone() {
         hud->MissionNumber() += 1;
         hud->UpdateMissionImage();
     }
+}
+
+bool LevelController::ObjectiveWantsWaveKills() {
+    if (MissionOver()) return false;
+    const GameConfigData::Objective* o = CurrentObjective();
+    return o && !o->completed && o->objectiveType != ObjectiveType::GoTo &&
+           (o->spawnWave || o->deployedAndWave) && EnemyHud::enemyKills < defendMaxEnemyKills;
 }
 
 void LevelController::RestartKillCounter() {

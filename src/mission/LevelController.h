@@ -103,6 +103,8 @@ public:
     // The fight moves to the next war zone (a cover arrow that leads on, the transition cutscene).
     void MoveToNextWarZone() override;
     void RestartKillCounter() override;
+    // The objective in play asked the waves for its kills and still lacks some (the mission runs on).
+    bool ObjectiveWantsWaveKills();
     GameConfigData::Objective* CurrentObjective() override;
     int DefendMaxEnemyKills() const override { return defendMaxEnemyKills; }
     std::vector<GameConfigData::SecondaryObjective>* DefendSecondaryObjectives() override {
@@ -120,6 +122,8 @@ public:
     void PauseGame();
     void ResumeGame();
     Outcome outcome() const { return outcome_; }
+    // The last objective is done (the win pending) or the mission was won or lost.
+    bool MissionOver() const { return levelCompleteCoroutine != 0 || outcome_ != Outcome::None; }
 
     // The current mission's record, or null (no configuration, or an index past the missions).
     GameConfigData::Mission* CurrentMission();
@@ -139,6 +143,7 @@ private:
     void CountDeath(EnemyTarget* enemy);
     void StartSpawnerAndGroup(const GameConfigData::Objective& objective);
     void TurnOnNextDeployedGroup();
+    void MeetPassedDeadlines();
     void ClearCompletedFlags();
     void Save();
     void OpenResultPopup();

@@ -188,7 +188,11 @@ Routine WavesController::SpawningWave(int waveNumber) {
     waveDone = true;
     waveRoutine_ = 0;
     waveEnded_ = true;
-    if (waveNumber == static_cast<int>(waves.size()) - 1) lastWaveReleased_ = true;
+    if (waveNumber == static_cast<int>(waves.size()) - 1) {
+        lastWaveReleased_ = true;
+        // Its robots may all have died during the last pause, with no death left to ask again.
+        ReplayLastWaveIfStillWanted();
+    }
 }
 
 void WavesController::ReleasePending(const GameObject* enemy) {
@@ -253,16 +257,33 @@ void WavesController::EnemyDeath(EnemyTarget* target) {
                            [&](const Ref<GenericEnemy>& r) { return !r.Get() || r.Get() == enemy; }),
             listOfEnemy.end());
     }
-    if (!waveDone) return;
-    // The finished wave is cleared here: only the next death after a whole wave moves on, once.
-    waveDone = false;
-    if (numberOfWave + 1 < static_cast<int>(waves.size())) {
-        numberOfWave += 1;
-        // Between two waves the HUD offers its bonus (not during the first tutorial, which the
-        // spawner keeps quiet).
-        if (TutorialSeen()) InGameController::TriggerShowPopupBetweenWavesEvent(numberOfWave);
-        StartWave(numberOfWave);
+    if (waveDone) {
+        // The finished wave is cleared here: only the next death after a whole wave moves on, once.
+        waveDone = false;
+        if (numberOfWave + 1 < static_cast<int>(waves.size())) {
+            numberOfWave += 1;
+            // Between two waves the HUD offers its bonus (not during the first tutorial, which the
+            // spawner keeps quiet).
+            if (TutorialSeen()) InGameController::TriggerShowPopupBetweenWavesEvent(numberOfWave);
+            StartWave(numberOfWave);
+            return;
+        }
     }
+    ReplayLastWaveIfStillWanted();
+}
+
+void WavesController::ReplayLastWaveIfStillWanted() {
+    // A player who fought the waves down before the objective that needs them would otherwise wait
+    // for kills that never come. During a zone move the index is past the list for a moment: the move
+    // decides then.
+    if (!lastWaveReleased_ || sequenceRunning() || !pending_.empty() || numberOfEnemyInScene > 0) return;
+    if (numberOfWave != static_cast<int>(waves.size()) - 1) return;
+    LevelController* level = LevelController::instance.Get();
+    if (!level || !level->ObjectiveWantsWaveKills()) return;
+    Log::Info(
+        "WavesController: every wave has been fought and the objective still wants kills; the last "
+        "wave comes again");
+    StartSpawningEnemies();
 }
 
 }  // namespace bulwark

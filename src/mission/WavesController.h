@@ -3,7 +3,8 @@
 // are designer data; each releases its enemies in order, from the enemy pool, at spawn points of the
 // current war zone, with at most numberOfActiveEnemyPerWave alive at once and a random pause between
 // releases. One wave sequence runs at a time: the wave in progress is finished before the next starts,
-// and the index never runs past the list.
+// and the index never runs past the list. Once every wave is out and its robots are gone, the last wave
+// comes again while the objective in play still wants kills of the waves.
 
 #include <string>
 #include <vector>
@@ -97,6 +98,7 @@ private:
         int wave = -1;
     };
     void StartWave(int waveNumber);
+    void ReplayLastWaveIfStillWanted();
     void ReleasePending(const GameObject* enemy);
     void LogCount();
 

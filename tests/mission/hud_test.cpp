@@ -1,5 +1,7 @@
 // The mission HUD in the booted game: the objective panel, the texts it writes, the pause panel, the
 // cool-downs and the between-waves bonus, driven by the class-wide events and by clicks by name.
+#include <set>
+
 #include "MissionHudSupport.h"
 #include "content/AllyContent.h"
 #include "content/InGameHudDef.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiDrawList.h"
 #include "player/PlayerControllerNew.h"
 #include "player/SuitResources.h"
 
@@ -313,6 +316,101 @@ TEST_F(MissionHudTest, GetBackToFightPanelFollowsTheEvent) {
     EXPECT_NE(world.Find("PanelGetBackToFight"), nullptr);
     InGameController::TriggerShowPanelGetBackToFightEvent(false);
     EXPECT_EQ(world.Find("PanelGetBackToFight"), nullptr);
+}
+
+// The line's text starts at its left edge: the picture and the done mark sit left of it, side by side.
+TEST_F(MissionHudTest, ASecondaryObjectivesPictureAndDoneMarkSitBesideItsTextNotOnIt) {
+    EnterMission([](GameSaves& s, GameController& gc) {
+        s.currentMission = 0;
+        s.currentObjective = 0;
+        GameConfigData::Objective& first = gc.GetGameConfig()->missions[0].objectives[0];
+        first.secondaryObjectives.assign(1, {});
+        first.secondaryObjectives[0].description = "Stand 90 seconds on the ridge, or destroy 10 robots.";
+    });
+    Hud().UpdateObjectives();
+    world.StepFrames(2);
+    Transform* lines = Hud().secondaryObjectiveContainer.Get();
+    ASSERT_EQ(lines->childCount(), 1);
+    GameObject& line = lines->GetChild(0)->gameObject();
+    const ui::UiRect text = line.GetComponent<ui::RectTransform>()->screenRect();
+    const ui::UiRect picture =
+        line.transform().GetChild(0)->gameObject().GetComponent<ui::RectTransform>()->screenRect();
+    const ui::UiRect mark =
+        line.transform().GetChild(1)->gameObject().GetComponent<ui::RectTransform>()->screenRect();
+    EXPECT_LE(picture.xMax(), mark.x);
+    EXPECT_LE(mark.xMax(), text.x);
+    EXPECT_GE(picture.x, 0);
+}
+
+// The mission's end with the bonus offer between two waves still open.
+class MissionEndTest : public MissionHudTest {
+protected:
+    void EndWithTheBonusOpen(bool won) {
+        EnterVeteranMission();
+        InGameController::TriggerShowPopupBetweenWavesEvent(2);
+        ASSERT_NE(world.Find("PopupBetweenWaves"), nullptr);
+        if (won) {
+            FinishTheObjectives();
+            world.StepSeconds(3.2f);
+            ASSERT_TRUE(MissionLevel::gameWon);
+        } else {
+            PlayerControllerNew::TriggerPlayerDeathEvent();
+            world.StepFrames(2);
+        }
+        ASSERT_NE(world.Find("GameOverPopup"), nullptr);
+    }
+    void FinishTheObjectives() {
+        LevelController& level = *LevelController::instance;
+        for (int k = 0; k < 20 && !level.MissionOver(); ++k)
+            level.ObjectiveComplete();
+        ASSERT_TRUE(level.MissionOver());
+    }
+    // The UI commands of the frame (what the window draws) that come from graphics under `name`.
+    int DrawnUnder(const std::string& name) {
+        GameObject* root = world.Find(name);
+        if (!root) return 0;
+        std::set<uint64_t> ids;
+        for (ui::Graphic* g : root->GetComponentsInChildren<ui::Graphic>())
+            ids.insert(g->gameObject().InstanceId());
+        int drawn = 0;
+        for (const ui::UiDrawCommand& c : ui::BuildUiDrawList(world).commands)
+            drawn += ids.count(c.objectId) > 0 ? 1 : 0;
+        return drawn;
+    }
+    // Past the offer's countdown, the result card shows alone: the HUD (the offer on it too) draws
+    // nothing behind it.
+    void ExpectTheCardAlone() {
+        world.StepSeconds(Hud().popupBetweenWaves.duration + 1);
+        EXPECT_EQ(world.Find("PopupBetweenWaves"), nullptr);
+        EXPECT_EQ(HudAlpha(), 0);
+        EXPECT_EQ(DrawnUnder("InGame"), 0);
+        EXPECT_GT(DrawnUnder("GameOverPopup"), 0);
+    }
+};
+
+TEST_F(MissionEndTest, AWinClosesTheBonusOfferAndTheHudStaysHiddenBehindTheResultCard) {
+    EndWithTheBonusOpen(true);
+    ExpectTheCardAlone();
+}
+
+TEST_F(MissionEndTest, ALossClosesTheBonusOfferAndTheHudStaysHiddenBehindTheResultCard) {
+    EndWithTheBonusOpen(false);
+    ExpectTheCardAlone();
+    // A revive brings the HUD back, without the offer.
+    ASSERT_NE(OpenPopup(PopupNames::RevivePopup), nullptr);
+    ASSERT_TRUE(Click("ReviveButton_GameOverPopup"));
+    world.StepSeconds(1);
+    EXPECT_EQ(HudAlpha(), 1);
+    EXPECT_EQ(world.Find("PopupBetweenWaves"), nullptr);
+}
+
+TEST_F(MissionEndTest, NoBonusIsOfferedOnceTheLastObjectiveIsDone) {
+    EnterVeteranMission();
+    FinishTheObjectives();
+    // The kill that ends the last objective may end a wave too.
+    InGameController::TriggerShowPopupBetweenWavesEvent(3);
+    EXPECT_EQ(world.Find("PopupBetweenWaves"), nullptr);
+    EXPECT_EQ(HudAlpha(), 1) << "the HUD shows until the win";
 }
 
 }  // namespace

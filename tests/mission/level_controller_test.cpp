@@ -204,6 +204,40 @@ TEST_F(LevelControllerTest, ADefendSecondaryMetByTheObjectivesLastKillCounts) {
     }
 }
 
+// A Defend secondary whose time has passed is met when its objective ends without a kill after the
+// deadline: a hold timer that runs out with no robot left, a checkpoint reached late.
+TEST_F(LevelControllerTest, ADefendSecondaryWhoseTimeHasPassedIsMetWhenItsObjectiveEndsWithoutAKill) {
+    Boot(1);
+    struct Case {
+        const char* name;
+        Objective objective;
+        float deadline;
+    };
+    for (const Case& c :
+         {Case{"a hold timer with no robot left", Make(ObjectiveType::Defend, 99, true, false, 5), 5},
+          Case{"a checkpoint reached late", Make(ObjectiveType::GoTo), 2}}) {
+        SCOPED_TRACE(c.name);
+        Objective objective = c.objective;
+        Secondary hold;
+        hold.objectiveType = ObjectiveType::Defend;
+        hold.enemyNumber = 99;
+        hold.time = c.deadline;
+        hold.typeIndex = 5;
+        objective.secondaryObjectives = {hold};
+        Replay(0, {objective, Make(ObjectiveType::GoTo)});
+        // No robot comes: the objective ends without a kill.
+        Waves().waves.clear();
+        const GameConfigData::Mission& m = GameController::current->GetGameConfig()->missions[0];
+        Seconds(3);
+        ASSERT_EQ(Saves().currentObjective, 0);
+        if (c.objective.objectiveType == ObjectiveType::GoTo) WalkInto("Checkpoint 1");
+        Seconds(3);
+        ASSERT_EQ(Saves().currentObjective, 1);
+        EXPECT_EQ(EnemyHud::enemyKills, 0);
+        EXPECT_TRUE(m.objectives[0].secondaryObjectives[0].completed);
+    }
+}
+
 TEST_F(LevelControllerTest, TheWinComesThreeSecondsAfterTheLastObjectiveAndIsSaved) {
     Boot(1);
     const int parts = GameController::current->currentParts;

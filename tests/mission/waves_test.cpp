@@ -1,6 +1,7 @@
 // The wave spawner through the real mission scene: the live limit, the spawn points' waves and rest,
 // the retry on the next frame, the opening texts and the faults it guards against.
 
+#include <algorithm>
 #include <set>
 
 #include "MissionScene.h"
@@ -12,11 +13,13 @@ namespace {
 
 class WavesTest : public MissionScene {
 protected:
-    // Mission 1 with one Attack objective that starts the spawner, and these waves in place of the
-    // layout's (set during the opening, before the first wave starts).
-    void Play(std::vector<Wave> waves, int kills = 999) {
+    // Mission 1 with an Attack objective that starts the spawner, then `after`, and these waves in
+    // place of the layout's (set during the opening, before the first wave starts).
+    void Play(std::vector<Wave> waves, int kills = 999,
+              std::vector<Objective> after = {Make(ObjectiveType::Attack, 999, true)}) {
         Boot(1);
-        Replay(0, {Make(ObjectiveType::Attack, kills, true), Make(ObjectiveType::Attack, 999, true)});
+        after.insert(after.begin(), Make(ObjectiveType::Attack, kills, true));
+        Replay(0, std::move(after));
         Waves().waves = std::move(waves);
     }
     static Wave Walkers(int count, int live, float pauseMin = 0.1f, float pauseMax = 0.2f, int level = 1) {
@@ -78,7 +81,8 @@ TEST_F(WavesTest, ASpawnPointTakesPartOnlyInItsWavesAndRestsAfterEachUse) {
 }
 
 TEST_F(WavesTest, OneWaveSequenceAtATimeAndTheIndexStaysInTheList) {
-    Play({Walkers(2, 5), Walkers(2, 5)});
+    // The objective wants the four kills the waves hold, so none comes again after them.
+    Play({Walkers(2, 5), Walkers(2, 5)}, 4, {Make(ObjectiveType::GoTo)});
     Seconds(5);
     ASSERT_TRUE(Waves().waveDone);
     // Every death after a finished wave would start the next one again on a literal reading.
@@ -111,7 +115,8 @@ TEST_F(WavesTest, AnEnemyTakenForASpawnIsNotHandedOutAgain) {
 }
 
 TEST_F(WavesTest, AnObjectiveThatStartsTheSpawnerDuringASequenceDoesNotReleaseTheWaveTwice) {
-    Play({Walkers(6, 2)}, 1);
+    // The two objectives want the six kills the wave holds between them.
+    Play({Walkers(6, 2)}, 1, {Make(ObjectiveType::Attack, 5, true), Make(ObjectiveType::GoTo)});
     Seconds(4);
     ASSERT_TRUE(Waves().sequenceRunning());
     ASSERT_TRUE(KillOne());
@@ -211,6 +216,47 @@ TEST_F(WavesTest, AnObjectiveFinishedByAZoneMoveDoesNotReleaseTheNextWaveTwice) 
     Seconds(10);
     EXPECT_EQ(Waves().enemyspawned, 3 + 4) << "each wave released once";
     EXPECT_TRUE(LevelController::gameStarted);
+}
+
+// Waves fought down before the objective that needs them (THE SPIRE's summit, played in another order):
+// once every wave is out and its robots are gone, the last wave comes again, with its opening, while
+// the objective in play still wants kills, so no order of play leaves it unwinnable.
+TEST_F(WavesTest, TheLastWaveComesAgainWhileTheObjectiveStillWantsKills) {
+    struct Case {
+        const char* name;
+        ObjectiveType type;
+        float lastPause;
+    };
+    Boot(1);
+    for (const Case& c :
+         {Case{"Attack", ObjectiveType::Attack, 0.2f}, Case{"Defend", ObjectiveType::Defend, 0.2f},
+          Case{"the last robot dies in the last wave's closing pause", ObjectiveType::Attack, 3}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> texts;
+        ScopedListener<const std::string&, bool> listen(
+            EnemyWaves::onInfoTextWave, [&](const std::string& t, bool) { texts.push_back(t); });
+        Replay(0, {Make(c.type, 7, true, false, 600), Make(ObjectiveType::GoTo)}, 0,
+               [](GameSaves& s, GameConfigData&) { s.tutorialSeen = true; });
+        Waves().waves = {Walkers(2, 5), Walkers(2, 5, c.lastPause, c.lastPause)};
+        int kills = 0;
+        while (kills < 7 && KillOne(20))
+            kills += 1;
+        EXPECT_EQ(kills, 7) << "the waves hold 4 robots; the objective wants 7";
+        EXPECT_EQ(Saves().currentObjective, 1);
+        EXPECT_GE(std::count(texts.begin(), texts.end(), "PREPARE"), 2) << "the opening comes again";
+        EXPECT_GE(std::count(texts.begin(), texts.end(), "KILL 2 ENEMIES "), 2);
+        // The objective met, the GoTo after it wants no robots: once the wave in progress is out, nothing
+        // more comes.
+        for (float t = 0; t < 10 && (Waves().sequenceRunning() || Waves().pendingSpawns() > 0);
+             t += 1.0f / 60)
+            Frame();
+        for (GenericEnemy* e : LiveEnemies())
+            e->KillEnemy(false);
+        const int released = Waves().enemyspawned;
+        Seconds(6);
+        EXPECT_EQ(Waves().enemyspawned, released);
+        EXPECT_TRUE(LiveEnemies().empty());
+    }
 }
 
 TEST_F(WavesTest, TheOpeningShowsItsTextsOnlyOnceTheTutorialIsSeen) {
