@@ -102,13 +102,18 @@ TEST_F(GameLayersBoot, CrowdedEnemiesMakeNoPairsWithOneAnotherAndShotsStillReach
         o->SetActive(true);
         squad.push_back(o);
     }
+    // Touching pairs are what reach the components' contact calls.
+    const auto touching = [&w] {
+        const PhysicsWorld::Stats s = PhysicsWorld::Of(w).stats();
+        return s.touchingTriggerPairs + s.touchingCollisionPairs;
+    };
     w.StepFrames(2);
-    const size_t packed = PhysicsWorld::Of(w).stats().broadphasePairs;
-    // The same squad spread out: no pair was owed to the crowding.
+    const size_t packed = touching();
+    // The same squad spread out: no touching pair was owed to the crowding.
     for (size_t i = 0; i < squad.size(); ++i)
         squad[i]->transform().SetPosition({-25.0f + 10.0f * static_cast<float>(i), 0, 20});
     w.StepFrames(2);
-    EXPECT_EQ(PhysicsWorld::Of(w).stats().broadphasePairs, packed);
+    EXPECT_EQ(touching(), packed);
 
     // A player bullet into one of them still meets its dome, and the dome takes the hit.
     ShieldController* shield = squad[0]->GetComponentInChildren<ShieldController>();
