@@ -17,7 +17,10 @@ bool IsConcave(const Collider& c) {
 }
 
 btTransform PoseOf(const Transform& t, const Vec3& center) {
-    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(center)));
+    // Most colliders (every shot) sit at their object's origin: its position is the pose, without
+    // composing the world matrix down the parent chain.
+    const Vec3 origin = center == Vec3::Zero() ? t.position() : t.TransformPoint(center);
+    return btTransform(ToBt(t.rotation()), ToBt(origin));
 }
 
 // Friction and bounciness combine by product in Bullet; the square roots make two equal materials keep
