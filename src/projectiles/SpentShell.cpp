@@ -46,9 +46,13 @@ void SpentShell::Throw(const Vec3& force, const Vec3& torque) {
         Vec3{s.y * s.y + s.z * s.z, s.x * s.x + s.z * s.z, s.x * s.x + s.y * s.y} * (mass / 12.0f);
     const Vec3 local = rotation.Inverse() * torque;
     const auto turn = [](float a, float i) { return i > 0 ? a / i : 0.0f; };
-    const Vec3 spin =
-        rotation * Vec3{turn(local.x, inertia.x), turn(local.y, inertia.y), turn(local.z, inertia.z)};
-    Begin(t.position(), rotation, force * (tick / mass), spin * tick);
+    Vec3 spin =
+        rotation * Vec3{turn(local.x, inertia.x), turn(local.y, inertia.y), turn(local.z, inertia.z)} * tick;
+    // A thrown body's spin is capped at a quarter turn per tick (the physics step caps it so), which a
+    // light shell's torque reaches at once.
+    const float maxSpin = 0.5f * kPi / tick;
+    if (const float rate = spin.Length(); rate > maxSpin) spin = spin * (maxSpin / rate);
+    Begin(t.position(), rotation, force * (tick / mass), spin);
 }
 
 void SpentShell::Begin(const Vec3& position, const Quat& rotation, const Vec3& velocity, const Vec3& spin) {
