@@ -27,6 +27,7 @@
 #include "projectiles/SmallGrenade.h"
 #include "projectiles/SmallRocket.h"
 #include "projectiles/SniperBullet.h"
+#include "projectiles/SpentShell.h"
 
 namespace bulwark {
 
@@ -117,8 +118,14 @@ void BuildProjectile(GameObject& root, const ProjectileDef& d, const ProjectileC
 void BuildShell(GameObject& root, const ShellDef& d, const std::shared_ptr<Material>& material) {
     root.SetLayer(LayerMask::NameToLayer("Debris"));
     AddModel(root, PrimitiveType::Cylinder, material, {d.size.x, d.size.y * 0.5f, d.size.z});
-    root.AddComponent<BoxCollider>()->SetSize(d.size);
-    root.AddComponent<Rigidbody>()->SetMass(d.mass);
+    auto* shell = root.AddComponent<SpentShell>();
+    shell->size = d.size;
+    shell->mass = d.mass;
+    shell->restitution = d.restitution;
+    shell->slide = d.slide;
+    shell->bounces = d.bounces;
+    shell->restSpeed = d.restSpeed;
+    shell->lifetime = d.lifetime;
     root.AddComponent<DestroyParticle>()->second = d.lifetime;
 }
 

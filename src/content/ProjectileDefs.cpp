@@ -48,11 +48,18 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Gre
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, ShellDef& d) {
-    r.Only(j, path, {"size", "mass", "lifetime", "color"});
+    r.Only(j, path, {"size", "mass", "lifetime", "color", "restitution", "slide", "bounces", "restSpeed"});
     r.Optional(j, path, "size", d.size);
-    r.Optional(j, path, "mass", d.mass);
+    if (r.Optional(j, path, "mass", d.mass)) r.Range(r.Join(path, "mass"), d.mass, 1e-4f, 100);
     r.Optional(j, path, "lifetime", d.lifetime);
     r.Optional(j, path, "color", d.color);
+    if (r.Optional(j, path, "restitution", d.restitution))
+        r.Range(r.Join(path, "restitution"), d.restitution, 0, 1);
+    if (r.Optional(j, path, "slide", d.slide)) r.Range(r.Join(path, "slide"), d.slide, 0, 1);
+    if (r.Optional(j, path, "bounces", d.bounces))
+        r.Range(r.Join(path, "bounces"), static_cast<float>(d.bounces), 0, 10);
+    if (r.Optional(j, path, "restSpeed", d.restSpeed))
+        r.Range(r.Join(path, "restSpeed"), d.restSpeed, 0, 100);
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, ImpactEffectDef& d) {

@@ -60,12 +60,18 @@ struct GrenadeDef {
     float mass = 0.5f;
 };
 
-// The spent cartridge shell.
+// The spent cartridge shell: a cosmetic flight (no physics body) that bounces and lies still.
 struct ShellDef {
     Vec3 size{0.05f, 0.12f, 0.05f};
     float mass = 0.02f;
     float lifetime = 2.0f;
     Color color{0.85f, 0.65f, 0.2f};
+    // Share of the speed into the ground kept at a bounce, and of the speed along it.
+    float restitution = 0.3f;
+    float slide = 0.6f;
+    int bounces = 2;
+    // A bounce slower than this (metres per second) ends the flight.
+    float restSpeed = 0.4f;
 };
 
 // An impact or death effect: a particle burst with a sound, returned after `seconds`.

@@ -4,11 +4,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
 #include "projectiles/ProjectileReceivers.h"
+#include "projectiles/SpentShell.h"
 
 namespace bulwark {
 
@@ -102,7 +102,8 @@ void WeaponProperties::ThrowShell() {
         Quat::Euler(Random::Range(0.0f, 360.0f), Random::Range(0.0f, 360.0f), Random::Range(0.0f, 360.0f)));
     shell->transform().SetLocalScale(kShellScale);
     shell->SetActive(true);
-    if (Rigidbody* body = shell->GetComponent<Rigidbody>()) body->AddForce(at->forward() * shellOutForce);
+    if (SpentShell* spent = shell->GetComponent<SpentShell>())
+        spent->Throw(at->forward() * shellOutForce, {});
 }
 
 Routine WeaponProperties::StartShooting() {

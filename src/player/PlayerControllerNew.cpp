@@ -31,6 +31,7 @@
 #include "player/ShoulderWeapon.h"
 #include "projectiles/GenericProjectile.h"
 #include "projectiles/PoolingController.h"
+#include "projectiles/SpentShell.h"
 #include "shell/GameConfig.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
@@ -806,7 +807,7 @@ void PlayerControllerNew::InstantiateShell(int primary) {
     shell->transform().SetPositionAndRotation(from->position(), spin);
     shell->transform().SetLocalScale({0.4f, 0.4f, 0.4f});
     shell->SetActive(true);
-    if (Rigidbody* body = shell->GetComponent<Rigidbody>()) body->AddForce(from->forward() * force);
+    if (SpentShell* spent = shell->GetComponent<SpentShell>()) spent->Throw(from->forward() * force, {});
 }
 
 }  // namespace bulwark

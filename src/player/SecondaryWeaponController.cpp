@@ -5,12 +5,12 @@
 #include "platform/character/Tracer.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "player/EnemyTarget.h"
 #include "player/MissionHud.h"
+#include "projectiles/SpentShell.h"
 #include "shell/GameConfig.h"
 #include "shell/GameController.h"
 #include "shell/GameStatus.h"
@@ -215,10 +215,9 @@ void SecondaryWeaponController::HitscanFire() {
     TakeVisual(kMuzzleFlash, from.position(), Quat::LookRotation(direction), &transform());
     if (Transform* at = shellLocation.Get())
         if (GameObject* shell = TakeVisual(kShell, at->position(), at->rotation(), nullptr))
-            if (Rigidbody* body = shell->GetComponent<Rigidbody>()) {
-                body->AddRelativeForce(shellForce);
-                body->AddTorque(shell->transform().TransformDirection(shellTorque));
-            }
+            if (SpentShell* spent = shell->GetComponent<SpentShell>())
+                spent->Throw(shell->transform().TransformDirection(shellForce),
+                             shell->transform().TransformDirection(shellTorque));
     if (AudioSource* a = audioSource.Get()) a->Play();
 
     RaycastHit& hit = m_RaycastHit;

@@ -42,6 +42,10 @@ constexpr std::array<const char*, 8> kDebrisIgnores{
 // sit inside one) or one another gives trigger calls that nobody takes, by the hundred in a big fight.
 constexpr std::array<const char*, 2> kEnemyShotIgnores{{"Enemy", "BulletEnemy"}};
 
+// Enemies' bodies, heads and shield domes react only to shots and the suit's beam: in a crowd round the
+// suit each would pair with its neighbours (a shield dome with every body under it) and nobody listens.
+constexpr std::array<const char*, 1> kEnemyIgnores{{"Enemy"}};
+
 }  // namespace
 
 void ApplyGameLayerCollisions(World& world) {
@@ -52,6 +56,9 @@ void ApplyGameLayerCollisions(World& world) {
     const int enemyShot = LayerMask::NameToLayer("BulletEnemy");
     for (const char* other : kEnemyShotIgnores)
         physics.IgnoreLayerCollision(enemyShot, LayerMask::NameToLayer(other));
+    const int enemy = LayerMask::NameToLayer("Enemy");
+    for (const char* other : kEnemyIgnores)
+        physics.IgnoreLayerCollision(enemy, LayerMask::NameToLayer(other));
 }
 
 void RegisterGameLayers() {

@@ -3,7 +3,7 @@
 //   0 "Default"        1 "TransparentFX"   2 "Ignore Raycast" (skipped by the queries' default mask)
 //   4 "Water"          5 "UI"
 //   8 "Player"         the suit and its trigger volume
-//   9 "Enemy"          enemies and their trigger volumes
+//   9 "Enemy"          enemies and their trigger volumes (they do not meet one another)
 //  10 "Bullet"         the player's special missiles
 //  11 "BulletEnemy"    enemy shots (they pass through enemies and one another)
 //  12 "Projectile"     other shots (player bullets, allied shots, shells)

@@ -1,9 +1,13 @@
 // The game's physics layer table: the names play and the scene data use, put in place at boot.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ShellTestSupport.h"
+#include "enemies/ShieldController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "projectiles/PoolingController.h"
 #include "shell/GameLayers.h"
 
@@ -79,4 +83,48 @@ TEST_F(GameLayersBoot, SpentShellsPassThroughBodiesAndLandOnTheLevel) {
     const float y = shell->transform().position().y;
     EXPECT_LT(y, 1.5f);
     EXPECT_GT(y, 0.3f);
+}
+
+TEST_F(GameLayersBoot, CrowdedEnemiesMakeNoPairsWithOneAnotherAndShotsStillReachThem) {
+    World w;
+    Boot(w, folder.string(), "arena");
+    const int enemy = LayerMask::NameToLayer("Enemy");
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(enemy, enemy));
+    for (const char* other : {"Projectile", "Bullet", "Player", "NPC", "Ground", "Cover", "Trigger"})
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(enemy, LayerMask::NameToLayer(other))) << other;
+
+    // Shielded heavy walkers packed together far from the suit: their domes reach over one another's bodies.
+    std::vector<GameObject*> squad;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* o = PoolingController::current->GetEnemy(EnemyType::E2ShotGun);
+        ASSERT_NE(o, nullptr);
+        o->transform().SetPosition({10.0f + 0.8f * static_cast<float>(i % 3), 0, 20.0f + 0.8f * (i / 3)});
+        o->SetActive(true);
+        squad.push_back(o);
+    }
+    // Touching pairs are what reach the components' contact calls.
+    const auto touching = [&w] {
+        const PhysicsWorld::Stats s = PhysicsWorld::Of(w).stats();
+        return s.touchingTriggerPairs + s.touchingCollisionPairs;
+    };
+    w.StepFrames(2);
+    const size_t packed = touching();
+    // The same squad spread out: no touching pair was owed to the crowding.
+    for (size_t i = 0; i < squad.size(); ++i)
+        squad[i]->transform().SetPosition({-25.0f + 10.0f * static_cast<float>(i), 0, 20});
+    w.StepFrames(2);
+    EXPECT_EQ(touching(), packed);
+
+    // A player bullet into one of them still meets its dome, and the dome takes the hit.
+    ShieldController* shield = squad[0]->GetComponentInChildren<ShieldController>();
+    ASSERT_NE(shield, nullptr);
+    const float hp = shield->hp;
+    GameObject* shot = PoolingController::current->GetProjectileObject(ProjectileType::PlayerBullet);
+    ASSERT_NE(shot, nullptr);
+    const Vec3 target = shield->transform().position();
+    shot->transform().SetPositionAndRotation(target + Vec3(0, 0, -8), Quat::LookRotation(Vec3::Forward()));
+    shot->SetActive(true);
+    w.StepSeconds(0.5f);
+    EXPECT_LT(shield->hp, hp);
+    EXPECT_FALSE(shot->activeSelf());
 }

@@ -17,7 +17,16 @@ bool IsConcave(const Collider& c) {
 }
 
 btTransform PoseOf(const Transform& t, const Vec3& center) {
-    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(center)));
+    // One walk up the parent chain takes the centre through each link's scale, rotation and offset (the
+    // world matrix applied to the point, without building and multiplying a matrix per link) and gathers
+    // the world rotation on the way.
+    Vec3 point = center;
+    Quat rotation = Quat::Identity();
+    for (const Transform* link = &t; link; link = link->parent()) {
+        point = link->localPosition() + link->localRotation() * Vec3::Scale(link->localScale(), point);
+        rotation = link->localRotation() * rotation;
+    }
+    return btTransform(ToBt(rotation), ToBt(point));
 }
 
 // Friction and bounciness combine by product in Bullet; the square roots make two equal materials keep

@@ -11,9 +11,11 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     dispatcher = std::make_unique<Dispatcher>(&config, *this);
     dispatcher->setNearCallback(&Impl::NearCallback);
     auto tree = std::make_unique<btDbvtBroadphase>(&pairCache);
-    // A mover's box in the tree reaches ahead along its motion, so a shot re-files itself every few ticks
-    // instead of every tick (a fatter box only adds pairs that the boxes' own test turns away).
-    tree->setVelocityPrediction(2);
+    // A mover's box in the tree reaches ahead along its motion by this many half-sizes of its own box (a
+    // shot's swept box is one tick of path, so about three ticks ahead): re-filing a leaf costs a walk of
+    // both trees, a fatter box only adds pairs that the boxes' own test turns away. 6 took the fewest
+    // instructions per tick of 1,000 shots (2 to 12 tried).
+    tree->setVelocityPrediction(6);
     broadphase = std::move(tree);
     filter.impl = this;
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
