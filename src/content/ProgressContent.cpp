@@ -460,7 +460,9 @@ Template MissionLineTemplate() {
                         root.AddComponent<ui::Button>();
                         root.AddComponent<MissionPanelController>();
                         Label(root, "Name", {-w / 4, 0}, {w / 2, h}, d);
-                        Label(root, "Description", {w / 4, 0}, {w / 2, h}, d, "", d.fontSize - 3);
+                        // One row of the list: the chosen mission's whole description shows below it.
+                        Label(root, "Description", {w / 4, 0}, {w / 2, h}, d, "", d.fontSize - 3).truncate =
+                            true;
                         Box(root, "Lock", {w / 2 - h / 2, 0}, {h * 0.6f, h * 0.6f}, d.locked)
                             .GetComponent<ui::Image>()
                             ->raycastTarget = false;

@@ -507,6 +507,49 @@ TEST_F(Headless, UiTextWrapsAndRotates) {
     EXPECT_NEAR(v.position.y, 120, 1e-3f);
 }
 
+TEST_F(Headless, TruncatedTextStaysInItsRowAndEndsInDots) {
+    if (!Font::Default()) GTEST_SKIP() << "no font file";
+    const Font& font = *Font::Default();
+    ui::UiDrawList ui;
+    ui::UiDrawCommand t;
+    t.kind = ui::UiDrawCommand::Kind::Text;
+    t.text = "Reach the outpost and clear the landing zone.";
+    t.fontSize = 11;
+    t.rect = {0, 100, 90, font.LineHeight(11) * 1.5f};
+    t.alignment = ui::TextAnchor::MiddleCenter;
+    t.truncate = true;
+    ui.commands = {t};
+    Renderer& r = Renderer::Of(world);
+    r.SetUiSource({[&] { return &ui; }, nullptr});
+    auto extent = [&](const DrawList& list, float& minX, float& maxX, float& minY, float& maxY, uint32_t& n) {
+        minX = minY = 1e9f;
+        maxX = maxY = -1e9f;
+        n = list.ui.empty() ? 0 : list.ui[0].vertexCount;
+        for (uint32_t i = 0; i < n; ++i) {
+            const Vec3& p = list.vertices[list.ui[0].firstVertex + i].position;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+    };
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    uint32_t cut = 0, whole = 0;
+    extent(r.BuildDrawList(200, 200), minX, maxX, minY, maxY, cut);
+    EXPECT_GE(minX, -0.5f);
+    EXPECT_LE(maxX, 90.5f) << "the shortened line with its dots fits the width";
+    EXPECT_GE(minY, 100 - 1.0f) << "one line: nothing runs below the row";
+    EXPECT_LE(maxY, 100 + t.rect.height + 1.0f) << "nor above it";
+    ui.commands[0].truncate = false;
+    extent(r.BuildDrawList(200, 200), minX, maxX, minY, maxY, whole);
+    EXPECT_LT(minY, 100 - 1.0f) << "wrapped in full it runs out of the row";
+    EXPECT_LT(cut, whole);
+    // A text that fits is drawn as it stands.
+    ui.commands[0].text = "Reach";
+    ui.commands[0].truncate = true;
+    uint32_t shortText = 0;
+    extent(r.BuildDrawList(200, 200), minX, maxX, minY, maxY, shortText);
+    EXPECT_EQ(shortText, 5u * 6u);
+}
+
 TEST(FontText, MeasuresAndDecodesUtf8) {
     Font* f = Font::Default();
     if (!f) GTEST_SKIP() << "no font file";

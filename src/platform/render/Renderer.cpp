@@ -777,6 +777,27 @@ void WrapText(const Font& font, std::string_view text, float size, float maxWidt
     }
 }
 
+}  // namespace
+
+// Keeps the first `maxLines` of `wrapped_`; when some are dropped the last kept one loses words (then
+// letters) until it fits `maxWidth` with "..." after it.
+void Renderer::TruncateLines(const Font& font, float size, int maxLines, float maxWidth) {
+    if (wrapped_.size() <= static_cast<size_t>(maxLines)) return;
+    wrapped_.resize(static_cast<size_t>(maxLines));
+    std::string_view last = wrapped_.back();
+    constexpr std::string_view kDots = "...";
+    shortened_.assign(last).append(kDots);
+    while (!last.empty() && font.MeasureWidth(shortened_, size) > maxWidth) {
+        const size_t space = last.find_last_of(' ');
+        last = space == std::string_view::npos || space == 0 ? last.substr(0, last.size() - 1)
+                                                             : last.substr(0, space);
+        shortened_.assign(last).append(kDots);
+    }
+    wrapped_.back() = shortened_;
+}
+
+namespace {
+
 Vec2 Rotate(Vec2 p, Vec2 pivot, float cs, float sn) {
     Vec2 d = p - pivot;
     return {pivot.x + d.x * cs - d.y * sn, pivot.y + d.x * sn + d.y * cs};
@@ -896,17 +917,20 @@ const std::vector<GlyphQuad>& Renderer::TextLayoutFor(const Font& font, const ui
     const float rect[4] = {r.x, r.y, r.width, r.height};
     const int alignment = static_cast<int>(cmd.alignment);
     if (layout.valid && layout.text == cmd.text && layout.fontSize == cmd.fontSize &&
-        std::equal(rect, rect + 4, layout.rect) && layout.alignment == alignment)
+        std::equal(rect, rect + 4, layout.rect) && layout.alignment == alignment &&
+        layout.truncate == cmd.truncate)
         return layout.glyphs;
     layout.valid = true;
     layout.text.assign(cmd.text);
     layout.fontSize = cmd.fontSize;
     std::copy(rect, rect + 4, layout.rect);
     layout.alignment = alignment;
+    layout.truncate = cmd.truncate;
     layout.glyphs.clear();
     float size = static_cast<float>(std::max(1, cmd.fontSize));
     WrapText(font, cmd.text, size, cmd.rect.width, textLines_, wrapped_);
     float lineH = font.LineHeight(size);
+    if (cmd.truncate) TruncateLines(font, size, std::max(1, static_cast<int>(r.height / lineH)), r.width);
     float blockH = lineH * static_cast<float>(wrapped_.size());
     int col = alignment % 3, row = alignment / 3;
     float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;

@@ -139,12 +139,16 @@ private:
     void ChooseShadowMap(const Camera& camera, CameraPass& pass, const Mat4& fresh, const Vec3& centre,
                          const Vec3& direction, float radius);
 
+    // Cuts `wrapped_` to the lines a truncated text has room for (see ui::Text::truncate).
+    void TruncateLines(const Font& font, float size, int maxLines, float maxWidth);
+
     struct TextLayout {
         bool valid = false;
         std::string text;
         int fontSize = 0;
         float rect[4] = {};
         int alignment = 0;
+        bool truncate = false;
         std::vector<GlyphQuad> glyphs;
         uint64_t lastUsed = 0;
     };
@@ -172,6 +176,7 @@ private:
     std::vector<Color> ribbonColors_;
     std::vector<GlyphQuad> glyphs_;
     std::vector<std::string_view> textLines_, wrapped_;
+    std::string shortened_;  // the last line of a truncated text, with its "..."
     std::vector<ui::UiVertex> uiTriangles_;
     std::unordered_map<uint64_t, TextLayout> textLayouts_;  // by the drawing object's id
     std::vector<ShadowHistory> shadowHistory_;

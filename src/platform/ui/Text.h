@@ -13,6 +13,9 @@ public:
     void SetText(std::string t) { text_ = std::move(t); }
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // Lines past the rectangle's height are dropped and the last one kept ends in "...", so a long text
+    // in a short row stays inside it instead of running over its neighbours.
+    bool truncate = false;
     std::string font;  // empty: the UI font
 
 private:

@@ -76,6 +76,7 @@ void BuildUiDrawList(World& world, UiDrawList& out) {
                 textToDraw = text->text();
                 cmd.fontSize = text->fontSize;
                 cmd.alignment = text->alignment;
+                cmd.truncate = text->truncate;
             } else {
                 return;
             }

@@ -68,6 +68,7 @@ struct UiDrawCommand {
     std::string text;
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    bool truncate = false;  // see Text::truncate
 
     uint64_t objectId = 0;  // instance id of the scene object that drew it (debugging, picking)
 };
