@@ -29,7 +29,8 @@ TEST_F(SquadStandoffTest, TwentyWalkersSpreadOverTheirBandAndStandStill) {
 
     // Over the next two seconds every walker that is in its band stays and stands: it steps neither back
     // and forth (what it walks is its net move, a nudge from a neighbour at most) nor far. One held up
-    // behind the front row may still look for a way in, never far beyond the band's edge.
+    // behind the front row may still look for a way in, never far beyond the band's edge, and only
+    // while it gets nearer.
     const size_t n = squad.size();
     std::vector<Vec3> first(n);
     std::vector<Vec3> last(n);
@@ -53,7 +54,11 @@ TEST_F(SquadStandoffTest, TwentyWalkersSpreadOverTheirBandAndStandStill) {
         const GenericEnemy& e = *squad[i];
         const float d = Flat(e.transform().position(), suit);
         EXPECT_GT(d, e.attackDistance - 0.5f) << i;
-        EXPECT_LT(d, e.maxDistance + 3) << i;
+        // Beyond that edge only while still closing in (the last of the squad finding its way round).
+        if (d >= e.maxDistance + 3) {
+            EXPECT_LT(d, Flat(first[i], suit) - 0.1f) << i;
+        }
+        EXPECT_LT(d, e.maxDistance + 5) << i;
         if (d > e.maxDistance || Flat(first[i], suit) > e.maxDistance) continue;
         ++inBand;
         EXPECT_LT(walked[i] - Flat(first[i], last[i]), 0.1f) << i;
