@@ -14,9 +14,10 @@ RoutineClock& MutableRoutineClock();
 namespace {
 World* g_current = nullptr;
 std::mutex g_postMutex;
+uint64_t g_worldSerial = 0;
 }  // namespace
 
-World::World() : previousCurrent_(g_current) {
+World::World() : serial_(++g_worldSerial), previousCurrent_(g_current) {
     g_current = this;
 }
 
@@ -68,6 +69,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     if (!constructing()) {
         o.constructed_ = true;
         o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+        if (o.activeInHierarchy_) IndexActive(o);
     }
     return o;
 }
@@ -84,6 +86,7 @@ void World::EndConstruction() {
         o->constructed_ = true;
         Transform* p = o->transform_->parent_;
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+        if (o->activeInHierarchy_) IndexActive(*o);
     }
     for (GameObject* o : built) {
         for (size_t j = 0; j < o->components_.size(); ++j) {
@@ -165,37 +168,101 @@ void World::KeepAlive(GameObject* object) {
     object->transform().root()->gameObject().keepAlive_ = true;
 }
 
+// ---------------------------------------------------------------- the lookup index
+
+void World::IndexInsert(ObjectIndex& index, const std::string& key, GameObject& object) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) it = index.emplace(key, std::vector<GameObject*>{}).first;
+    std::vector<GameObject*>& list = it->second;
+    // Pooled objects come back in any order; the list stays in creation order.
+    auto at = std::lower_bound(list.begin(), list.end(), object.InstanceId(),
+                               [](const GameObject* o, uint64_t id) { return o->InstanceId() < id; });
+    list.insert(at, &object);
+}
+
+void World::IndexErase(ObjectIndex& index, const std::string& key, const GameObject& object) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) return;
+    std::vector<GameObject*>& list = it->second;
+    auto at = std::lower_bound(list.begin(), list.end(), object.InstanceId(),
+                               [](const GameObject* o, uint64_t id) { return o->InstanceId() < id; });
+    if (at != list.end() && *at == &object) list.erase(at);
+}
+
+const std::vector<GameObject*>* World::IndexList(const ObjectIndex& index, std::string_view key) {
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &it->second;
+}
+
+void World::IndexActive(GameObject& o) {
+    IndexInsert(byTag_, o.tag_, o);
+    IndexInsert(byName_, o.name_, o);
+    const size_t slot = o.worldIndex_;
+    hookSlots_[kActiveSlots][slot / 64] |= uint64_t{1} << (slot % 64);
+}
+
+void World::UnindexActive(GameObject& o) {
+    IndexErase(byTag_, o.tag_, o);
+    IndexErase(byName_, o.name_, o);
+    const size_t slot = o.worldIndex_;
+    hookSlots_[kActiveSlots][slot / 64] &= ~(uint64_t{1} << (slot % 64));
+}
+
+void World::SetObjectName(GameObject& o, std::string name) {
+    const bool indexed = o.activeInHierarchy_;
+    if (indexed) IndexErase(byName_, o.name_, o);
+    o.name_ = std::move(name);
+    if (indexed) IndexInsert(byName_, o.name_, o);
+}
+
+void World::SetObjectTag(GameObject& o, std::string_view tag) {
+    const bool indexed = o.activeInHierarchy_;
+    if (indexed) IndexErase(byTag_, o.tag_, o);
+    o.tag_.assign(tag);
+    if (indexed) IndexInsert(byTag_, o.tag_, o);
+}
+
 GameObject* World::Find(std::string_view name) const {
     if (name.find('/') != std::string_view::npos) {
         std::string_view head = name.substr(0, name.find('/'));
-        for (const auto& o : objects_)
-            if (o && !o->destroyQueued_ && o->activeInHierarchy_ && !o->transform_->parent_ &&
-                o->name_ == head)
-                if (Transform* t = o->transform_->Find(name.substr(head.size() + 1));
-                    t && t->gameObject().activeInHierarchy_)
-                    return &t->gameObject();
+        if (const auto* roots = IndexList(byName_, head))
+            for (GameObject* o : *roots)
+                if (!o->destroyQueued_ && !o->transform_->parent_)
+                    if (Transform* t = o->transform_->Find(name.substr(head.size() + 1));
+                        t && t->gameObject().activeInHierarchy_)
+                        return &t->gameObject();
         return nullptr;
     }
-    for (const auto& o : objects_)
-        if (o && !o->destroyQueued_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    if (const auto* list = IndexList(byName_, name))
+        for (GameObject* o : *list)
+            if (!o->destroyQueued_) return o;
     return nullptr;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o && !o->destroyQueued_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    if (const auto* list = IndexList(byTag_, tag))
+        for (GameObject* o : *list)
+            if (!o->destroyQueued_) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (const auto& o : objects_)
-        if (o && !o->destroyQueued_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    if (const auto* list = IndexList(byTag_, tag))
+        for (GameObject* o : *list)
+            if (!o->destroyQueued_) out.push_back(o);
     return out;
 }
 
 std::vector<GameObject*> World::AllObjects(bool includeInactive) const {
     std::vector<GameObject*> out;
+    if (!includeInactive) {
+        ForEachActiveObject([&out](GameObject& o) {
+            if (!o.IsDestroyed()) out.push_back(&o);
+            return true;
+        });
+        return out;
+    }
     for (const auto& o : objects_)
         if (o && !o->IsDestroyed() && (includeInactive || o->activeInHierarchy_)) out.push_back(o.get());
     return out;
@@ -232,6 +299,7 @@ void World::MarkHooks(const Component& c) {
 void World::GoLive(Component& c) {
     if (c.live_ || c.IsDestroyed()) return;
     c.live_ = true;
+    c.gameObject_->RefreshWalkFlags(c);
     MarkHooks(c);
     c.OnEnable();
     if (!c.started_) QueueStart(c);
@@ -240,6 +308,7 @@ void World::GoLive(Component& c) {
 void World::GoDead(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
+    c.gameObject_->RefreshWalkFlags(c);
     c.OnDisable();
 }
 
@@ -256,6 +325,7 @@ void World::RunPendingStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->live_) continue;
         c->started_ = true;
+        c->gameObject_->RefreshWalkFlags(*c);
         c->Start();
     }
     pendingStart_.clear();
@@ -295,6 +365,10 @@ void World::MarkActive(GameObject& o, bool parentActive, std::vector<GameObject*
     bool now = parentActive && o.activeSelf_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
+    if (now)
+        IndexActive(o);
+    else
+        UnindexActive(o);
     changed.push_back(&o);
     for (Transform* ch : o.transform_->children_)
         MarkActive(ch->gameObject(), now, changed);
@@ -330,7 +404,9 @@ void World::DestroyObjectNow(GameObject& o) {
     if (Transform* p = t.parent_) {
         if (!p->releasingChildren_) std::erase(p->children_, &t);
         t.parent_ = nullptr;
+        t.MarkWorldDirty();
     }
+    if (o.activeInHierarchy_) UnindexActive(o);
     o.activeInHierarchy_ = false;
     o.MarkDestroyed();
     structureDirty_ = true;
@@ -390,6 +466,11 @@ void World::Compact() {
         for (auto& c : comps)
             if (c->IsDestroyed()) componentGraveyard_.push_back(std::move(c));
         std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return !c; });
+        o->walkFlags_.resize(comps.size());
+        for (size_t j = 0; j < comps.size(); ++j) {
+            comps[j]->slot_ = static_cast<uint32_t>(j);
+            o->walkFlags_[j] = comps[j]->WalkFlags();
+        }
     }
     graveyard_.clear();
     componentGraveyard_.clear();
@@ -597,20 +678,23 @@ void World::ForEachLive(uint8_t hook, F&& f) {
             // A destroyed object has left its slot or lost activeInHierarchy; a destroyed component is not
             // live.
             if (o && o->activeInHierarchy_) {
-                // Index 0 is the transform, which has no hooks.
+                // Index 0 is the transform, which has no hooks. The flag list may grow during a call.
                 for (size_t j = 1; j < o->components_.size(); ++j) {
-                    Component* c = o->components_[j].get();
-                    if (c->live_ && c->started_ && (c->frameHooks_ & hook)) f(*c);
+                    const uint8_t flags = o->walkFlags_[j];
+                    if ((flags & hook) && (flags & Component::kStartedFlag)) {
+                        Component* c = o->components_[j].get();
+                        if (c->live_ && c->started_ && (c->frameHooks_ & hook)) f(*c);
+                        // The base hook clears its bit when called; a destroyed component is not live.
+                        if (const uint8_t now = c->WalkFlags(); now != flags) o->walkFlags_[j] = now;
+                    }
                     if (!o->activeInHierarchy_) break;
                 }
             }
             // The bit stays while a component could still be called; one going live sets it again.
             bool keep = false;
             if (o && objects_[i].get() == o)
-                for (size_t j = 1; j < o->components_.size() && !keep; ++j) {
-                    const Component* c = o->components_[j].get();
-                    keep = c->live_ && (c->frameHooks_ & hook);
-                }
+                for (size_t j = 1; j < o->walkFlags_.size() && !keep; ++j)
+                    keep = (o->walkFlags_[j] & hook) != 0;
             if (!keep) slots[w] &= ~(uint64_t{1} << bit);
             word = bit == 63 ? 0 : slots[w] & (~uint64_t{0} << (bit + 1));
         }
