@@ -92,6 +92,21 @@ TEST(SceneIndexTest, TagAndNameSearchesFollowPoolsRetagsRenamesAndDestruction) {
     GameObject& late = w.CreateObject("Late");
     late.SetTag("Ally");
     EXPECT_EQ(w.FindObjectsWithTag("Ally"), (std::vector<GameObject*>{pool[1], &late}));
+
+    // Put away, then destroyed or renamed while away: never found again under the old key, and the
+    // objects around them are still found in order (the sanitizer build checks nothing dangles).
+    pool[2]->SetActive(true);
+    pool[4]->SetActive(true);
+    pool[2]->SetActive(false);
+    pool[4]->SetActive(false);
+    w.DestroyImmediate(pool[2]);
+    pool[4]->SetName("Spare");
+    w.Step(0.01f);
+    pool[4]->SetActive(true);
+    pool[1]->SetName("Enemy(Clone)");
+    EXPECT_EQ(w.Find("Enemy(Clone)"), pool[1]);
+    EXPECT_EQ(w.Find("Spare"), pool[4]);
+    EXPECT_EQ(w.FindObjectsWithTag("Enemy"), (std::vector<GameObject*>{pool[4]}));
 }
 
 TEST(SceneIndexTest, TypeSearchesSkipThePoolAndFindBasesAndSecondBases) {

@@ -170,23 +170,56 @@ void World::KeepAlive(GameObject* object) {
 
 // ---------------------------------------------------------------- the lookup index
 
+// An index list holds each object at most once, in creation order (instance ids grow with it). An
+// object put away (a pooled one, mostly) stays in place marked as away, so taking it out again and
+// putting it away cost a binary search and no shifting of the list; a destroyed object, or one that
+// changes the key, leaves its list for good while it is still alive.
+namespace {
+constexpr uintptr_t kAwayMark = 1;
+
+bool IsAway(const GameObject* entry) {
+    return (reinterpret_cast<uintptr_t>(entry) & kAwayMark) != 0;
+}
+GameObject* Unmarked(GameObject* entry) {
+    return reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(entry) & ~kAwayMark);
+}
+GameObject* Marked(GameObject* entry) {
+    return reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(entry) | kAwayMark);
+}
+
+std::vector<GameObject*>::iterator EntryOf(std::vector<GameObject*>& list, const GameObject& object) {
+    return std::lower_bound(list.begin(), list.end(), object.InstanceId(),
+                            [](GameObject* e, uint64_t id) { return Unmarked(e)->InstanceId() < id; });
+}
+
+template <class Index>
+void LeaveList(Index& index, const std::string& key, const GameObject& object) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) return;
+    std::vector<GameObject*>& list = it->second;
+    auto at = EntryOf(list, object);
+    if (at != list.end() && Unmarked(*at) == &object) list.erase(at);
+}
+}  // namespace
+
 void World::IndexInsert(ObjectIndex& index, const std::string& key, GameObject& object) {
+    static_assert(alignof(GameObject) > kAwayMark);
     auto it = index.find(std::string_view(key));
     if (it == index.end()) it = index.emplace(key, std::vector<GameObject*>{}).first;
     std::vector<GameObject*>& list = it->second;
-    // Pooled objects come back in any order; the list stays in creation order.
-    auto at = std::lower_bound(list.begin(), list.end(), object.InstanceId(),
-                               [](const GameObject* o, uint64_t id) { return o->InstanceId() < id; });
-    list.insert(at, &object);
+    auto at = EntryOf(list, object);
+    if (at != list.end() && Unmarked(*at) == &object)
+        *at = &object;
+    else
+        list.insert(at, &object);
 }
 
 void World::IndexErase(ObjectIndex& index, const std::string& key, const GameObject& object) {
     auto it = index.find(std::string_view(key));
     if (it == index.end()) return;
     std::vector<GameObject*>& list = it->second;
-    auto at = std::lower_bound(list.begin(), list.end(), object.InstanceId(),
-                               [](const GameObject* o, uint64_t id) { return o->InstanceId() < id; });
-    if (at != list.end() && *at == &object) list.erase(at);
+    auto at = EntryOf(list, object);
+    if (at != list.end() && *at == &object) *at = Marked(*at);
 }
 
 const std::vector<GameObject*>* World::IndexList(const ObjectIndex& index, std::string_view key) {
@@ -209,17 +242,15 @@ void World::UnindexActive(GameObject& o) {
 }
 
 void World::SetObjectName(GameObject& o, std::string name) {
-    const bool indexed = o.activeInHierarchy_;
-    if (indexed) IndexErase(byName_, o.name_, o);
+    LeaveList(byName_, o.name_, o);
     o.name_ = std::move(name);
-    if (indexed) IndexInsert(byName_, o.name_, o);
+    if (o.activeInHierarchy_) IndexInsert(byName_, o.name_, o);
 }
 
 void World::SetObjectTag(GameObject& o, std::string_view tag) {
-    const bool indexed = o.activeInHierarchy_;
-    if (indexed) IndexErase(byTag_, o.tag_, o);
+    LeaveList(byTag_, o.tag_, o);
     o.tag_.assign(tag);
-    if (indexed) IndexInsert(byTag_, o.tag_, o);
+    if (o.activeInHierarchy_) IndexInsert(byTag_, o.tag_, o);
 }
 
 GameObject* World::Find(std::string_view name) const {
@@ -227,7 +258,7 @@ GameObject* World::Find(std::string_view name) const {
         std::string_view head = name.substr(0, name.find('/'));
         if (const auto* roots = IndexList(byName_, head))
             for (GameObject* o : *roots)
-                if (!o->destroyQueued_ && !o->transform_->parent_)
+                if (!IsAway(o) && !o->destroyQueued_ && !o->transform_->parent_)
                     if (Transform* t = o->transform_->Find(name.substr(head.size() + 1));
                         t && t->gameObject().activeInHierarchy_)
                         return &t->gameObject();
@@ -235,14 +266,14 @@ GameObject* World::Find(std::string_view name) const {
     }
     if (const auto* list = IndexList(byName_, name))
         for (GameObject* o : *list)
-            if (!o->destroyQueued_) return o;
+            if (!IsAway(o) && !o->destroyQueued_) return o;
     return nullptr;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
     if (const auto* list = IndexList(byTag_, tag))
         for (GameObject* o : *list)
-            if (!o->destroyQueued_) return o;
+            if (!IsAway(o) && !o->destroyQueued_) return o;
     return nullptr;
 }
 
@@ -250,7 +281,7 @@ std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     if (const auto* list = IndexList(byTag_, tag))
         for (GameObject* o : *list)
-            if (!o->destroyQueued_) out.push_back(o);
+            if (!IsAway(o) && !o->destroyQueued_) out.push_back(o);
     return out;
 }
 
@@ -382,6 +413,12 @@ void World::DestroyComponentNow(Component& c) {
     StopRoutinesOf(c);
     c.MarkDestroyed();
     structureDirty_ = true;
+    // Compact visits only the objects that lost a component, not every object of the scene.
+    GameObject* owner = c.gameObject_;
+    if (!owner->lostComponent_) {
+        owner->lostComponent_ = true;
+        lostComponents_.push_back(owner);
+    }
 }
 
 void World::DestroyObjectNow(GameObject& o) {
@@ -407,12 +444,16 @@ void World::DestroyObjectNow(GameObject& o) {
         t.MarkWorldDirty();
     }
     if (o.activeInHierarchy_) UnindexActive(o);
+    LeaveList(byTag_, o.tag_, o);
+    LeaveList(byName_, o.name_, o);
     o.activeInHierarchy_ = false;
     o.MarkDestroyed();
     structureDirty_ = true;
     // The slot index is kept current by Compact, so finding the owner is O(1) even for a scene unload.
-    if (o.worldIndex_ < objects_.size() && objects_[o.worldIndex_].get() == &o)
+    if (o.worldIndex_ < objects_.size() && objects_[o.worldIndex_].get() == &o) {
         graveyard_.push_back(std::move(objects_[o.worldIndex_]));
+        slotsFreed_ = true;
+    }
 }
 
 void World::RunDeferredDestroys() {
@@ -444,25 +485,27 @@ void World::RunDeferredDestroys() {
 void World::Compact() {
     if (!structureDirty_) return;
     structureDirty_ = false;
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-    // The hook bits follow their objects to the new slots.
-    for (size_t h = 0; h < hookSlots_.size(); ++h) {
-        hookScratch_[h].assign(hookSlots_[h].size(), 0);
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            const size_t from = objects_[i]->worldIndex_;
-            if ((hookSlots_[h][from / 64] >> (from % 64)) & 1u)
-                hookScratch_[h][i / 64] |= uint64_t{1} << (i % 64);
+    if (slotsFreed_) {
+        slotsFreed_ = false;
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+        // The hook bits follow their objects to the new slots.
+        for (size_t h = 0; h < hookSlots_.size(); ++h) {
+            hookScratch_[h].assign(hookSlots_[h].size(), 0);
+            for (size_t i = 0; i < objects_.size(); ++i) {
+                const size_t from = objects_[i]->worldIndex_;
+                if ((hookSlots_[h][from / 64] >> (from % 64)) & 1u)
+                    hookScratch_[h][i / 64] |= uint64_t{1} << (i % 64);
+            }
+            hookSlots_[h].swap(hookScratch_[h]);
         }
-        hookSlots_[h].swap(hookScratch_[h]);
+        for (size_t i = 0; i < objects_.size(); ++i)
+            objects_[i]->worldIndex_ = i;
     }
-    for (size_t i = 0; i < objects_.size(); ++i)
-        objects_[i]->worldIndex_ = i;
-    for (auto& o : objects_) {
+    // A destroyed object's components go with it (it is in the graveyard, still in memory until below).
+    for (GameObject* o : lostComponents_) {
+        if (o->IsDestroyed()) continue;
+        o->lostComponent_ = false;
         auto& comps = o->components_;
-        bool any = false;
-        for (auto& c : comps)
-            any = any || c->IsDestroyed();
-        if (!any) continue;
         for (auto& c : comps)
             if (c->IsDestroyed()) componentGraveyard_.push_back(std::move(c));
         std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return !c; });
@@ -472,6 +515,7 @@ void World::Compact() {
             o->walkFlags_[j] = comps[j]->WalkFlags();
         }
     }
+    lostComponents_.clear();
     graveyard_.clear();
     componentGraveyard_.clear();
 }

@@ -330,6 +330,8 @@ private:
     RoutineId nextRoutineId_ = 1;
     int constructing_ = 0;
     size_t constructionStart_ = 0;                            // first object slot of the tree being built
+    bool slotsFreed_ = false;  // an object left its slot: the list closes up at the end of the frame
+    std::vector<GameObject*> lostComponents_;  // live objects that had a component destroyed this frame
     bool structureDirty_ = false;                             // something was destroyed: Compact has work
     std::deque<std::vector<GameObject*>> activationScratch_;  // deque: growing keeps references
     // Per frame hook, one bit per object slot: set while the object may hold a live component with that
