@@ -119,6 +119,10 @@ static void BM_SceneSearchesAmongPooled(benchmark::State& state) {
         w.CreateObject("Prop").AddComponent<Empty>();
     GameObject& player = w.CreateObject("Player");
     player.SetTag("Player");
+    // One frame of searches first, as a game's first frame after its pools were made: the frame's end
+    // thins the lists the searches found long.
+    benchmark::DoNotOptimize(w.FindWithTag("Enemy"));
+    benchmark::DoNotOptimize(w.Find("Enemy(Clone)"));
     w.Step(0.01f);
     for (auto _ : state) {
         benchmark::DoNotOptimize(w.FindWithTag("Player"));

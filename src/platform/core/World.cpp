@@ -176,12 +176,20 @@ void World::KeepAlive(GameObject* object) {
 // changes the key, leaves its list for good while it is still alive.
 namespace {
 constexpr uintptr_t kAwayMark = 1;
+// Destroyed this frame: still in memory (the graveyard) until the end-of-frame clean-up drops the entry.
+constexpr uintptr_t kDeadMark = 2;
+constexpr uintptr_t kMarks = kAwayMark | kDeadMark;
+// A search that steps over more put-away entries than this asks the clean-up to thin the list.
+constexpr size_t kAwayScanLimit = 64;
 
 bool IsAway(const GameObject* entry) {
-    return (reinterpret_cast<uintptr_t>(entry) & kAwayMark) != 0;
+    return (reinterpret_cast<uintptr_t>(entry) & kMarks) != 0;
+}
+bool IsDead(const GameObject* entry) {
+    return (reinterpret_cast<uintptr_t>(entry) & kDeadMark) != 0;
 }
 GameObject* Unmarked(GameObject* entry) {
-    return reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(entry) & ~kAwayMark);
+    return reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(entry) & ~kMarks);
 }
 GameObject* Marked(GameObject* entry) {
     return reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(entry) | kAwayMark);
@@ -190,6 +198,33 @@ GameObject* Marked(GameObject* entry) {
 std::vector<GameObject*>::iterator EntryOf(std::vector<GameObject*>& list, const GameObject& object) {
     return std::lower_bound(list.begin(), list.end(), object.InstanceId(),
                             [](GameObject* e, uint64_t id) { return Unmarked(e)->InstanceId() < id; });
+}
+
+// Marks the entry dead in place: destroying a thousand children of one name shifts nothing.
+template <class Index>
+void MarkDead(Index& index, const std::string& key, const GameObject& object) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) return;
+    std::vector<GameObject*>& list = it->second;
+    auto at = EntryOf(list, object);
+    if (at != list.end() && Unmarked(*at) == &object)
+        *at = reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(Unmarked(*at)) | kDeadMark);
+}
+
+// Drops dead entries, and put-away ones where they outnumber the rest (so searches stay short).
+template <class Index>
+void ThinLists(Index& index) {
+    for (auto& [key, list] : index) {
+        size_t away = 0;
+        size_t dead = 0;
+        for (const GameObject* e : list) {
+            away += IsAway(e) ? 1 : 0;
+            dead += IsDead(e) ? 1 : 0;
+        }
+        if (dead == 0 && away <= kAwayScanLimit) continue;
+        const bool dropAway = away > kAwayScanLimit && away * 2 > list.size();
+        std::erase_if(list, [dropAway](const GameObject* e) { return IsDead(e) || (dropAway && IsAway(e)); });
+    }
 }
 
 template <class Index>
@@ -264,17 +299,43 @@ GameObject* World::Find(std::string_view name) const {
                         return &t->gameObject();
         return nullptr;
     }
-    if (const auto* list = IndexList(byName_, name))
-        for (GameObject* o : *list)
-            if (!IsAway(o) && !o->destroyQueued_) return o;
-    return nullptr;
+    const auto* list = IndexList(byName_, name);
+    if (!list) return nullptr;
+    size_t away = 0;
+    GameObject* found = nullptr;
+    for (GameObject* o : *list) {
+        if (IsAway(o)) {
+            ++away;
+            continue;
+        }
+        if (!o->destroyQueued_) {
+            found = o;
+            break;
+        }
+    }
+    // A long run of put-away entries is thinned at the end of the frame.
+    if (away > kAwayScanLimit) const_cast<World*>(this)->structureDirty_ = true;
+    return found;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    if (const auto* list = IndexList(byTag_, tag))
-        for (GameObject* o : *list)
-            if (!IsAway(o) && !o->destroyQueued_) return o;
-    return nullptr;
+    const auto* list = IndexList(byTag_, tag);
+    if (!list) return nullptr;
+    size_t away = 0;
+    GameObject* found = nullptr;
+    for (GameObject* o : *list) {
+        if (IsAway(o)) {
+            ++away;
+            continue;
+        }
+        if (!o->destroyQueued_) {
+            found = o;
+            break;
+        }
+    }
+    // A long run of put-away entries is thinned at the end of the frame.
+    if (away > kAwayScanLimit) const_cast<World*>(this)->structureDirty_ = true;
+    return found;
 }
 
 std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
@@ -444,8 +505,8 @@ void World::DestroyObjectNow(GameObject& o) {
         t.MarkWorldDirty();
     }
     if (o.activeInHierarchy_) UnindexActive(o);
-    LeaveList(byTag_, o.tag_, o);
-    LeaveList(byName_, o.name_, o);
+    MarkDead(byTag_, o.tag_, o);
+    MarkDead(byName_, o.name_, o);
     o.activeInHierarchy_ = false;
     o.MarkDestroyed();
     structureDirty_ = true;
@@ -516,6 +577,9 @@ void World::Compact() {
         }
     }
     lostComponents_.clear();
+    // Before the graveyard goes: the lists' dead entries still point into it.
+    ThinLists(byTag_);
+    ThinLists(byName_);
     graveyard_.clear();
     componentGraveyard_.clear();
 }
