@@ -200,15 +200,24 @@ std::vector<GameObject*>::iterator EntryOf(std::vector<GameObject*>& list, const
                             [](GameObject* e, uint64_t id) { return Unmarked(e)->InstanceId() < id; });
 }
 
+// The list under `key` and the object's entry in it (marked or not); a null list when it has none.
+template <class Index>
+std::pair<std::vector<GameObject*>*, std::vector<GameObject*>::iterator> ListedEntry(Index& index,
+                                                                                  const std::string& key,
+                                                                                  const GameObject& object) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) return {nullptr, {}};
+    std::vector<GameObject*>& list = it->second;
+    auto at = EntryOf(list, object);
+    if (at == list.end() || Unmarked(*at) != &object) return {nullptr, {}};
+    return {&list, at};
+}
+
 // Marks the entry dead in place: destroying a thousand children of one name shifts nothing.
 template <class Index>
 void MarkDead(Index& index, const std::string& key, const GameObject& object) {
-    auto it = index.find(std::string_view(key));
-    if (it == index.end()) return;
-    std::vector<GameObject*>& list = it->second;
-    auto at = EntryOf(list, object);
-    if (at != list.end() && Unmarked(*at) == &object)
-        *at = reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(Unmarked(*at)) | kDeadMark);
+    auto [list, at] = ListedEntry(index, key, object);
+    if (list) *at = reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(Unmarked(*at)) | kDeadMark);
 }
 
 // Drops dead entries, and put-away ones where they outnumber the rest (so searches stay short).
@@ -229,11 +238,8 @@ void ThinLists(Index& index) {
 
 template <class Index>
 void LeaveList(Index& index, const std::string& key, const GameObject& object) {
-    auto it = index.find(std::string_view(key));
-    if (it == index.end()) return;
-    std::vector<GameObject*>& list = it->second;
-    auto at = EntryOf(list, object);
-    if (at != list.end() && Unmarked(*at) == &object) list.erase(at);
+    auto [list, at] = ListedEntry(index, key, object);
+    if (list) list->erase(at);
 }
 }  // namespace
 
@@ -288,6 +294,27 @@ void World::SetObjectTag(GameObject& o, std::string_view tag) {
     if (o.activeInHierarchy_) IndexInsert(byTag_, o.tag_, o);
 }
 
+namespace {
+// The first entry of an index list that is not put away and that `usable` accepts. A long run of
+// put-away entries before it asks the end-of-frame clean-up to thin the list.
+template <class Usable>
+GameObject* FirstListed(const std::vector<GameObject*>* list, bool& thin, Usable usable) {
+    if (!list) return nullptr;
+    size_t away = 0;
+    GameObject* found = nullptr;
+    for (GameObject* o : *list) {
+        if (IsAway(o)) {
+            ++away;
+        } else if (usable(*o)) {
+            found = o;
+            break;
+        }
+    }
+    if (away > kAwayScanLimit) thin = true;
+    return found;
+}
+}  // namespace
+
 GameObject* World::Find(std::string_view name) const {
     if (name.find('/') != std::string_view::npos) {
         std::string_view head = name.substr(0, name.find('/'));
@@ -299,43 +326,13 @@ GameObject* World::Find(std::string_view name) const {
                         return &t->gameObject();
         return nullptr;
     }
-    const auto* list = IndexList(byName_, name);
-    if (!list) return nullptr;
-    size_t away = 0;
-    GameObject* found = nullptr;
-    for (GameObject* o : *list) {
-        if (IsAway(o)) {
-            ++away;
-            continue;
-        }
-        if (!o->destroyQueued_) {
-            found = o;
-            break;
-        }
-    }
-    // A long run of put-away entries is thinned at the end of the frame.
-    if (away > kAwayScanLimit) const_cast<World*>(this)->structureDirty_ = true;
-    return found;
+    return FirstListed(IndexList(byName_, name), const_cast<World*>(this)->structureDirty_,
+                       [](const GameObject& o) { return !o.destroyQueued_; });
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    const auto* list = IndexList(byTag_, tag);
-    if (!list) return nullptr;
-    size_t away = 0;
-    GameObject* found = nullptr;
-    for (GameObject* o : *list) {
-        if (IsAway(o)) {
-            ++away;
-            continue;
-        }
-        if (!o->destroyQueued_) {
-            found = o;
-            break;
-        }
-    }
-    // A long run of put-away entries is thinned at the end of the frame.
-    if (away > kAwayScanLimit) const_cast<World*>(this)->structureDirty_ = true;
-    return found;
+    return FirstListed(IndexList(byTag_, tag), const_cast<World*>(this)->structureDirty_,
+                       [](const GameObject& o) { return !o.destroyQueued_; });
 }
 
 std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
