@@ -3,19 +3,14 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace bulwark {
-
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-World& Component::world() const {
-    return gameObject_->world();
-}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || IsDestroyed()) return;
@@ -80,6 +75,12 @@ bool Component::CallNamed(std::string_view op, const MessageArg& arg) {
     if (!fn) return false;
     (*fn)(*this, arg);
     return true;
+}
+
+uint32_t ComponentClassId(const std::type_info& type) {
+    static std::unordered_map<std::type_index, uint32_t> ids;
+    auto [it, added] = ids.try_emplace(std::type_index(type), static_cast<uint32_t>(ids.size() + 1));
+    return it->second;
 }
 
 std::string Component::ClassName() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/NamedOps.h"
@@ -27,8 +28,9 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
-    World& world() const;
+    // Kept on the component when it is attached: game code asks for them many times a frame.
+    Transform& transform() const { return *transform_; }
+    World& world() const { return *world_; }
 
     // The component's own switch. Lifecycle hooks run only while enabled and its object is active.
     bool enabled() const { return enabled_; }
@@ -74,6 +76,9 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // Small number of the object's dynamic class, given when it is attached (0 before).
+    uint32_t classId() const { return classId_; }
+
     // Scene-object style description used in log lines: "<object name> (<class>)".
     virtual std::string Describe() const;
     // The class's own name without namespaces ("GameController").
@@ -85,7 +90,15 @@ private:
     static constexpr uint8_t kUpdateHook = 1;
     static constexpr uint8_t kFixedUpdateHook = 2;
     static constexpr uint8_t kLateUpdateHook = 4;
+    static constexpr uint8_t kStartedFlag = 0x80;
+    // What the frame walks need of this component, mirrored in its object's flag list: its hooks while
+    // live, and whether it has started.
+    uint8_t WalkFlags() const {
+        return static_cast<uint8_t>((live_ ? frameHooks_ : 0) | (started_ ? kStartedFlag : 0));
+    }
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
+    World* world_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -94,7 +107,35 @@ private:
     bool destroyQueued_ = false;
     uint32_t routineCount_ = 0;  // routines still held by the scheduler (lets deactivation skip the scan)
     uint8_t frameHooks_ = kUpdateHook | kFixedUpdateHook | kLateUpdateHook;  // hooks the class may have
+    uint32_t classId_ = 0;  // small number of the dynamic class, given on attach (0: none yet)
+    uint32_t slot_ = 0;     // index in its object's component list
 };
+
+// Number of a dynamic class, 1 up, the same for every component of that class.
+uint32_t ComponentClassId(const std::type_info& type);
+
+// dynamic_cast<T*>(c), remembered per class: GetComponent asks the same few questions of the same few
+// classes every frame, and a failed dynamic_cast compares type names. A class's answer and the offset
+// of its T part are fixed, so a class asked once is answered by an index.
+template <class T>
+T* CastComponent(Component* c) {
+    struct Answer {
+        int8_t known = 0;  // 0: not asked yet, 1: is a T, -1: is not
+        std::ptrdiff_t offset = 0;
+    };
+    static std::vector<Answer> answers;
+    const uint32_t id = c->classId();
+    if (id < answers.size() && answers[id].known != 0)
+        return answers[id].known > 0 ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + answers[id].offset)
+                                     : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (id != 0) {
+        if (id >= answers.size()) answers.resize(id + 1);
+        answers[id].known = t ? 1 : -1;
+        answers[id].offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+    }
+    return t;
+}
 
 // Raw behaviour: a component with the hook pattern but no extra state; kept for readability of
 // game classes that describe themselves as behaviours.

@@ -12,11 +12,16 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->SetInstanceId(world_->nextInstanceId_++);
+    raw->classId_ = ComponentClassId(typeid(*raw));
+    raw->slot_ = static_cast<uint32_t>(components_.size());
     components_.push_back(std::move(c));
+    walkFlags_.push_back(raw->WalkFlags());
     // A class's table of named operations is built on first use: let that be now, while the scene or
     // pool is being made, rather than at its first delayed call in play.
     (void)raw->GetNamedOps();
     if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;
+    raw->transform_ = transform_;
+    raw->world_ = world_;
     if (constructed_ && activeInHierarchy_ && !IsDestroyed()) world_->AwakeAndEnable(*raw);
 }
 
@@ -26,6 +31,17 @@ void GameObject::SetActive(bool active) {
     if (!constructed_) return;
     Transform* p = transform_->parent();
     world_->RefreshActive(*this, p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+void GameObject::SetName(std::string name) {
+    if (name == name_) return;
+    world_->SetObjectName(*this, std::move(name));
+}
+
+void GameObject::SetTag(std::string_view tag) {
+    if (tag == tag_) return;
+    ++tagChanges_;
+    world_->SetObjectTag(*this, tag);
 }
 
 bool GameObject::keepAlive() const {

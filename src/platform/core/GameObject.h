@@ -20,10 +20,12 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     const std::string& tag() const { return tag_; }
     // Assigned in place: setting a tag the object already had room for allocates nothing.
-    void SetTag(std::string_view tag) { tag_.assign(tag); }
+    void SetTag(std::string_view tag);
+    // Counts every change of any object's tag, so a cached search by tag can tell it still holds.
+    static uint64_t tagChangeCount() { return tagChanges_; }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
@@ -50,7 +52,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->destroyQueued_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = CastComponent<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -64,7 +66,7 @@ public:
     void AppendComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (!c->destroyQueued_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = CastComponent<T>(c.get())) out.push_back(t);
     }
     // Depth-first over this object and its descendants; inactive ones only when asked.
     template <class T>
@@ -120,9 +122,16 @@ private:
     bool keepAlive_ = false;
     bool destroyQueued_ = false;
     bool constructed_ = false;  // lifecycle has begun (false while a template or scene is being built)
+    bool lostComponent_ = false;  // listed for the world's end-of-frame clean-up of destroyed components
     Transform* transform_ = nullptr;
     size_t worldIndex_ = 0;  // slot in the world's object list
     std::vector<std::unique_ptr<Component>> components_;
+    // Component::WalkFlags() of each component, in the same order: the frame walks read this one small
+    // list rather than every component's memory (most components of a pooled enemy have no frame hook).
+    // A flag may be stale only by being set; the walk checks the component before calling it.
+    std::vector<uint8_t> walkFlags_;
+    void RefreshWalkFlags(const Component& c) { walkFlags_[c.slot_] = c.WalkFlags(); }
+    static inline uint64_t tagChanges_ = 0;
 };
 
 template <class T>

@@ -26,8 +26,13 @@ Vec3 Transform::lossyScale() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (worldDirty_) {
+        // The parent's matrix times the local one, the same product as an uncached walk gives.
+        Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
+        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldDirty_ = false;
+    }
+    return localToWorld_;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
@@ -91,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    MarkWorldDirty();
     ++hierarchyChanges_;
     if (worldPositionStays) {
         SetPosition(wp);

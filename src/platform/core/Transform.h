@@ -90,7 +90,18 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    void Touch() { ++changeCount_; }
+    void Touch() {
+        ++changeCount_;
+        MarkWorldDirty();
+    }
+    // A clean transform has clean ancestors, so a dirty one has only dirty descendants: the walk stops
+    // at the first dirty one, and moving a root every frame costs one visit per child read since.
+    void MarkWorldDirty() {
+        if (worldDirty_) return;
+        worldDirty_ = true;
+        for (Transform* c : children_)
+            c->MarkWorldDirty();
+    }
 
     Vec3 localPosition_{};
     Quat localRotation_{};
@@ -100,6 +111,9 @@ private:
     // While its children are destroyed together: they leave children_ at the end, in one pass.
     bool releasingChildren_ = false;
     uint64_t changeCount_ = 0;
+    // The world matrix of the last read, valid while worldDirty_ is false.
+    mutable Mat4 localToWorld_{};
+    mutable bool worldDirty_ = true;
     static inline uint64_t hierarchyChanges_ = 0;
 };
 

@@ -14,9 +14,10 @@ RoutineClock& MutableRoutineClock();
 namespace {
 World* g_current = nullptr;
 std::mutex g_postMutex;
+uint64_t g_worldSerial = 0;
 }  // namespace
 
-World::World() : previousCurrent_(g_current) {
+World::World() : serial_(++g_worldSerial), previousCurrent_(g_current) {
     g_current = this;
 }
 
@@ -68,6 +69,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     if (!constructing()) {
         o.constructed_ = true;
         o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+        if (o.activeInHierarchy_) IndexActive(o);
     }
     return o;
 }
@@ -84,6 +86,7 @@ void World::EndConstruction() {
         o->constructed_ = true;
         Transform* p = o->transform_->parent_;
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+        if (o->activeInHierarchy_) IndexActive(*o);
     }
     for (GameObject* o : built) {
         for (size_t j = 0; j < o->components_.size(); ++j) {
@@ -165,37 +168,190 @@ void World::KeepAlive(GameObject* object) {
     object->transform().root()->gameObject().keepAlive_ = true;
 }
 
+// ---------------------------------------------------------------- the lookup index
+
+// An index list holds each object at most once, in creation order (instance ids grow with it). An
+// object put away (a pooled one, mostly) stays in place marked as away, so taking it out again and
+// putting it away cost a binary search and no shifting of the list; a destroyed object, or one that
+// changes the key, leaves its list for good while it is still alive.
+namespace {
+constexpr uintptr_t kAwayMark = 1;
+// Destroyed this frame: still in memory (the graveyard) until the end-of-frame clean-up drops the entry.
+constexpr uintptr_t kDeadMark = 2;
+constexpr uintptr_t kMarks = kAwayMark | kDeadMark;
+// A search that steps over more put-away entries than this asks the clean-up to thin the list.
+constexpr size_t kAwayScanLimit = 64;
+
+bool IsAway(const GameObject* entry) {
+    return (reinterpret_cast<uintptr_t>(entry) & kMarks) != 0;
+}
+bool IsDead(const GameObject* entry) {
+    return (reinterpret_cast<uintptr_t>(entry) & kDeadMark) != 0;
+}
+GameObject* Unmarked(GameObject* entry) {
+    return reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(entry) & ~kMarks);
+}
+GameObject* Marked(GameObject* entry) {
+    return reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(entry) | kAwayMark);
+}
+
+std::vector<GameObject*>::iterator EntryOf(std::vector<GameObject*>& list, const GameObject& object) {
+    return std::lower_bound(list.begin(), list.end(), object.InstanceId(),
+                            [](GameObject* e, uint64_t id) { return Unmarked(e)->InstanceId() < id; });
+}
+
+// The list under `key` and the object's entry in it (marked or not); a null list when it has none.
+template <class Index>
+std::pair<std::vector<GameObject*>*, std::vector<GameObject*>::iterator> ListedEntry(Index& index,
+                                                                                  const std::string& key,
+                                                                                  const GameObject& object) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) return {nullptr, {}};
+    std::vector<GameObject*>& list = it->second;
+    auto at = EntryOf(list, object);
+    if (at == list.end() || Unmarked(*at) != &object) return {nullptr, {}};
+    return {&list, at};
+}
+
+// Marks the entry dead in place: destroying a thousand children of one name shifts nothing.
+template <class Index>
+void MarkDead(Index& index, const std::string& key, const GameObject& object) {
+    auto [list, at] = ListedEntry(index, key, object);
+    if (list) *at = reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(Unmarked(*at)) | kDeadMark);
+}
+
+// Drops dead entries, and put-away ones where they outnumber the rest (so searches stay short).
+template <class Index>
+void ThinLists(Index& index) {
+    for (auto& [key, list] : index) {
+        size_t away = 0;
+        size_t dead = 0;
+        for (const GameObject* e : list) {
+            away += IsAway(e) ? 1 : 0;
+            dead += IsDead(e) ? 1 : 0;
+        }
+        if (dead == 0 && away <= kAwayScanLimit) continue;
+        const bool dropAway = away > kAwayScanLimit && away * 2 > list.size();
+        std::erase_if(list, [dropAway](const GameObject* e) { return IsDead(e) || (dropAway && IsAway(e)); });
+    }
+}
+
+template <class Index>
+void LeaveList(Index& index, const std::string& key, const GameObject& object) {
+    auto [list, at] = ListedEntry(index, key, object);
+    if (list) list->erase(at);
+}
+}  // namespace
+
+void World::IndexInsert(ObjectIndex& index, const std::string& key, GameObject& object) {
+    static_assert(alignof(GameObject) > kAwayMark);
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) it = index.emplace(key, std::vector<GameObject*>{}).first;
+    std::vector<GameObject*>& list = it->second;
+    auto at = EntryOf(list, object);
+    if (at != list.end() && Unmarked(*at) == &object)
+        *at = &object;
+    else
+        list.insert(at, &object);
+}
+
+void World::IndexErase(ObjectIndex& index, const std::string& key, const GameObject& object) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) return;
+    std::vector<GameObject*>& list = it->second;
+    auto at = EntryOf(list, object);
+    if (at != list.end() && *at == &object) *at = Marked(*at);
+}
+
+const std::vector<GameObject*>* World::IndexList(const ObjectIndex& index, std::string_view key) {
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &it->second;
+}
+
+void World::IndexActive(GameObject& o) {
+    IndexInsert(byTag_, o.tag_, o);
+    IndexInsert(byName_, o.name_, o);
+    const size_t slot = o.worldIndex_;
+    hookSlots_[kActiveSlots][slot / 64] |= uint64_t{1} << (slot % 64);
+}
+
+void World::UnindexActive(GameObject& o) {
+    IndexErase(byTag_, o.tag_, o);
+    IndexErase(byName_, o.name_, o);
+    const size_t slot = o.worldIndex_;
+    hookSlots_[kActiveSlots][slot / 64] &= ~(uint64_t{1} << (slot % 64));
+}
+
+void World::SetObjectName(GameObject& o, std::string name) {
+    LeaveList(byName_, o.name_, o);
+    o.name_ = std::move(name);
+    if (o.activeInHierarchy_) IndexInsert(byName_, o.name_, o);
+}
+
+void World::SetObjectTag(GameObject& o, std::string_view tag) {
+    LeaveList(byTag_, o.tag_, o);
+    o.tag_.assign(tag);
+    if (o.activeInHierarchy_) IndexInsert(byTag_, o.tag_, o);
+}
+
+namespace {
+// The first entry of an index list that is not put away and that `usable` accepts. A long run of
+// put-away entries before it asks the end-of-frame clean-up to thin the list.
+template <class Usable>
+GameObject* FirstListed(const std::vector<GameObject*>* list, bool& thin, Usable usable) {
+    if (!list) return nullptr;
+    size_t away = 0;
+    GameObject* found = nullptr;
+    for (GameObject* o : *list) {
+        if (IsAway(o)) {
+            ++away;
+        } else if (usable(*o)) {
+            found = o;
+            break;
+        }
+    }
+    if (away > kAwayScanLimit) thin = true;
+    return found;
+}
+}  // namespace
+
 GameObject* World::Find(std::string_view name) const {
     if (name.find('/') != std::string_view::npos) {
         std::string_view head = name.substr(0, name.find('/'));
-        for (const auto& o : objects_)
-            if (o && !o->destroyQueued_ && o->activeInHierarchy_ && !o->transform_->parent_ &&
-                o->name_ == head)
-                if (Transform* t = o->transform_->Find(name.substr(head.size() + 1));
-                    t && t->gameObject().activeInHierarchy_)
-                    return &t->gameObject();
+        if (const auto* roots = IndexList(byName_, head))
+            for (GameObject* o : *roots)
+                if (!IsAway(o) && !o->destroyQueued_ && !o->transform_->parent_)
+                    if (Transform* t = o->transform_->Find(name.substr(head.size() + 1));
+                        t && t->gameObject().activeInHierarchy_)
+                        return &t->gameObject();
         return nullptr;
     }
-    for (const auto& o : objects_)
-        if (o && !o->destroyQueued_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
-    return nullptr;
+    return FirstListed(IndexList(byName_, name), const_cast<World*>(this)->structureDirty_,
+                       [](const GameObject& o) { return !o.destroyQueued_; });
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o && !o->destroyQueued_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
-    return nullptr;
+    return FirstListed(IndexList(byTag_, tag), const_cast<World*>(this)->structureDirty_,
+                       [](const GameObject& o) { return !o.destroyQueued_; });
 }
 
 std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (const auto& o : objects_)
-        if (o && !o->destroyQueued_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    if (const auto* list = IndexList(byTag_, tag))
+        for (GameObject* o : *list)
+            if (!IsAway(o) && !o->destroyQueued_) out.push_back(o);
     return out;
 }
 
 std::vector<GameObject*> World::AllObjects(bool includeInactive) const {
     std::vector<GameObject*> out;
+    if (!includeInactive) {
+        ForEachActiveObject([&out](GameObject& o) {
+            if (!o.IsDestroyed()) out.push_back(&o);
+            return true;
+        });
+        return out;
+    }
     for (const auto& o : objects_)
         if (o && !o->IsDestroyed() && (includeInactive || o->activeInHierarchy_)) out.push_back(o.get());
     return out;
@@ -232,6 +388,7 @@ void World::MarkHooks(const Component& c) {
 void World::GoLive(Component& c) {
     if (c.live_ || c.IsDestroyed()) return;
     c.live_ = true;
+    c.gameObject_->RefreshWalkFlags(c);
     MarkHooks(c);
     c.OnEnable();
     if (!c.started_) QueueStart(c);
@@ -240,6 +397,7 @@ void World::GoLive(Component& c) {
 void World::GoDead(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
+    c.gameObject_->RefreshWalkFlags(c);
     c.OnDisable();
 }
 
@@ -256,6 +414,7 @@ void World::RunPendingStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->live_) continue;
         c->started_ = true;
+        c->gameObject_->RefreshWalkFlags(*c);
         c->Start();
     }
     pendingStart_.clear();
@@ -295,6 +454,10 @@ void World::MarkActive(GameObject& o, bool parentActive, std::vector<GameObject*
     bool now = parentActive && o.activeSelf_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
+    if (now)
+        IndexActive(o);
+    else
+        UnindexActive(o);
     changed.push_back(&o);
     for (Transform* ch : o.transform_->children_)
         MarkActive(ch->gameObject(), now, changed);
@@ -308,6 +471,12 @@ void World::DestroyComponentNow(Component& c) {
     StopRoutinesOf(c);
     c.MarkDestroyed();
     structureDirty_ = true;
+    // Compact visits only the objects that lost a component, not every object of the scene.
+    GameObject* owner = c.gameObject_;
+    if (!owner->lostComponent_) {
+        owner->lostComponent_ = true;
+        lostComponents_.push_back(owner);
+    }
 }
 
 void World::DestroyObjectNow(GameObject& o) {
@@ -330,13 +499,19 @@ void World::DestroyObjectNow(GameObject& o) {
     if (Transform* p = t.parent_) {
         if (!p->releasingChildren_) std::erase(p->children_, &t);
         t.parent_ = nullptr;
+        t.MarkWorldDirty();
     }
+    if (o.activeInHierarchy_) UnindexActive(o);
+    MarkDead(byTag_, o.tag_, o);
+    MarkDead(byName_, o.name_, o);
     o.activeInHierarchy_ = false;
     o.MarkDestroyed();
     structureDirty_ = true;
     // The slot index is kept current by Compact, so finding the owner is O(1) even for a scene unload.
-    if (o.worldIndex_ < objects_.size() && objects_[o.worldIndex_].get() == &o)
+    if (o.worldIndex_ < objects_.size() && objects_[o.worldIndex_].get() == &o) {
         graveyard_.push_back(std::move(objects_[o.worldIndex_]));
+        slotsFreed_ = true;
+    }
 }
 
 void World::RunDeferredDestroys() {
@@ -368,29 +543,40 @@ void World::RunDeferredDestroys() {
 void World::Compact() {
     if (!structureDirty_) return;
     structureDirty_ = false;
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-    // The hook bits follow their objects to the new slots.
-    for (size_t h = 0; h < hookSlots_.size(); ++h) {
-        hookScratch_[h].assign(hookSlots_[h].size(), 0);
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            const size_t from = objects_[i]->worldIndex_;
-            if ((hookSlots_[h][from / 64] >> (from % 64)) & 1u)
-                hookScratch_[h][i / 64] |= uint64_t{1} << (i % 64);
+    if (slotsFreed_) {
+        slotsFreed_ = false;
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+        // The hook bits follow their objects to the new slots.
+        for (size_t h = 0; h < hookSlots_.size(); ++h) {
+            hookScratch_[h].assign(hookSlots_[h].size(), 0);
+            for (size_t i = 0; i < objects_.size(); ++i) {
+                const size_t from = objects_[i]->worldIndex_;
+                if ((hookSlots_[h][from / 64] >> (from % 64)) & 1u)
+                    hookScratch_[h][i / 64] |= uint64_t{1} << (i % 64);
+            }
+            hookSlots_[h].swap(hookScratch_[h]);
         }
-        hookSlots_[h].swap(hookScratch_[h]);
+        for (size_t i = 0; i < objects_.size(); ++i)
+            objects_[i]->worldIndex_ = i;
     }
-    for (size_t i = 0; i < objects_.size(); ++i)
-        objects_[i]->worldIndex_ = i;
-    for (auto& o : objects_) {
+    // A destroyed object's components go with it (it is in the graveyard, still in memory until below).
+    for (GameObject* o : lostComponents_) {
+        if (o->IsDestroyed()) continue;
+        o->lostComponent_ = false;
         auto& comps = o->components_;
-        bool any = false;
-        for (auto& c : comps)
-            any = any || c->IsDestroyed();
-        if (!any) continue;
         for (auto& c : comps)
             if (c->IsDestroyed()) componentGraveyard_.push_back(std::move(c));
         std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return !c; });
+        o->walkFlags_.resize(comps.size());
+        for (size_t j = 0; j < comps.size(); ++j) {
+            comps[j]->slot_ = static_cast<uint32_t>(j);
+            o->walkFlags_[j] = comps[j]->WalkFlags();
+        }
     }
+    lostComponents_.clear();
+    // Before the graveyard goes: the lists' dead entries still point into it.
+    ThinLists(byTag_);
+    ThinLists(byName_);
     graveyard_.clear();
     componentGraveyard_.clear();
 }
@@ -597,20 +783,23 @@ void World::ForEachLive(uint8_t hook, F&& f) {
             // A destroyed object has left its slot or lost activeInHierarchy; a destroyed component is not
             // live.
             if (o && o->activeInHierarchy_) {
-                // Index 0 is the transform, which has no hooks.
+                // Index 0 is the transform, which has no hooks. The flag list may grow during a call.
                 for (size_t j = 1; j < o->components_.size(); ++j) {
-                    Component* c = o->components_[j].get();
-                    if (c->live_ && c->started_ && (c->frameHooks_ & hook)) f(*c);
+                    const uint8_t flags = o->walkFlags_[j];
+                    if ((flags & hook) && (flags & Component::kStartedFlag)) {
+                        Component* c = o->components_[j].get();
+                        if (c->live_ && c->started_ && (c->frameHooks_ & hook)) f(*c);
+                        // The base hook clears its bit when called; a destroyed component is not live.
+                        if (const uint8_t now = c->WalkFlags(); now != flags) o->walkFlags_[j] = now;
+                    }
                     if (!o->activeInHierarchy_) break;
                 }
             }
             // The bit stays while a component could still be called; one going live sets it again.
             bool keep = false;
             if (o && objects_[i].get() == o)
-                for (size_t j = 1; j < o->components_.size() && !keep; ++j) {
-                    const Component* c = o->components_[j].get();
-                    keep = c->live_ && (c->frameHooks_ & hook);
-                }
+                for (size_t j = 1; j < o->walkFlags_.size() && !keep; ++j)
+                    keep = (o->walkFlags_[j] & hook) != 0;
             if (!keep) slots[w] &= ~(uint64_t{1} << bit);
             word = bit == 63 ? 0 : slots[w] & (~uint64_t{0} << (bit + 1));
         }

@@ -58,6 +58,12 @@
 
 namespace bulwark {
 
+// Hash of strings that also takes string_views, so a lookup by view builds no string.
+struct StringViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Template;
 
 // Game clock of one World.
@@ -119,8 +125,16 @@ public:
     std::vector<GameObject*> AllObjects(bool includeInactive = false) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        if (!includeInactive) {
+            T* found = nullptr;
+            ForEachActiveObject([&found](const GameObject& o) {
+                if (!o.destroyQueued_) found = o.GetComponent<T>();
+                return found == nullptr;
+            });
+            return found;
+        }
         for (const auto& o : objects_)
-            if (o && !o->destroyQueued_ && (includeInactive || o->activeInHierarchy_))
+            if (o && !o->destroyQueued_)
                 if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
@@ -134,9 +148,15 @@ public:
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
         out.clear();
+        if (!includeInactive) {
+            ForEachActiveObject([&out](const GameObject& o) {
+                if (!o.destroyQueued_) o.template AppendComponents<T>(out);
+                return true;
+            });
+            return;
+        }
         for (const auto& o : objects_)
-            if (o && !o->destroyQueued_ && (includeInactive || o->activeInHierarchy_))
-                o->template AppendComponents<T>(out);
+            if (o && !o->destroyQueued_) o->template AppendComponents<T>(out);
     }
 
     // Time.
@@ -164,15 +184,20 @@ public:
     T& AddSystem(A&&... args) {
         auto s = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *s;
-        systemsByType_[std::type_index(typeid(T))] = s.get();
+        const size_t slot = SystemSlot<T>();
+        if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
+        systemsBySlot_[slot] = s.get();
         systems_.push_back(std::move(s));
         return ref;
     }
     template <class T>
     T* GetSystem() const {
-        auto it = systemsByType_.find(std::type_index(typeid(T)));
-        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = SystemSlot<T>();
+        return slot < systemsBySlot_.size() ? static_cast<T*>(systemsBySlot_[slot]) : nullptr;
     }
+
+    // Unique per world made in this process (an address may be reused by a later world).
+    uint64_t serial() const { return serial_; }
 
     // Runs `fn` on the main thread at the next frame step (for completions of outside services).
     void Post(std::function<void()> fn);
@@ -209,6 +234,24 @@ private:
         double due = 0;
     };
 
+    // A small number per system class, so finding a system is an index, not a hash of its type's name.
+    template <class T>
+    static size_t SystemSlot() {
+        static const size_t slot = nextSystemSlot_++;
+        return slot;
+    }
+
+    // The lookup index: every active, live object is in the list of its tag and of its name.
+    using ObjectIndex =
+        std::unordered_map<std::string, std::vector<GameObject*>, StringViewHash, std::equal_to<>>;
+    void IndexActive(GameObject& object);
+    void UnindexActive(GameObject& object);
+    static void IndexInsert(ObjectIndex& index, const std::string& key, GameObject& object);
+    static void IndexErase(ObjectIndex& index, const std::string& key, const GameObject& object);
+    static const std::vector<GameObject*>* IndexList(const ObjectIndex& index, std::string_view key);
+    void SetObjectName(GameObject& object, std::string name);
+    void SetObjectTag(GameObject& object, std::string_view tag);
+
     GameObject& NewObject(std::string name, Transform* parent);
     GameObject* InstantiateAt(const Template& tmpl, Transform* parent, const Vec3* position,
                               const Quat* rotation);
@@ -233,6 +276,20 @@ private:
     void RunDeferredDestroys();
     void PerformSceneLoad(const std::string& name);
     void Compact();
+
+    // Calls `f` on each active object in creation order while it returns true; the inactive (pools hold
+    // thousands) cost a bit each.
+    template <class F>
+    void ForEachActiveObject(F&& f) const {
+        const std::vector<uint64_t>& slots = hookSlots_[kActiveSlots];
+        const size_t n = objects_.size();
+        for (size_t w = 0; w * 64 < n; ++w)
+            for (uint64_t word = slots[w]; word != 0; word &= word - 1) {
+                const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(word));
+                if (i >= n) return;
+                if (GameObject* o = objects_[i].get(); o && !f(*o)) return;
+            }
+    }
 
     // One frame walk over the live, started components that have the hook `hook` (a Component::k*Hook).
     template <class F>
@@ -263,18 +320,27 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
-    std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
+    std::vector<WorldSystem*> systemsBySlot_;
+    static inline size_t nextSystemSlot_ = 0;
+    // Active objects by tag and by name, each list in creation order (instance ids grow with it).
+    ObjectIndex byTag_;
+    ObjectIndex byName_;
+    uint64_t serial_ = 0;
     uint64_t nextInstanceId_ = 1;
     RoutineId nextRoutineId_ = 1;
     int constructing_ = 0;
     size_t constructionStart_ = 0;                            // first object slot of the tree being built
+    bool slotsFreed_ = false;  // an object left its slot: the list closes up at the end of the frame
+    std::vector<GameObject*> lostComponents_;  // live objects that had a component destroyed this frame
     bool structureDirty_ = false;                             // something was destroyed: Compact has work
     std::deque<std::vector<GameObject*>> activationScratch_;  // deque: growing keeps references
     // Per frame hook, one bit per object slot: set while the object may hold a live component with that
     // hook (set when one goes live, cleared by the walk once none has), so the walks skip the inactive
     // and hookless objects (pools hold thousands) at 64 slots a word.
-    std::array<std::vector<uint64_t>, 3> hookSlots_;
-    std::array<std::vector<uint64_t>, 3> hookScratch_;
+    // A fourth list of the same shape has a bit for each active object (set exactly while it is indexed).
+    static constexpr size_t kActiveSlots = 3;
+    std::array<std::vector<uint64_t>, 4> hookSlots_;
+    std::array<std::vector<uint64_t>, 4> hookScratch_;
     size_t activationDepth_ = 0;
     World* previousCurrent_ = nullptr;
 };

@@ -8,8 +8,9 @@ namespace bulwark {
 void Billboard::LateUpdate() {
     const Camera* cam = Camera::main();
     if (!cam) return;
-    const Transform& view = cam->transform();
-    transform().SetRotation(Quat::LookRotation(view.forward(), view.up()));
+    // One walk up the camera's parents for both axes.
+    const Quat view = cam->transform().rotation();
+    transform().SetRotation(Quat::LookRotation(view * Vec3::Forward(), view * Vec3::Up()));
 }
 
 }  // namespace bulwark

@@ -108,11 +108,30 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(s));
 }
 
+namespace {
+// Counts cameras going live or dead; with the tag count and the world it keys the main camera's cache.
+uint64_t g_cameraChanges = 0;
+struct MainCameraCache {
+    uint64_t world = 0;
+    uint64_t cameras = 0;
+    uint64_t tags = 0;
+    Camera* camera = nullptr;
+};
+MainCameraCache g_mainCamera;
+}  // namespace
+
 Camera* Camera::main() {
     World* w = World::CurrentOrNull();
     if (!w) return nullptr;
+    // Hundreds of billboards ask every frame; the answer changes only when a camera is enabled, disabled
+    // or destroyed, or a tag changes.
+    MainCameraCache& cache = g_mainCamera;
+    if (cache.world == w->serial() && cache.cameras == g_cameraChanges &&
+        cache.tags == GameObject::tagChangeCount())
+        return cache.camera;
     auto* r = w->GetSystem<Renderer>();
-    return r ? r->mainCamera() : nullptr;
+    cache = {w->serial(), g_cameraChanges, GameObject::tagChangeCount(), r ? r->mainCamera() : nullptr};
+    return cache.camera;
 }
 
 std::vector<Camera*> Camera::allCameras() {
@@ -124,9 +143,11 @@ std::vector<Camera*> Camera::allCameras() {
 
 void Camera::OnEnable() {
     Renderer::Of(world()).Add(this);
+    ++g_cameraChanges;
 }
 void Camera::OnDisable() {
     if (auto* r = world().GetSystem<Renderer>()) r->Remove(this);
+    ++g_cameraChanges;
 }
 
 }  // namespace bulwark
