@@ -32,9 +32,10 @@ const QualityLevelDef& GraphicsDef::Chosen(bool softwareRenderer) const {
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, QualityLevelDef& d) {
-    r.Only(j, path,
-           {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "shadowRedrawInterval", "surfaceDetail",
-            "lodScale", "minScreenRadius", "particleScale", "vertexFog"});
+    r.Only(
+        j, path,
+        {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "shadowRedrawInterval", "shadowSmoothEdges",
+         "surfaceDetail", "lodScale", "minScreenRadius", "particleScale", "vertexFog", "smoothUpscale"});
     r.Get(j, path, "name", d.name);
     r.Optional(j, path, "shadows", d.shadows);
     r.Optional(j, path, "shadowMapSize", d.shadowMapSize);
@@ -47,6 +48,8 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Qua
     r.Optional(j, path, "particleScale", d.particleScale);
     r.Range(DataReader::Join(path, "particleScale"), d.particleScale, 0.1f, 4.0f);
     r.Optional(j, path, "vertexFog", d.vertexFog);
+    r.Optional(j, path, "shadowSmoothEdges", d.shadowSmoothEdges);
+    r.Optional(j, path, "smoothUpscale", d.smoothUpscale);
     if (d.shadowMapSize < 64 || d.shadowMapSize > 8192 || (d.shadowMapSize & (d.shadowMapSize - 1)) != 0)
         r.Fail(DataReader::Join(path, "shadowMapSize"), "expected a power of two from 64 to 8192");
     if (d.shadowFilterTaps != 1 && d.shadowFilterTaps != 4)
@@ -183,6 +186,8 @@ void ApplyEnvironment(World& world, const EnvironmentDef& env) {
     s.shadows.mapSize = level.shadowMapSize;
     s.shadows.filterTaps = level.shadowFilterTaps;
     s.shadows.redrawInterval = level.shadowRedrawInterval;
+    s.shadows.smoothEdges = level.shadowSmoothEdges;
+    s.smoothUpscale = level.smoothUpscale;
     s.surfaceDetail = level.surfaceDetail;
     s.lodScale = level.lodScale;
     s.minScreenRadius = level.minScreenRadius;

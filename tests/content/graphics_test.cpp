@@ -170,6 +170,8 @@ TEST_F(GraphicsTest, TheQualityOptionPicksALevelAndThePreferencesRememberIt) {
         EXPECT_EQ(s.shadows.mapSize, low["shadowMapSize"].get<int>());
         EXPECT_EQ(s.surfaceDetail, low["surfaceDetail"].get<bool>());
         EXPECT_FLOAT_EQ(s.lodScale, low["lodScale"].get<float>());
+        EXPECT_EQ(s.shadows.smoothEdges, low.value("shadowSmoothEdges", true));
+        EXPECT_EQ(s.smoothUpscale, low.value("smoothUpscale", true));
     }
     // The next start without the option keeps the remembered level.
     World again;
@@ -211,6 +213,8 @@ TEST_F(GraphicsTest, BadGraphicsDataStopsTheBootNamingTheField) {
          "softwareLevel: expected the name of one of the levels, got \"potato\""},
         {[](Json& j) { j["levels"][2]["particleScale"] = 0; },
          "levels[2].particleScale: expected a value from 0.1 to 4"},
+        {[](Json& j) { j["levels"][0]["smoothUpscale"] = "yes"; },
+         "levels[0].smoothUpscale: expected true or false"},
     };
     const std::string file = (root / "content" / "graphics.json").string();
     const std::string original = Read("graphics.json").dump(2);

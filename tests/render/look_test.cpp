@@ -147,22 +147,25 @@ TEST_F(Look, TheSunsShadowFallsOnTheGroundAwayFromTheSun) {
     EXPECT_NEAR(Brightness(flat, cam, {1.5f, 0, 0}), towards, 0.03f);
 }
 
-// The cheaper programs of the lower levels: one filtered shadow lookup or four, a sun that casts because
-// no light says it does, surface detail on or off; the shadow falls the same way in each.
+// The cheaper programs of the lower levels: one filtered shadow lookup or four or one nearest one, a sun
+// that casts because no light says it does, surface detail on or off; the shadow falls the same way in each.
 TEST_F(Look, EachLevelsShadowFallsAwayFromTheSun) {
     struct Level {
         int taps;
         bool detail;
         bool firstSun;  // the light is not marked: the first sun casts
+        bool smooth = true;
     };
-    const Level levels[] = {{1, false, false}, {4, true, false}, {1, false, true}};
+    const Level levels[] = {{1, false, false}, {4, true, false}, {1, false, true}, {1, false, false, false}};
     Renderer& renderer = Renderer::Of(world);
     const ShadowScene scene = BuildShadowScene(world);
     const Camera& cam = *scene.cam;
     Light* light = scene.light;
     for (const Level& level : levels) {
-        SCOPED_TRACE("taps " + std::to_string(level.taps) + (level.firstSun ? ", first sun" : ""));
+        SCOPED_TRACE("taps " + std::to_string(level.taps) + (level.firstSun ? ", first sun" : "") +
+                     (level.smooth ? "" : ", nearest"));
         renderer.settings.shadows.filterTaps = level.taps;
+        renderer.settings.shadows.smoothEdges = level.smooth;
         renderer.settings.surfaceDetail = level.detail;
         renderer.settings.shadows.firstSunCasts = level.firstSun;
         light->shadows = !level.firstSun;

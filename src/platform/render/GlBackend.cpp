@@ -255,8 +255,7 @@ in vec3 vShadowCoord;
 uniform sampler2DShadow uShadowMap;
 float Shadow() {
     vec3 c = vShadowCoord;
-    // Outside the map: lit. A blend, not a branch, so the lookup below is the only one.
-    float inside = step(0.0, c.x) * step(c.x, 1.0) * step(0.0, c.y) * step(c.y, 1.0) * step(c.z, 1.0);
+    // Beside the map the border reads as lit; beyond its far side the step does.
 #ifdef TAPS4
     float t = uShadow.y;
     float s = 0.25 * (texture(uShadowMap, c + vec3(-t, -t, 0.0)) + texture(uShadowMap, c + vec3(t, -t, 0.0)) +
@@ -264,7 +263,7 @@ float Shadow() {
 #else
     float s = texture(uShadowMap, c);
 #endif
-    return mix(1.0, s, uShadow.w * inside);
+    return mix(1.0, max(s, step(1.0, c.z)), uShadow.w);
 }
 #endif
 void main() {
@@ -1160,7 +1159,10 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     for (size_t p = 0; p < list.passes.size(); ++p) {
         const CameraPass& pass = list.passes[p];
-        if (pass.shadowLight >= 0) DrawShadowMap(p, pass, static_cast<unsigned>(target));
+        if (pass.shadowLight >= 0) {
+            DrawShadowMap(p, pass, static_cast<unsigned>(target));
+            SetShadowFilter(pass.settings.shadows.smoothEdges);
+        }
         scenePass_ =
             (pass.drawSky || pass.fog || pass.shadowLight >= 0) && UseScenePrograms(SceneFeatures(pass));
         if (!scenePass_) UsePlainPrograms();
@@ -1204,15 +1206,30 @@ void GlBackend::AllocateShadowMap(int size) {
         const float far = 1.0f;
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
     }
-    // Hardware comparison with a linear filter: every lookup is a 2x2 filtered test.
+    // Hardware comparison with a linear filter: every lookup is a 2x2 filtered test (SetShadowFilter may
+    // make it a nearest one). Around the map lies the far plane, so lookups beside it read as lit.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     shadowSize_ = size;
     shadowStamp_ = 0;
+    shadowSmooth_ = true;
+}
+
+void GlBackend::SetShadowFilter(bool smooth) {
+    if (smooth == shadowSmooth_) return;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glActiveTexture(GL_TEXTURE0);
+    shadowSmooth_ = smooth;
 }
 
 void GlBackend::DrawShadowMap(size_t passIndex, const CameraPass& pass, unsigned target) {
@@ -1323,6 +1340,7 @@ bool GlBackend::Bind(Target& t, int width, int height, bool withDepth) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glBindTexture(GL_TEXTURE_2D, 0);
+            t.smooth = true;
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
         } else {
             glBindRenderbuffer(GL_RENDERBUFFER, t.color);
@@ -1370,16 +1388,17 @@ bool GlBackend::DrawScaled(const DrawList& list, unsigned destination, int width
     if (!Bind(frameTarget_, list.width, list.height, true)) return false;
     Draw(list, list.width, list.height);
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
-    if (PresentFrameTarget(width, height)) return true;
+    if (PresentFrameTarget(width, height, list.smoothUpscale)) return true;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
     glDisable(GL_SCISSOR_TEST);  // it would clip the blit
-    glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      list.smoothUpscale ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
     return true;
 }
 
-bool GlBackend::PresentFrameTarget(int width, int height) {
+bool GlBackend::PresentFrameTarget(int width, int height, bool smooth) {
     if (!presentProgram_ && !presentFailed_) {
         std::string error;
         presentProgram_ = Link("", kScreenVertex, kPresentFragment, error);
@@ -1401,6 +1420,12 @@ bool GlBackend::PresentFrameTarget(int width, int height) {
     glUseProgram(presentProgram_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frameTarget_.color);
+    if (smooth != frameTarget_.smooth) {
+        const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        frameTarget_.smooth = smooth;
+    }
     glBindVertexArray(screenVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -38,6 +38,9 @@ struct ShadowSettings {
     float distance = 40.0f;     // metres in front of the camera the map covers
     float depthBias = 0.0015f;  // of the map's depth range
     int filterTaps = 1;         // 1: one filtered lookup (2x2), 4: four of them for softer edges
+    // False: each lookup reads the nearest texel alone, a hard edge a quarter of the cost to a software
+    // rasteriser.
+    bool smoothEdges = true;
     float strength = 1.0f;      // 0: no darkening
     // When no directional light is marked to cast, the first one casts (scenes whose sun comes from data
     // that says nothing of shadows).
@@ -63,6 +66,9 @@ struct RenderSettings {
     float minScreenRadius = 0;
     // Particle systems emit this many times their counts (1: as authored).
     float particleScale = 1.0f;
+    // A frame drawn at a resolution other than the window's is scaled onto it with a linear filter; false:
+    // each window pixel takes the nearest frame pixel, about half the cost to a software rasteriser.
+    bool smoothUpscale = true;
 };
 
 }  // namespace bulwark

@@ -314,6 +314,7 @@ const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* onl
     list_.width = std::max(1, width);
     list_.height = std::max(1, height);
     list_.clearColor = clearColor;
+    list_.smoothUpscale = settings.smoothUpscale;
     if (only) {
         BuildPass(*only, list_.width, list_.height);
     } else {
