@@ -32,10 +32,10 @@ const QualityLevelDef& GraphicsDef::Chosen(bool softwareRenderer) const {
 }
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, QualityLevelDef& d) {
-    r.Only(
-        j, path,
-        {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "shadowRedrawInterval", "shadowSmoothEdges",
-         "surfaceDetail", "lodScale", "minScreenRadius", "particleScale", "vertexFog", "smoothUpscale"});
+    r.Only(j, path,
+           {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "shadowRedrawInterval",
+            "shadowSmoothEdges", "surfaceDetail", "lodScale", "minScreenRadius", "particleScale", "vertexFog",
+            "smoothUpscale", "skyPerVertex"});
     r.Get(j, path, "name", d.name);
     r.Optional(j, path, "shadows", d.shadows);
     r.Optional(j, path, "shadowMapSize", d.shadowMapSize);
@@ -50,6 +50,7 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Qua
     r.Optional(j, path, "vertexFog", d.vertexFog);
     r.Optional(j, path, "shadowSmoothEdges", d.shadowSmoothEdges);
     r.Optional(j, path, "smoothUpscale", d.smoothUpscale);
+    r.Optional(j, path, "skyPerVertex", d.skyPerVertex);
     if (d.shadowMapSize < 64 || d.shadowMapSize > 8192 || (d.shadowMapSize & (d.shadowMapSize - 1)) != 0)
         r.Fail(DataReader::Join(path, "shadowMapSize"), "expected a power of two from 64 to 8192");
     if (d.shadowFilterTaps != 1 && d.shadowFilterTaps != 4)
@@ -188,6 +189,7 @@ void ApplyEnvironment(World& world, const EnvironmentDef& env) {
     s.shadows.redrawInterval = level.shadowRedrawInterval;
     s.shadows.smoothEdges = level.shadowSmoothEdges;
     s.smoothUpscale = level.smoothUpscale;
+    s.sky.perVertex = level.skyPerVertex;
     s.surfaceDetail = level.surfaceDetail;
     s.lodScale = level.lodScale;
     s.minScreenRadius = level.minScreenRadius;

@@ -37,6 +37,7 @@ struct QualityLevelDef {
     float minScreenRadius = 0;
     float particleScale = 1.0f;  // particle counts times this
     bool vertexFog = false;      // the fog per vertex (cheaper)
+    bool skyPerVertex = false;   // the sky's gradient per vertex of a grid (cheaper)
 };
 
 struct GraphicsDef {

@@ -172,6 +172,7 @@ TEST_F(GraphicsTest, TheQualityOptionPicksALevelAndThePreferencesRememberIt) {
         EXPECT_FLOAT_EQ(s.lodScale, low["lodScale"].get<float>());
         EXPECT_EQ(s.shadows.smoothEdges, low.value("shadowSmoothEdges", true));
         EXPECT_EQ(s.smoothUpscale, low.value("smoothUpscale", true));
+        EXPECT_EQ(s.sky.perVertex, low.value("skyPerVertex", false));
     }
     // The next start without the option keeps the remembered level.
     World again;

@@ -86,7 +86,9 @@ private:
     void SetShadowFilter(bool smooth);
     // Draws the pass's shadow casters into the shadow map, then binds `target` again.
     void DrawShadowMap(size_t passIndex, const CameraPass& pass, unsigned target);
-    void DrawSky();
+    void DrawSky(const CameraPass& pass);
+    // The per-vertex sky's programs and grid, built at its first use; false when they cannot be.
+    bool UseSkyGrid();
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture>& texture);
     void Sweep();
@@ -115,6 +117,9 @@ private:
     bool UsePlainPrograms();
     bool UseGradeProgram();
     unsigned shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned skyGridProgram_ = 0, sunDiscProgram_ = 0, skyGridVao_ = 0, skyGridVbo_ = 0;
+    int skyGridVertices_ = 0;
+    bool skyGridFailed_ = false;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
     bool shadowSmooth_ = true;

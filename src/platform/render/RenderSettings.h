@@ -16,6 +16,9 @@ struct SkySettings {
     Color sunColor{1.0f, 0.95f, 0.8f, 1};
     float sunSize = 2.0f;  // angular radius of the disc, degrees
     float sunGlow = 0.3f;  // strength of the halo around it
+    // The gradient and halo shaded per vertex of a coarse grid (the disc still sharp): far cheaper for a
+    // software rasteriser, a little softer at the horizon.
+    bool perVertex = false;
 };
 
 // Distance fog. Its colour is the sky's in the same direction (the camera's background without a sky),
