@@ -28,8 +28,8 @@ struct QualityLevelDef {
     std::string name;
     bool shadows = true;
     int shadowMapSize = 1024;
-    int shadowFilterTaps = 1;      // 1 or 4
-    int shadowRedrawInterval = 1;  // frames between redraws of the shadow map (1 to 4)
+    int shadowFilterTaps = 1;       // 1 or 4
+    int shadowRedrawInterval = 1;   // frames between redraws of the shadow map (1 to 4)
     bool shadowSmoothEdges = true;  // false: nearest lookups, hard edges
     bool smoothUpscale = true;      // false: the frame scaled to the window by nearest pixels
     bool surfaceDetail = true;

@@ -44,7 +44,7 @@ struct ShadowSettings {
     // False: each lookup reads the nearest texel alone, a hard edge a quarter of the cost to a software
     // rasteriser.
     bool smoothEdges = true;
-    float strength = 1.0f;      // 0: no darkening
+    float strength = 1.0f;  // 0: no darkening
     // When no directional light is marked to cast, the first one casts (scenes whose sun comes from data
     // that says nothing of shadows).
     bool firstSunCasts = false;
