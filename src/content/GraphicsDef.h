@@ -34,6 +34,8 @@ struct QualityLevelDef {
     bool smoothUpscale = true;      // false: the frame scaled to the window by nearest pixels
     bool surfaceDetail = true;
     float lodScale = 1.0f;
+    // Screen radii at or below which round primitives step to each coarser mesh; empty: the engine's.
+    std::vector<float> lodRadii;
     float minScreenRadius = 0;
     float particleScale = 1.0f;  // particle counts times this
     bool vertexFog = false;      // the fog per vertex (cheaper)

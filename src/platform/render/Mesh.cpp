@@ -98,13 +98,26 @@ struct Ring {
     Vec2 normal;  // (outward, up)
 };
 
+// Where the `s`th of `segments` points lies around y, and how far out it sits for a unit radius. A count
+// that is no multiple of four turns half a step and reaches out a little, so the polygon still spans
+// the full width along both x and z.
+struct AroundY {
+    float angle, reach;
+};
+AroundY Around(int s, int segments) {
+    const float phase = segments % 4 == 0 ? 0.0f : kPi / (2.0f * static_cast<float>(segments));
+    return {2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments) + phase,
+            1.0f / std::cos(phase)};
+}
+
 void AddLathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
     uint32_t base = static_cast<uint32_t>(m.vertices.size());
     for (size_t r = 0; r < rings.size(); ++r) {
         for (int s = 0; s <= segments; ++s) {
-            float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            float cx = std::cos(a), cz = std::sin(a);
-            m.vertices.push_back({cx * rings[r].radius, rings[r].y, cz * rings[r].radius});
+            const AroundY at = Around(s, segments);
+            float cx = std::cos(at.angle), cz = std::sin(at.angle);
+            const float radius = rings[r].radius * at.reach;
+            m.vertices.push_back({cx * radius, rings[r].y, cz * radius});
             m.normals.push_back(
                 Vec3{cx * rings[r].normal.x, rings[r].normal.y, cz * rings[r].normal.x}.Normalized());
             m.uv.push_back({static_cast<float>(s) / static_cast<float>(segments),
@@ -127,8 +140,9 @@ void AddDisc(Mesh& m, float y, float radius, bool up, int segments) {
     m.normals.push_back(n);
     m.uv.push_back({0.5f, 0.5f});
     for (int s = 0; s <= segments; ++s) {
-        float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        m.vertices.push_back({std::cos(a) * radius, y, std::sin(a) * radius});
+        const AroundY at = Around(s, segments);
+        const float a = at.angle;
+        m.vertices.push_back({std::cos(a) * radius * at.reach, y, std::sin(a) * radius * at.reach});
         m.normals.push_back(n);
         m.uv.push_back({0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
@@ -148,11 +162,13 @@ std::vector<Ring> Hemisphere(float radius, float yCenter, bool top, int rings) {
     return out;
 }
 
-// Segments around and rings per half of the round primitives, by level of detail.
+// Segments around and rings per half of the round primitives, by level of detail. The six-segment level
+// is for props a dozen pixels across, where four segments read as facets and eight cost twice the
+// triangles a software rasteriser bins one by one.
 struct Detail {
     int segments, sphereRings, capsuleRings;
 };
-constexpr Detail kDetails[Mesh::kDetailLevels] = {{20, 8, 5}, {12, 5, 3}, {8, 3, 2}, {4, 2, 1}};
+constexpr Detail kDetails[Mesh::kDetailLevels] = {{20, 8, 5}, {12, 5, 3}, {8, 3, 2}, {6, 2, 2}, {4, 2, 1}};
 
 void Build(Mesh& m, PrimitiveType type, int level) {
     const Detail& d = kDetails[std::clamp(level, 0, Mesh::kDetailLevels - 1)];

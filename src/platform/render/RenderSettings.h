@@ -3,6 +3,8 @@
 // the levels of detail. The defaults are neutral (flat ambient, no sky pass, no fog, no shadow), so a
 // scene looks as its materials and lights alone make it until the game sets these from its data.
 
+#include <array>
+
 #include "platform/core/Math.h"
 
 namespace bulwark {
@@ -65,6 +67,10 @@ struct RenderSettings {
     bool surfaceDetail = true;
     // Round primitives swap in coarser meshes sooner by this factor (above 1: sooner).
     float lodScale = 1.0f;
+    // Screen radii (pixels, before lodScale) at or below which a round primitive steps from each level of
+    // detail to the next coarser one. Equal neighbours skip a level: by default the six-segment meshes are
+    // left out and specks of 3 pixels or less take the coarsest.
+    std::array<float, 4> lodRadii{150, 30, 3, 3};
     // Meshes smaller than this on screen (radius in pixels) are not drawn; 0 draws everything.
     float minScreenRadius = 0;
     // Particle systems emit this many times their counts (1: as authored).
