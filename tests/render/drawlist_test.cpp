@@ -422,7 +422,9 @@ TEST_F(Headless, LevelOfDetailRadiiPickTheSixSegmentMeshes) {
         EXPECT_EQ(list.passes[0].opaque[0].mesh, Mesh::Primitive(PrimitiveType::Sphere, c.nearLevel));
         EXPECT_EQ(list.passes[0].opaque[1].mesh, Mesh::Primitive(PrimitiveType::Sphere, c.farLevel));
     }
-    EXPECT_EQ(Mesh::Primitive(PrimitiveType::Sphere, 3)->triangleCount(), 36u) << "six segments, four bands";
+    const auto six = Mesh::Primitive(PrimitiveType::Sphere, 3);
+    EXPECT_EQ(six->triangleCount(), 36u) << "six segments, four bands";
+    EXPECT_EQ(six->vertices.size(), 3u * 7u + 2u) << "one vertex for each pole";
 }
 
 TEST(Meshes, CustomMeshNormalsBoundsAndSubMeshes) {

@@ -164,11 +164,46 @@ std::vector<Ring> Hemisphere(float radius, float yCenter, bool top, int rings) {
 
 // Segments around and rings per half of the round primitives, by level of detail. The six-segment level
 // is for props a dozen pixels across, where four segments read as facets and eight cost twice the
-// triangles a software rasteriser bins one by one.
+// triangles a software rasteriser bins one by one; it also shares its poles (the other levels keep
+// their vertices as they always were).
 struct Detail {
     int segments, sphereRings, capsuleRings;
+    bool sharedPoles;
 };
-constexpr Detail kDetails[Mesh::kDetailLevels] = {{20, 8, 5}, {12, 5, 3}, {8, 3, 2}, {6, 2, 2}, {4, 2, 1}};
+constexpr Detail kDetails[Mesh::kDetailLevels] = {
+    {20, 8, 5, false}, {12, 5, 3, false}, {8, 3, 2, false}, {6, 2, 2, true}, {4, 2, 1, false}};
+
+// One vertex per pole instead of one per segment: the pole's copies differ only in their texture
+// coordinate, and each shaded vertex is serial work for a software rasteriser.
+void SharePoles(Mesh& m) {
+    std::vector<uint32_t> remap(m.vertices.size());
+    std::vector<uint32_t> kept;
+    for (uint32_t v = 0; v < m.vertices.size(); ++v) {
+        const Vec3& p = m.vertices[v];
+        remap[v] = static_cast<uint32_t>(kept.size());
+        if (std::fabs(p.x) < 1e-6f && std::fabs(p.z) < 1e-6f)
+            for (uint32_t k = 0; k < kept.size(); ++k) {
+                const Vec3& q = m.vertices[kept[k]];
+                if (std::fabs(q.x) < 1e-6f && std::fabs(q.z) < 1e-6f && q.y == p.y &&
+                    Vec3::Dot(m.normals[kept[k]], m.normals[v]) > 0.999f) {
+                    remap[v] = k;
+                    break;
+                }
+            }
+        if (remap[v] == kept.size()) kept.push_back(v);
+    }
+    Mesh out;
+    for (uint32_t v : kept) {
+        out.vertices.push_back(m.vertices[v]);
+        out.normals.push_back(m.normals[v]);
+        out.uv.push_back(m.uv[v]);
+    }
+    for (uint32_t& i : m.indices)
+        i = remap[i];
+    m.vertices = std::move(out.vertices);
+    m.normals = std::move(out.normals);
+    m.uv = std::move(out.uv);
+}
 
 void Build(Mesh& m, PrimitiveType type, int level) {
     const Detail& d = kDetails[std::clamp(level, 0, Mesh::kDetailLevels - 1)];
@@ -189,6 +224,7 @@ void Build(Mesh& m, PrimitiveType type, int level) {
             std::vector<Ring> bottom = Hemisphere(0.5f, 0, false, d.sphereRings);
             rings.insert(rings.end(), bottom.begin() + 1, bottom.end());
             AddLathe(m, rings, kSegments);
+            if (d.sharedPoles) SharePoles(m);
             break;
         }
         case PrimitiveType::Capsule: {
@@ -197,6 +233,7 @@ void Build(Mesh& m, PrimitiveType type, int level) {
             std::vector<Ring> bottom = Hemisphere(0.5f, -0.5f, false, d.capsuleRings);
             rings.insert(rings.end(), bottom.begin(), bottom.end());
             AddLathe(m, rings, kSegments);
+            if (d.sharedPoles) SharePoles(m);
             break;
         }
         case PrimitiveType::Cylinder:
