@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -347,6 +348,8 @@ static void BM_PropFieldFrameGl(benchmark::State& state) {
         const GraphicsDef& graphics = LoadGraphicsDef();
         const QualityLevelDef& low = *graphics.Find(graphics.softwareLevel);
         r.settings.lodScale = low.lodScale;
+        std::copy_n(low.lodRadii.begin(), std::min(low.lodRadii.size(), r.settings.lodRadii.size()),
+                    r.settings.lodRadii.begin());
         r.settings.minScreenRadius = low.minScreenRadius;
     }
     for (int i = 0; i < 3; ++i) {

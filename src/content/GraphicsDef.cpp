@@ -33,8 +33,9 @@ const QualityLevelDef& GraphicsDef::Chosen(bool softwareRenderer) const {
 
 void ReadFields(const DataReader& r, const Json& j, const std::string& path, QualityLevelDef& d) {
     r.Only(j, path,
-           {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "shadowRedrawInterval", "surfaceDetail",
-            "lodScale", "minScreenRadius", "particleScale", "vertexFog"});
+           {"name", "shadows", "shadowMapSize", "shadowFilterTaps", "shadowRedrawInterval",
+            "shadowSmoothEdges", "surfaceDetail", "lodScale", "lodRadii", "minScreenRadius", "particleScale",
+            "vertexFog", "smoothUpscale", "skyPerVertex"});
     r.Get(j, path, "name", d.name);
     r.Optional(j, path, "shadows", d.shadows);
     r.Optional(j, path, "shadowMapSize", d.shadowMapSize);
@@ -43,10 +44,22 @@ void ReadFields(const DataReader& r, const Json& j, const std::string& path, Qua
     r.Range(DataReader::Join(path, "shadowRedrawInterval"), static_cast<float>(d.shadowRedrawInterval), 1, 4);
     r.Optional(j, path, "surfaceDetail", d.surfaceDetail);
     r.Optional(j, path, "lodScale", d.lodScale);
+    if (r.Optional(j, path, "lodRadii", d.lodRadii)) {
+        const std::string at = DataReader::Join(path, "lodRadii");
+        const size_t steps = RenderSettings{}.lodRadii.size();
+        if (d.lodRadii.size() != steps)
+            r.Fail(at, "expected " + std::to_string(steps) + " radii, one per step to a coarser mesh");
+        for (size_t i = 0; i < steps; ++i)
+            if (d.lodRadii[i] < 0 || (i > 0 && d.lodRadii[i] > d.lodRadii[i - 1]))
+                r.Fail(DataReader::Index(at, i), "expected a radius >= 0 and no larger than the one before");
+    }
     r.Optional(j, path, "minScreenRadius", d.minScreenRadius);
     r.Optional(j, path, "particleScale", d.particleScale);
     r.Range(DataReader::Join(path, "particleScale"), d.particleScale, 0.1f, 4.0f);
     r.Optional(j, path, "vertexFog", d.vertexFog);
+    r.Optional(j, path, "shadowSmoothEdges", d.shadowSmoothEdges);
+    r.Optional(j, path, "smoothUpscale", d.smoothUpscale);
+    r.Optional(j, path, "skyPerVertex", d.skyPerVertex);
     if (d.shadowMapSize < 64 || d.shadowMapSize > 8192 || (d.shadowMapSize & (d.shadowMapSize - 1)) != 0)
         r.Fail(DataReader::Join(path, "shadowMapSize"), "expected a power of two from 64 to 8192");
     if (d.shadowFilterTaps != 1 && d.shadowFilterTaps != 4)
@@ -183,8 +196,14 @@ void ApplyEnvironment(World& world, const EnvironmentDef& env) {
     s.shadows.mapSize = level.shadowMapSize;
     s.shadows.filterTaps = level.shadowFilterTaps;
     s.shadows.redrawInterval = level.shadowRedrawInterval;
+    s.shadows.smoothEdges = level.shadowSmoothEdges;
+    s.smoothUpscale = level.smoothUpscale;
+    s.sky.perVertex = level.skyPerVertex;
     s.surfaceDetail = level.surfaceDetail;
     s.lodScale = level.lodScale;
+    s.lodRadii = RenderSettings{}.lodRadii;
+    std::copy_n(level.lodRadii.begin(), std::min(level.lodRadii.size(), s.lodRadii.size()),
+                s.lodRadii.begin());
     s.minScreenRadius = level.minScreenRadius;
     s.particleScale = level.particleScale;
 }

@@ -28,13 +28,18 @@ struct QualityLevelDef {
     std::string name;
     bool shadows = true;
     int shadowMapSize = 1024;
-    int shadowFilterTaps = 1;      // 1 or 4
-    int shadowRedrawInterval = 1;  // frames between redraws of the shadow map (1 to 4)
+    int shadowFilterTaps = 1;       // 1 or 4
+    int shadowRedrawInterval = 1;   // frames between redraws of the shadow map (1 to 4)
+    bool shadowSmoothEdges = true;  // false: nearest lookups, hard edges
+    bool smoothUpscale = true;      // false: the frame scaled to the window by nearest pixels
     bool surfaceDetail = true;
     float lodScale = 1.0f;
+    // Screen radii at or below which round primitives step to each coarser mesh; empty: the engine's.
+    std::vector<float> lodRadii;
     float minScreenRadius = 0;
     float particleScale = 1.0f;  // particle counts times this
     bool vertexFog = false;      // the fog per vertex (cheaper)
+    bool skyPerVertex = false;   // the sky's gradient per vertex of a grid (cheaper)
 };
 
 struct GraphicsDef {

@@ -170,6 +170,14 @@ TEST_F(GraphicsTest, TheQualityOptionPicksALevelAndThePreferencesRememberIt) {
         EXPECT_EQ(s.shadows.mapSize, low["shadowMapSize"].get<int>());
         EXPECT_EQ(s.surfaceDetail, low["surfaceDetail"].get<bool>());
         EXPECT_FLOAT_EQ(s.lodScale, low["lodScale"].get<float>());
+        if (low.contains("lodRadii")) {
+            for (size_t i = 0; i < s.lodRadii.size(); ++i) {
+                EXPECT_FLOAT_EQ(s.lodRadii[i], low["lodRadii"][i].get<float>());
+            }
+        }
+        EXPECT_EQ(s.shadows.smoothEdges, low.value("shadowSmoothEdges", true));
+        EXPECT_EQ(s.smoothUpscale, low.value("smoothUpscale", true));
+        EXPECT_EQ(s.sky.perVertex, low.value("skyPerVertex", false));
     }
     // The next start without the option keeps the remembered level.
     World again;
@@ -211,6 +219,16 @@ TEST_F(GraphicsTest, BadGraphicsDataStopsTheBootNamingTheField) {
          "softwareLevel: expected the name of one of the levels, got \"potato\""},
         {[](Json& j) { j["levels"][2]["particleScale"] = 0; },
          "levels[2].particleScale: expected a value from 0.1 to 4"},
+        {[](Json& j) { j["levels"][0]["smoothUpscale"] = "yes"; },
+         "levels[0].smoothUpscale: expected true or false"},
+        {[](Json& j) {
+             j["levels"][0]["lodRadii"] = {150, 30};
+         },
+         "levels[0].lodRadii: expected 4 radii, one per step to a coarser mesh"},
+        {[](Json& j) {
+             j["levels"][1]["lodRadii"] = {150, 30, 8, 12};
+         },
+         "levels[1].lodRadii[3]: expected a radius >= 0 and no larger than the one before"},
     };
     const std::string file = (root / "content" / "graphics.json").string();
     const std::string original = Read("graphics.json").dump(2);

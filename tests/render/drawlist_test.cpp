@@ -2,7 +2,9 @@
 // the UI pass and PNG encoding. No display needed.
 
 #include <gtest/gtest.h>
+
 #include <stb/stb_image.h>
+#include <array>
 
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -395,6 +397,34 @@ TEST_F(Headless, FarRoundPrimitivesDrawCoarser) {
     EXPECT_EQ(list.passes[0].opaque[1].mesh, Mesh::Primitive(PrimitiveType::Sphere, 2));
     EXPECT_EQ(nearR->mesh(), Mesh::Primitive(PrimitiveType::Sphere))
         << "the renderer's own mesh is untouched";
+}
+
+// The radii a quality level gives decide where the six-segment level takes over; by default it is skipped.
+TEST_F(Headless, LevelOfDetailRadiiPickTheSixSegmentMeshes) {
+    AddCamera();
+    // About 5 and under 2 pixels in radius.
+    for (float z : {100.0f, 300.0f})
+        world.CreateObject("Far")
+            .AddComponent<MeshRenderer>(PrimitiveType::Sphere)
+            ->transform()
+            .SetPosition({0, 0, z});
+    struct Case {
+        std::array<float, 4> radii;
+        int nearLevel, farLevel;
+    };
+    const Case cases[] = {
+        {RenderSettings{}.lodRadii, 2, 4}, {{150, 30, 8, 3}, 3, 4}, {{150, 30, 8, 1}, 3, 3}};
+    Renderer& r = Renderer::Of(world);
+    for (const Case& c : cases) {
+        r.settings.lodRadii = c.radii;
+        const DrawList& list = r.BuildDrawList(1280, 720);
+        ASSERT_EQ(list.passes[0].opaque.size(), 2u);
+        EXPECT_EQ(list.passes[0].opaque[0].mesh, Mesh::Primitive(PrimitiveType::Sphere, c.nearLevel));
+        EXPECT_EQ(list.passes[0].opaque[1].mesh, Mesh::Primitive(PrimitiveType::Sphere, c.farLevel));
+    }
+    const auto six = Mesh::Primitive(PrimitiveType::Sphere, 3);
+    EXPECT_EQ(six->triangleCount(), 36u) << "six segments, four bands";
+    EXPECT_EQ(six->vertices.size(), 3u * 7u + 2u) << "one vertex for each pole";
 }
 
 TEST(Meshes, CustomMeshNormalsBoundsAndSubMeshes) {

@@ -147,22 +147,25 @@ TEST_F(Look, TheSunsShadowFallsOnTheGroundAwayFromTheSun) {
     EXPECT_NEAR(Brightness(flat, cam, {1.5f, 0, 0}), towards, 0.03f);
 }
 
-// The cheaper programs of the lower levels: one filtered shadow lookup or four, a sun that casts because
-// no light says it does, surface detail on or off; the shadow falls the same way in each.
+// The cheaper programs of the lower levels: one filtered shadow lookup or four or one nearest one, a sun
+// that casts because no light says it does, surface detail on or off; the shadow falls the same way in each.
 TEST_F(Look, EachLevelsShadowFallsAwayFromTheSun) {
     struct Level {
         int taps;
         bool detail;
         bool firstSun;  // the light is not marked: the first sun casts
+        bool smooth = true;
     };
-    const Level levels[] = {{1, false, false}, {4, true, false}, {1, false, true}};
+    const Level levels[] = {{1, false, false}, {4, true, false}, {1, false, true}, {1, false, false, false}};
     Renderer& renderer = Renderer::Of(world);
     const ShadowScene scene = BuildShadowScene(world);
     const Camera& cam = *scene.cam;
     Light* light = scene.light;
     for (const Level& level : levels) {
-        SCOPED_TRACE("taps " + std::to_string(level.taps) + (level.firstSun ? ", first sun" : ""));
+        SCOPED_TRACE("taps " + std::to_string(level.taps) + (level.firstSun ? ", first sun" : "") +
+                     (level.smooth ? "" : ", nearest"));
         renderer.settings.shadows.filterTaps = level.taps;
+        renderer.settings.shadows.smoothEdges = level.smooth;
         renderer.settings.surfaceDetail = level.detail;
         renderer.settings.shadows.firstSunCasts = level.firstSun;
         light->shadows = !level.firstSun;
@@ -304,6 +307,7 @@ TEST_F(Look, AnEmissivePartIsBrighterThanItsLitSurroundings) {
     EXPECT_GT(bright.r + bright.g + bright.b, (lit.r + lit.g + lit.b) * 1.5f);
 }
 
+// Shaded per pixel, or per vertex of a grid as the low level does.
 TEST_F(Look, TheSkyFillsWhatNoGeometryCoversWithItsGradient) {
     Renderer& renderer = Renderer::Of(world);
     renderer.settings.sky.enabled = true;
@@ -314,17 +318,55 @@ TEST_F(Look, TheSkyFillsWhatNoGeometryCoversWithItsGradient) {
     cam.clearFlags = CameraClearFlags::Skybox;
     cam.transform().SetPosition({0, 0, 0});
     cam.transform().SetEulerAngles({-20, 0, 0});  // looking a little up
-    const Image img = Render();
-    // Pixels count from the bottom row.
-    // The camera looks 20 degrees up with a 60 degree view: the horizon crosses row 44.
-    const int horizonRow =
-        static_cast<int>(kH / 2 - std::tan(20 * kDeg2Rad) / std::tan(30 * kDeg2Rad) * kH / 2);
-    const Color top = img.GetPixel(kW / 2, kH - 3);
-    const Color horizon = img.GetPixel(kW / 2, horizonRow + 3);
-    const Color below = img.GetPixel(kW / 2, 3);
-    EXPECT_GT(top.b - top.r, horizon.b - horizon.r) << "bluer towards the zenith";
-    EXPECT_GT(horizon.r, top.r + 0.3f) << "pale at the horizon";
-    EXPECT_GT(below.r, below.b) << "the ground's colour below the horizon";
+    for (const bool perVertex : {false, true}) {
+        SCOPED_TRACE(perVertex ? "per vertex" : "per pixel");
+        renderer.settings.sky.perVertex = perVertex;
+        const Image img = Render();
+        // Pixels count from the bottom row.
+        // The camera looks 20 degrees up with a 60 degree view: the horizon crosses row 44.
+        const int horizonRow =
+            static_cast<int>(kH / 2 - std::tan(20 * kDeg2Rad) / std::tan(30 * kDeg2Rad) * kH / 2);
+        const Color top = img.GetPixel(kW / 2, kH - 3);
+        const Color horizon = img.GetPixel(kW / 2, horizonRow + 3);
+        const Color below = img.GetPixel(kW / 2, 3);
+        EXPECT_GT(top.b - top.r, horizon.b - horizon.r) << "bluer towards the zenith";
+        EXPECT_GT(horizon.r, top.r + 0.3f) << "pale at the horizon";
+        EXPECT_GT(below.r, below.b) << "the ground's colour below the horizon";
+    }
+}
+
+// Looking at the sun: its disc shines at the centre of the view, sharp against the sky a few of its
+// radii away, and a box in front hides it; per pixel and per vertex alike.
+TEST_F(Look, TheSunsDiscShinesWhereTheSkyShowsAndGeometryHidesIt) {
+    Renderer& renderer = Renderer::Of(world);
+    renderer.settings.sky.enabled = true;
+    renderer.settings.sky.zenith = {0.1f, 0.2f, 0.6f, 1};
+    renderer.settings.sky.horizon = {0.5f, 0.5f, 0.6f, 1};
+    renderer.settings.sky.sunColor = {1.0f, 0.9f, 0.6f, 1};
+    renderer.settings.sky.sunSize = 3;
+    renderer.settings.sky.sunGlow = 0;
+    GameObject& sun = world.CreateObject("Sun");
+    sun.transform().SetEulerAngles({30, 0, 0});  // shines down and forwards, from 30 degrees up
+    sun.AddComponent<Light>();
+    Camera& cam = AddCamera(world, Color::Black());
+    cam.clearFlags = CameraClearFlags::Skybox;
+    cam.transform().SetPosition({0, 0, 0});
+    cam.transform().LookAt(sun.transform().forward() * -10.0f);
+    GameObject& box = world.CreateObject("Box");
+    box.AddComponent<MeshRenderer>(PrimitiveType::Box, Material::Create("Box", {0.2f, 0.2f, 0.2f}));
+    for (const bool perVertex : {false, true}) {
+        SCOPED_TRACE(perVertex ? "per vertex" : "per pixel");
+        renderer.settings.sky.perVertex = perVertex;
+        box.SetActive(false);
+        const Image img = Render();
+        const Color disc = img.GetPixel(kW / 2, kH / 2);
+        const Color sky = img.GetPixel(kW / 2 + kW / 6, kH / 2);
+        EXPECT_GT(disc.r, sky.r + 0.4f) << "the disc outshines the sky beside it";
+        box.SetActive(true);
+        box.transform().SetPosition(sun.transform().forward() * -4.0f);
+        const Image hidden = Render();
+        EXPECT_LT(hidden.GetPixel(kW / 2, kH / 2).r, 0.5f) << "the box in front hides the disc";
+    }
 }
 
 }  // namespace

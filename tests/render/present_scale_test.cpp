@@ -121,6 +121,34 @@ TEST_F(PresentScale, ScreenshotsAtTheWindowSizeMatchTheWindow) {
     EXPECT_EQ(differing, 0);
 }
 
+// Scaled with the linear filter, the box's edges blend into the background; scaled by nearest pixels (the
+// cheaper choice for a software rasteriser), every window pixel is one of the frame's own colours.
+TEST_F(PresentScale, ANearestUpscaleShowsOnlyTheFramesOwnColours) {
+    BuildScene();
+    const Color own[] = {{0, 1, 0}, {0, 0, 0.5f}, Color::Red()};
+    for (const bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth ? "linear" : "nearest");
+        Renderer::Of(world).settings.smoothUpscale = smooth;
+        const Image img = Presented();
+        int blended = 0;
+        for (int y = 0; y < kWindowH; ++y)
+            for (int x = 0; x < kWindowW; ++x) {
+                const Color c = img.GetPixel(x, y);
+                bool isOwn = false;
+                for (const Color& o : own)
+                    isOwn =
+                        isOwn || std::fabs(c.r - o.r) + std::fabs(c.g - o.g) + std::fabs(c.b - o.b) < 0.02f;
+                blended += isOwn ? 0 : 1;
+            }
+        if (smooth)
+            EXPECT_GT(blended, 20) << "the edges are filtered";
+        else
+            EXPECT_EQ(blended, 0);
+        ExpectColorNear(img.GetPixel(kWindowW / 2, kWindowH / 2), {0, 1, 0}, 0.02f, "centre");
+        ExpectColorNear(img.GetPixel(kWindowW - 2, kWindowH - 2), Color::Red(), 0.02f, "top-right corner");
+    }
+}
+
 TEST_F(PresentScale, AtTheWindowsOwnSizeTheFrameIsDrawnStraight) {
     Screen::ReportSize(kWindowW, kWindowH);
     BuildScene();

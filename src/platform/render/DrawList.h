@@ -113,6 +113,7 @@ struct DrawList {
     int width = 0;
     int height = 0;
     Color clearColor = Color::Black();  // behind every camera (no camera: this is the frame)
+    bool smoothUpscale = true;          // RenderSettings::smoothUpscale of the world
     std::vector<CameraPass> passes;     // in camera depth order
     std::vector<DynVertex> vertices;    // world space for camera passes, pixels for the UI
     std::vector<DrawItem> ui;           // dynamic draws in screen pixels, in draw order

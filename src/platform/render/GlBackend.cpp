@@ -255,8 +255,7 @@ in vec3 vShadowCoord;
 uniform sampler2DShadow uShadowMap;
 float Shadow() {
     vec3 c = vShadowCoord;
-    // Outside the map: lit. A blend, not a branch, so the lookup below is the only one.
-    float inside = step(0.0, c.x) * step(c.x, 1.0) * step(0.0, c.y) * step(c.y, 1.0) * step(c.z, 1.0);
+    // Beside the map the border reads as lit; beyond its far side the step does.
 #ifdef TAPS4
     float t = uShadow.y;
     float s = 0.25 * (texture(uShadowMap, c + vec3(-t, -t, 0.0)) + texture(uShadowMap, c + vec3(t, -t, 0.0)) +
@@ -264,7 +263,7 @@ float Shadow() {
 #else
     float s = texture(uShadowMap, c);
 #endif
-    return mix(1.0, s, uShadow.w * inside);
+    return mix(1.0, max(s, step(1.0, c.z)), uShadow.w);
 }
 #endif
 void main() {
@@ -330,6 +329,49 @@ in vec4 vFar;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(SkyColor(normalize(vFar.xyz / vFar.w - uCamPos.xyz), true), 1.0);
+}
+)";
+
+// The sky coloured per vertex of a coarse grid over the viewport, for renderers that pay per pixel: the
+// gradient and the sun's halo change slowly across it. The disc, too sharp for the grid, is a small quad
+// of its own, added where the sky shows.
+const char* kSkyGridVertex = R"(
+layout(location = 0) in vec2 aPos;
+out vec3 vSky;
+void main() {
+    vec4 far = uInvViewProj * vec4(aPos, 1.0, 1.0);
+    vSky = SkyColor(normalize(far.xyz / far.w - uCamPos.xyz), false);
+    gl_Position = vec4(aPos, 1.0, 1.0);
+}
+)";
+const char* kSkyGridFragment = R"(
+in vec3 vSky;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vSky, 1.0);
+}
+)";
+const char* kSunDiscVertex = R"(
+out vec2 vDisc;  // in radii of the disc from its centre
+void main() {
+    const vec2 corner[6] = vec2[6](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0),
+                                   vec2(1.0, 1.0), vec2(-1.0, 1.0));
+    vec2 q = corner[gl_VertexID] * 1.25;
+    vec3 d = -uSunDir.xyz;
+    vec3 side = normalize(cross(abs(d.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0), d));
+    vec3 up = cross(d, side);
+    float c = uSkyHorizon.w;
+    float radius = sqrt(max(1.0 - c * c, 0.0)) / max(c, 1e-3);  // at unit distance
+    vec4 p = uViewProj * vec4(uCamPos.xyz + d + (side * q.x + up * q.y) * radius, 1.0);
+    vDisc = q;
+    gl_Position = p.xyww;  // on the far plane, behind everything drawn
+}
+)";
+const char* kSunDiscFragment = R"(
+in vec2 vDisc;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(uSunColor.rgb * (1.0 - smoothstep(0.96, 1.04, length(vDisc))), 1.0);
 }
 )";
 
@@ -670,6 +712,12 @@ void GlBackend::ReleaseGpu() {
     presentFailed_ = plainFailed_ = gradeFailed_ = false;
     if (shadowProgram_) glDeleteProgram(shadowProgram_);
     if (skyProgram_) glDeleteProgram(skyProgram_);
+    if (skyGridProgram_) glDeleteProgram(skyGridProgram_);
+    if (sunDiscProgram_) glDeleteProgram(sunDiscProgram_);
+    if (skyGridVbo_) glDeleteBuffers(1, &skyGridVbo_);
+    if (skyGridVao_) glDeleteVertexArrays(1, &skyGridVao_);
+    skyGridProgram_ = sunDiscProgram_ = skyGridVbo_ = skyGridVao_ = 0;
+    skyGridFailed_ = false;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     gradeTexture_ = screenVao_ = gradeProgram_ = shadowProgram_ = skyProgram_ = shadowFbo_ = shadowTexture_ =
@@ -1160,7 +1208,10 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     for (size_t p = 0; p < list.passes.size(); ++p) {
         const CameraPass& pass = list.passes[p];
-        if (pass.shadowLight >= 0) DrawShadowMap(p, pass, static_cast<unsigned>(target));
+        if (pass.shadowLight >= 0) {
+            DrawShadowMap(p, pass, static_cast<unsigned>(target));
+            SetShadowFilter(pass.settings.shadows.smoothEdges);
+        }
         scenePass_ =
             (pass.drawSky || pass.fog || pass.shadowLight >= 0) && UseScenePrograms(SceneFeatures(pass));
         if (!scenePass_) UsePlainPrograms();
@@ -1177,7 +1228,7 @@ void GlBackend::Draw(const DrawList& list, int width, int height) {
         UseFrameBlock(p);
         DrawItems(pass.opaque, &pass, false, true);
         // The sky after the opaque draws, only where the depth test finds nothing nearer.
-        if (pass.drawSky) DrawSky();
+        if (pass.drawSky) DrawSky(pass);
         DrawItems(pass.blended, &pass, true, true);
         if (!pass.grade.IsIdentity()) ApplyGrade(pass);
     }
@@ -1204,15 +1255,30 @@ void GlBackend::AllocateShadowMap(int size) {
         const float far = 1.0f;
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
     }
-    // Hardware comparison with a linear filter: every lookup is a 2x2 filtered test.
+    // Hardware comparison with a linear filter: every lookup is a 2x2 filtered test (SetShadowFilter may
+    // make it a nearest one). Around the map lies the far plane, so lookups beside it read as lit.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     shadowSize_ = size;
     shadowStamp_ = 0;
+    shadowSmooth_ = true;
+}
+
+void GlBackend::SetShadowFilter(bool smooth) {
+    if (smooth == shadowSmooth_) return;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glActiveTexture(GL_TEXTURE0);
+    shadowSmooth_ = smooth;
 }
 
 void GlBackend::DrawShadowMap(size_t passIndex, const CameraPass& pass, unsigned target) {
@@ -1252,11 +1318,70 @@ void GlBackend::DrawShadowMap(size_t passIndex, const CameraPass& pass, unsigned
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlBackend::DrawSky() {
+bool GlBackend::UseSkyGrid() {
+    if (skyGridProgram_) return true;
+    if (!ok_ || skyGridFailed_) return false;
+    std::string error;
+    skyGridProgram_ = Link("", kSkyGridVertex, kSkyGridFragment, error);
+    if (skyGridProgram_) sunDiscProgram_ = Link("", kSunDiscVertex, kSunDiscFragment, error);
+    if (!sunDiscProgram_) {
+        Log::Error("Renderer: the per-vertex sky did not build (the sky is shaded per pixel): " + error);
+        if (skyGridProgram_) glDeleteProgram(skyGridProgram_);
+        skyGridProgram_ = 0;
+        skyGridFailed_ = true;
+        return false;
+    }
+    for (unsigned p : {skyGridProgram_, sunDiscProgram_})
+        if (GLuint block = glGetUniformBlockIndex(p, "Frame"); block != GL_INVALID_INDEX)
+            glUniformBlockBinding(p, block, 0);
+    // Triangles over clip space, kSkyColumns x kSkyRows cells.
+    constexpr int kSkyColumns = 24, kSkyRows = 16;
+    std::vector<float> grid;
+    grid.reserve(kSkyColumns * kSkyRows * 12);
+    for (int y = 0; y < kSkyRows; ++y)
+        for (int x = 0; x < kSkyColumns; ++x) {
+            const float x0 = -1.0f + 2.0f * static_cast<float>(x) / kSkyColumns;
+            const float x1 = -1.0f + 2.0f * static_cast<float>(x + 1) / kSkyColumns;
+            const float y0 = -1.0f + 2.0f * static_cast<float>(y) / kSkyRows;
+            const float y1 = -1.0f + 2.0f * static_cast<float>(y + 1) / kSkyRows;
+            grid.insert(grid.end(), {x0, y0, x1, y0, x0, y1, x1, y0, x1, y1, x0, y1});
+        }
+    skyGridVertices_ = static_cast<int>(grid.size() / 2);
+    glGenVertexArrays(1, &skyGridVao_);
+    glGenBuffers(1, &skyGridVbo_);
+    glBindVertexArray(skyGridVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyGridVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
+void GlBackend::DrawSky(const CameraPass& pass) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    if (pass.settings.sky.perVertex && UseSkyGrid()) {
+        glUseProgram(skyGridProgram_);
+        glBindVertexArray(skyGridVao_);
+        glDrawArrays(GL_TRIANGLES, 0, skyGridVertices_);
+        ++stats_.drawCalls;
+        if (pass.sunLight >= 0) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glUseProgram(sunDiscProgram_);
+            glBindVertexArray(screenVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            glDisable(GL_BLEND);
+            ++stats_.drawCalls;
+        }
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        return;
+    }
     glUseProgram(skyProgram_);
     glBindVertexArray(screenVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -1323,6 +1448,7 @@ bool GlBackend::Bind(Target& t, int width, int height, bool withDepth) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glBindTexture(GL_TEXTURE_2D, 0);
+            t.smooth = true;
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
         } else {
             glBindRenderbuffer(GL_RENDERBUFFER, t.color);
@@ -1370,16 +1496,17 @@ bool GlBackend::DrawScaled(const DrawList& list, unsigned destination, int width
     if (!Bind(frameTarget_, list.width, list.height, true)) return false;
     Draw(list, list.width, list.height);
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
-    if (PresentFrameTarget(width, height)) return true;
+    if (PresentFrameTarget(width, height, list.smoothUpscale)) return true;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
     glDisable(GL_SCISSOR_TEST);  // it would clip the blit
-    glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, list.width, list.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      list.smoothUpscale ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
     return true;
 }
 
-bool GlBackend::PresentFrameTarget(int width, int height) {
+bool GlBackend::PresentFrameTarget(int width, int height, bool smooth) {
     if (!presentProgram_ && !presentFailed_) {
         std::string error;
         presentProgram_ = Link("", kScreenVertex, kPresentFragment, error);
@@ -1401,6 +1528,12 @@ bool GlBackend::PresentFrameTarget(int width, int height) {
     glUseProgram(presentProgram_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frameTarget_.color);
+    if (smooth != frameTarget_.smooth) {
+        const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        frameTarget_.smooth = smooth;
+    }
     glBindVertexArray(screenVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -82,9 +82,13 @@ private:
     bool UseScenePrograms(unsigned features);
     void ApplyGrade(const CameraPass& pass);
     void AllocateShadowMap(int size);
+    // The shadow map's lookups filtered (2x2) or nearest.
+    void SetShadowFilter(bool smooth);
     // Draws the pass's shadow casters into the shadow map, then binds `target` again.
     void DrawShadowMap(size_t passIndex, const CameraPass& pass, unsigned target);
-    void DrawSky();
+    void DrawSky(const CameraPass& pass);
+    // The per-vertex sky's programs and grid, built at its first use; false when they cannot be.
+    bool UseSkyGrid();
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture>& texture);
     void Sweep();
@@ -113,8 +117,12 @@ private:
     bool UsePlainPrograms();
     bool UseGradeProgram();
     unsigned shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned skyGridProgram_ = 0, sunDiscProgram_ = 0, skyGridVao_ = 0, skyGridVbo_ = 0;
+    int skyGridVertices_ = 0;
+    bool skyGridFailed_ = false;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
+    bool shadowSmooth_ = true;
     uint64_t shadowStamp_ = 0;  // of the map the shadow texture holds, 0: none
     int gradeRows_ = -1;
     int gradeWidth_ = 0, gradeHeight_ = 0;
@@ -144,6 +152,7 @@ private:
         unsigned fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
         bool sampled = false;
+        bool smooth = true;  // a sampled colour's filter: linear, else nearest
     };
     bool Bind(Target& target, int width, int height, bool withDepth);
     void Free(Target& target);
@@ -151,7 +160,7 @@ private:
     void ReadBack(int width, int height, Image& out);
     // Scales the frame target onto the bound framebuffer through the present program; false when
     // that program cannot be built.
-    bool PresentFrameTarget(int width, int height);
+    bool PresentFrameTarget(int width, int height, bool smooth);
     Target frameTarget_{.sampled = true};  // the frame at the game's resolution
     Target scaledTarget_;                  // scaled screenshots
     int presentWidth_ = 0, presentHeight_ = 0;

@@ -98,13 +98,26 @@ struct Ring {
     Vec2 normal;  // (outward, up)
 };
 
+// Where the `s`th of `segments` points lies around y, and how far out it sits for a unit radius. A count
+// that is no multiple of four turns half a step and reaches out a little, so the polygon still spans
+// the full width along both x and z.
+struct AroundY {
+    float angle, reach;
+};
+AroundY Around(int s, int segments) {
+    const float phase = segments % 4 == 0 ? 0.0f : kPi / (2.0f * static_cast<float>(segments));
+    return {2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments) + phase,
+            1.0f / std::cos(phase)};
+}
+
 void AddLathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
     uint32_t base = static_cast<uint32_t>(m.vertices.size());
     for (size_t r = 0; r < rings.size(); ++r) {
         for (int s = 0; s <= segments; ++s) {
-            float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            float cx = std::cos(a), cz = std::sin(a);
-            m.vertices.push_back({cx * rings[r].radius, rings[r].y, cz * rings[r].radius});
+            const AroundY at = Around(s, segments);
+            float cx = std::cos(at.angle), cz = std::sin(at.angle);
+            const float radius = rings[r].radius * at.reach;
+            m.vertices.push_back({cx * radius, rings[r].y, cz * radius});
             m.normals.push_back(
                 Vec3{cx * rings[r].normal.x, rings[r].normal.y, cz * rings[r].normal.x}.Normalized());
             m.uv.push_back({static_cast<float>(s) / static_cast<float>(segments),
@@ -127,8 +140,9 @@ void AddDisc(Mesh& m, float y, float radius, bool up, int segments) {
     m.normals.push_back(n);
     m.uv.push_back({0.5f, 0.5f});
     for (int s = 0; s <= segments; ++s) {
-        float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        m.vertices.push_back({std::cos(a) * radius, y, std::sin(a) * radius});
+        const AroundY at = Around(s, segments);
+        const float a = at.angle;
+        m.vertices.push_back({std::cos(a) * radius * at.reach, y, std::sin(a) * radius * at.reach});
         m.normals.push_back(n);
         m.uv.push_back({0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
@@ -148,11 +162,48 @@ std::vector<Ring> Hemisphere(float radius, float yCenter, bool top, int rings) {
     return out;
 }
 
-// Segments around and rings per half of the round primitives, by level of detail.
+// Segments around and rings per half of the round primitives, by level of detail. The six-segment level
+// is for props a dozen pixels across, where four segments read as facets and eight cost twice the
+// triangles a software rasteriser bins one by one; it also shares its poles (the other levels keep
+// their vertices as they always were).
 struct Detail {
     int segments, sphereRings, capsuleRings;
+    bool sharedPoles;
 };
-constexpr Detail kDetails[Mesh::kDetailLevels] = {{20, 8, 5}, {12, 5, 3}, {8, 3, 2}, {4, 2, 1}};
+constexpr Detail kDetails[Mesh::kDetailLevels] = {
+    {20, 8, 5, false}, {12, 5, 3, false}, {8, 3, 2, false}, {6, 2, 2, true}, {4, 2, 1, false}};
+
+// One vertex per pole instead of one per segment: the pole's copies differ only in their texture
+// coordinate, and each shaded vertex is serial work for a software rasteriser.
+void SharePoles(Mesh& m) {
+    std::vector<uint32_t> remap(m.vertices.size());
+    std::vector<uint32_t> kept;
+    for (uint32_t v = 0; v < m.vertices.size(); ++v) {
+        const Vec3& p = m.vertices[v];
+        remap[v] = static_cast<uint32_t>(kept.size());
+        if (std::fabs(p.x) < 1e-6f && std::fabs(p.z) < 1e-6f)
+            for (uint32_t k = 0; k < kept.size(); ++k) {
+                const Vec3& q = m.vertices[kept[k]];
+                if (std::fabs(q.x) < 1e-6f && std::fabs(q.z) < 1e-6f && q.y == p.y &&
+                    Vec3::Dot(m.normals[kept[k]], m.normals[v]) > 0.999f) {
+                    remap[v] = k;
+                    break;
+                }
+            }
+        if (remap[v] == kept.size()) kept.push_back(v);
+    }
+    Mesh out;
+    for (uint32_t v : kept) {
+        out.vertices.push_back(m.vertices[v]);
+        out.normals.push_back(m.normals[v]);
+        out.uv.push_back(m.uv[v]);
+    }
+    for (uint32_t& i : m.indices)
+        i = remap[i];
+    m.vertices = std::move(out.vertices);
+    m.normals = std::move(out.normals);
+    m.uv = std::move(out.uv);
+}
 
 void Build(Mesh& m, PrimitiveType type, int level) {
     const Detail& d = kDetails[std::clamp(level, 0, Mesh::kDetailLevels - 1)];
@@ -173,6 +224,7 @@ void Build(Mesh& m, PrimitiveType type, int level) {
             std::vector<Ring> bottom = Hemisphere(0.5f, 0, false, d.sphereRings);
             rings.insert(rings.end(), bottom.begin() + 1, bottom.end());
             AddLathe(m, rings, kSegments);
+            if (d.sharedPoles) SharePoles(m);
             break;
         }
         case PrimitiveType::Capsule: {
@@ -181,6 +233,7 @@ void Build(Mesh& m, PrimitiveType type, int level) {
             std::vector<Ring> bottom = Hemisphere(0.5f, -0.5f, false, d.capsuleRings);
             rings.insert(rings.end(), bottom.begin(), bottom.end());
             AddLathe(m, rings, kSegments);
+            if (d.sharedPoles) SharePoles(m);
             break;
         }
         case PrimitiveType::Cylinder:

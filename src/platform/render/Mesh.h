@@ -57,7 +57,7 @@ public:
 
     // The shared, read-only primitive of that type (built once). Round primitives come in levels of
     // detail (0 finest); the renderer swaps in coarser ones for small, far objects.
-    static constexpr int kDetailLevels = 4;
+    static constexpr int kDetailLevels = 5;
     static std::shared_ptr<const Mesh> Primitive(PrimitiveType type, int level = 0);
     // The level of `mesh` when it is one of the shared round primitives (and its type), else -1.
     static int PrimitiveLevel(const Mesh* mesh, PrimitiveType& type);

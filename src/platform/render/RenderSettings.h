@@ -3,6 +3,8 @@
 // the levels of detail. The defaults are neutral (flat ambient, no sky pass, no fog, no shadow), so a
 // scene looks as its materials and lights alone make it until the game sets these from its data.
 
+#include <array>
+
 #include "platform/core/Math.h"
 
 namespace bulwark {
@@ -16,6 +18,9 @@ struct SkySettings {
     Color sunColor{1.0f, 0.95f, 0.8f, 1};
     float sunSize = 2.0f;  // angular radius of the disc, degrees
     float sunGlow = 0.3f;  // strength of the halo around it
+    // The gradient and halo shaded per vertex of a coarse grid (the disc still sharp): far cheaper for a
+    // software rasteriser, a little softer at the horizon.
+    bool perVertex = false;
 };
 
 // Distance fog. Its colour is the sky's in the same direction (the camera's background without a sky),
@@ -38,7 +43,10 @@ struct ShadowSettings {
     float distance = 40.0f;     // metres in front of the camera the map covers
     float depthBias = 0.0015f;  // of the map's depth range
     int filterTaps = 1;         // 1: one filtered lookup (2x2), 4: four of them for softer edges
-    float strength = 1.0f;      // 0: no darkening
+    // False: each lookup reads the nearest texel alone, a hard edge a quarter of the cost to a software
+    // rasteriser.
+    bool smoothEdges = true;
+    float strength = 1.0f;  // 0: no darkening
     // When no directional light is marked to cast, the first one casts (scenes whose sun comes from data
     // that says nothing of shadows).
     bool firstSunCasts = false;
@@ -59,10 +67,17 @@ struct RenderSettings {
     bool surfaceDetail = true;
     // Round primitives swap in coarser meshes sooner by this factor (above 1: sooner).
     float lodScale = 1.0f;
+    // Screen radii (pixels, before lodScale) at or below which a round primitive steps from each level of
+    // detail to the next coarser one. Equal neighbours skip a level: by default the six-segment meshes are
+    // left out and specks of 3 pixels or less take the coarsest.
+    std::array<float, 4> lodRadii{150, 30, 3, 3};
     // Meshes smaller than this on screen (radius in pixels) are not drawn; 0 draws everything.
     float minScreenRadius = 0;
     // Particle systems emit this many times their counts (1: as authored).
     float particleScale = 1.0f;
+    // A frame drawn at a resolution other than the window's is scaled onto it with a linear filter; false:
+    // each window pixel takes the nearest frame pixel, about half the cost to a software rasteriser.
+    bool smoothUpscale = true;
 };
 
 }  // namespace bulwark

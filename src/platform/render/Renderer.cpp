@@ -314,6 +314,7 @@ const DrawList& Renderer::BuildDrawList(int width, int height, const Camera* onl
     list_.width = std::max(1, width);
     list_.height = std::max(1, height);
     list_.clearColor = clearColor;
+    list_.smoothUpscale = settings.smoothUpscale;
     if (only) {
         BuildPass(*only, list_.width, list_.height);
     } else {
@@ -589,7 +590,11 @@ void Renderer::BuildPass(const Camera& cam, int width, int height) {
         PrimitiveType round{};
         if (Mesh::PrimitiveLevel(mesh.get(), round) >= 0) {
             const float px = radiusPx / std::max(0.01f, settings.lodScale);
-            drawn = Mesh::Primitive(round, px > 150 ? 0 : px > 30 ? 1 : px > 3 ? 2 : 3);
+            static_assert(std::tuple_size_v<decltype(settings.lodRadii)> == Mesh::kDetailLevels - 1);
+            int level = 0;
+            while (level < Mesh::kDetailLevels - 1 && px <= settings.lodRadii[static_cast<size_t>(level)])
+                ++level;
+            drawn = Mesh::Primitive(round, level);
         }
         const auto& mats = mr->materials();
         size_t slots = std::max<size_t>(1, mats.size());
