@@ -451,22 +451,22 @@ Template ScreenTemplate(bool openWithOverlay) {
 
 // A mission line: name (child 0), description (child 1), lock sign (child 2); button and image on the root.
 Template MissionLineTemplate() {
-    return Template{"MissionPanel", [](GameObject& root) {
-                        const UpgradeScreenDef& d = *Design();
-                        const float w = d.overlayRight.size.x - 20;
-                        const float h = d.missionLineHeight;
-                        Place(root, {0, 0}, {w, h});
-                        root.AddComponent<ui::Image>()->SetColor(d.marker);
-                        root.AddComponent<ui::Button>();
-                        root.AddComponent<MissionPanelController>();
-                        Label(root, "Name", {-w / 4, 0}, {w / 2, h}, d);
-                        // One row of the list: the chosen mission's whole description shows below it.
-                        Label(root, "Description", {w / 4, 0}, {w / 2, h}, d, "", d.fontSize - 3).truncate =
-                            true;
-                        Box(root, "Lock", {w / 2 - h / 2, 0}, {h * 0.6f, h * 0.6f}, d.locked)
-                            .GetComponent<ui::Image>()
-                            ->raycastTarget = false;
-                    }};
+    return Template{
+        "MissionPanel", [](GameObject& root) {
+            const UpgradeScreenDef& d = *Design();
+            const float w = d.overlayRight.size.x - 20;
+            const float h = d.missionLineHeight;
+            Place(root, {0, 0}, {w, h});
+            root.AddComponent<ui::Image>()->SetColor(d.marker);
+            root.AddComponent<ui::Button>();
+            root.AddComponent<MissionPanelController>();
+            Label(root, "Name", {-w / 4, 0}, {w / 2, h}, d);
+            // One row of the list: the chosen mission's whole description shows below it.
+            Label(root, "Description", {w / 4, 0}, {w / 2, h}, d, "", d.fontSize - 3).truncate = true;
+            Box(root, "Lock", {w / 2 - h / 2, 0}, {h * 0.6f, h * 0.6f}, d.locked)
+                .GetComponent<ui::Image>()
+                ->raycastTarget = false;
+        }};
 }
 
 // An objective line: name (child 0) with its type picture (its child 0), description (child 1).

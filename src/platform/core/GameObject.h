@@ -121,7 +121,7 @@ private:
     bool activeInHierarchy_ = false;
     bool keepAlive_ = false;
     bool destroyQueued_ = false;
-    bool constructed_ = false;  // lifecycle has begun (false while a template or scene is being built)
+    bool constructed_ = false;    // lifecycle has begun (false while a template or scene is being built)
     bool lostComponent_ = false;  // listed for the world's end-of-frame clean-up of destroyed components
     Transform* transform_ = nullptr;
     size_t worldIndex_ = 0;  // slot in the world's object list

@@ -202,9 +202,8 @@ std::vector<GameObject*>::iterator EntryOf(std::vector<GameObject*>& list, const
 
 // The list under `key` and the object's entry in it (marked or not); a null list when it has none.
 template <class Index>
-std::pair<std::vector<GameObject*>*, std::vector<GameObject*>::iterator> ListedEntry(Index& index,
-                                                                                  const std::string& key,
-                                                                                  const GameObject& object) {
+std::pair<std::vector<GameObject*>*, std::vector<GameObject*>::iterator> ListedEntry(
+    Index& index, const std::string& key, const GameObject& object) {
     auto it = index.find(std::string_view(key));
     if (it == index.end()) return {nullptr, {}};
     std::vector<GameObject*>& list = it->second;

@@ -329,10 +329,10 @@ private:
     uint64_t nextInstanceId_ = 1;
     RoutineId nextRoutineId_ = 1;
     int constructing_ = 0;
-    size_t constructionStart_ = 0;                            // first object slot of the tree being built
-    bool slotsFreed_ = false;  // an object left its slot: the list closes up at the end of the frame
+    size_t constructionStart_ = 0;  // first object slot of the tree being built
+    bool slotsFreed_ = false;       // an object left its slot: the list closes up at the end of the frame
     std::vector<GameObject*> lostComponents_;  // live objects that had a component destroyed this frame
-    bool structureDirty_ = false;                             // something was destroyed: Compact has work
+    bool structureDirty_ = false;              // something was destroyed: Compact has work
     std::deque<std::vector<GameObject*>> activationScratch_;  // deque: growing keeps references
     // Per frame hook, one bit per object slot: set while the object may hold a live component with that
     // hook (set when one goes live, cleared by the walk once none has), so the walks skip the inactive
